@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs everything Kalamo needs to build and test on Debian 12, then configures the build.
+# Safe to run again: packages already present are skipped.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  libsqlite3-dev libicu-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsodium-dev
+  libzip-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Instalando: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f ui/package.json ]; then
+  (cd ui && npm ci --no-audit --no-fund)
+fi
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kalamo-ccache}"
+mkdir -p "$CCACHE_DIR"
+build="${KALAMO_BUILD_DIR:-build}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALAMO_WERROR=ON "$@"

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The fresh-machine test command: installs dependencies, configures, builds and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kalamo-ccache}"
+build="${KALAMO_BUILD_DIR:-build}"
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
