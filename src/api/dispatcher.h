@@ -1,0 +1,37 @@
+#pragma once
+// The dispatcher every transport calls: the desktop bridge, browser mode and `kalamo call`.
+// Each call is checked (known name, arguments given as a JSON array), then runs on the study
+// thread in arrival order; errors raised by the method become the reply's message.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "api/method_table.h"
+#include "api/study_thread.h"
+
+namespace kalamo::api {
+
+class Dispatcher {
+ public:
+  explicit Dispatcher(MethodTable table);
+  ~Dispatcher();
+  Dispatcher(const Dispatcher&) = delete;
+  Dispatcher& operator=(const Dispatcher&) = delete;
+
+  // Safe from any thread; `done` is called exactly once, on the study thread or on the worker
+  // that finished an asynchronous method.
+  void invoke(const std::string& method, nlohmann::json args, ReplyFn done);
+
+  // Blocking form for command lines and tests; never call it from the study thread.
+  Reply call(const std::string& method, nlohmann::json args);
+
+  const MethodTable& table() const { return table_; }
+  StudyThread& studyThread() { return thread_; }
+
+ private:
+  MethodTable table_;
+  StudyThread thread_;  // declared last: stops (and drains) before the table goes away
+};
+
+}  // namespace kalamo::api

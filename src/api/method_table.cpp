@@ -1,0 +1,31 @@
+#include "api/method_table.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace kalamo::api {
+
+void MethodTable::add(std::string name, Method method) {
+  addAsync(std::move(name), [method = std::move(method)](const nlohmann::json& args, ReplyFn reply) {
+    reply(Reply::success(method(args)));
+  });
+}
+
+void MethodTable::addAsync(std::string name, AsyncMethod method) {
+  if (!methods_.emplace(name, std::move(method)).second)
+    throw std::logic_error("método registrado duas vezes: " + name);
+}
+
+const AsyncMethod* MethodTable::find(std::string_view name) const {
+  auto it = methods_.find(name);
+  return it == methods_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> MethodTable::names() const {
+  std::vector<std::string> out;
+  out.reserve(methods_.size());
+  for (const auto& [name, _] : methods_) out.push_back(name);
+  return out;
+}
+
+}  // namespace kalamo::api
