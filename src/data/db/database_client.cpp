@@ -1,0 +1,69 @@
+#include "data/db/database_client.h"
+
+namespace kalamo::data {
+
+using nlohmann::json;
+
+DatabaseClient::DatabaseClient(host::Databases& databases, host::Handle handle)
+    : databases_(databases), handle_(handle) {}
+
+DatabaseClient::~DatabaseClient() { close(); }
+
+std::unique_ptr<DatabaseClient> DatabaseClient::openUser(host::Databases& databases) {
+  return std::make_unique<DatabaseClient>(databases, databases.open_user());
+}
+
+std::unique_ptr<DatabaseClient> DatabaseClient::openPack(host::Databases& databases,
+                                                         const std::string& id) {
+  return std::make_unique<DatabaseClient>(databases, databases.open_pack(id));
+}
+
+void DatabaseClient::exec(const std::string& sql) { databases_.exec(handle_, sql); }
+
+RunResult DatabaseClient::run(const std::string& sql, const Params& params) {
+  json ipc = params.toIpc();  // refusals happen before the host sees anything
+  return RunResult{databases_.run(handle_, sql, ipc)};
+}
+
+json DatabaseClient::all(const std::string& sql, const Params& params) {
+  json ipc = params.toIpc();
+  return databases_.all(handle_, sql, ipc);
+}
+
+std::optional<json> DatabaseClient::get(const std::string& sql, const Params& params) {
+  json rows = all(sql, params);
+  if (!rows.is_array() || rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+void DatabaseClient::close() noexcept {
+  if (closed_) return;
+  closed_ = true;
+  databases_.close(handle_);
+}
+
+DatabaseClient::Slot::Slot(DatabaseClient& client) : client_(client) {
+  if (client.transactionOwner_.load() == std::this_thread::get_id()) throw NestedTransactionError();
+  lock_ = std::unique_lock(client.transactionMutex_);
+  client.transactionOwner_.store(std::this_thread::get_id());
+  try {
+    client.exec("BEGIN");
+  } catch (...) {
+    client.transactionOwner_.store(std::thread::id{});
+    throw;  // the lock is released with the half-built slot
+  }
+}
+
+DatabaseClient::Slot::~Slot() { client_.transactionOwner_.store(std::thread::id{}); }
+
+void DatabaseClient::commit() { exec("COMMIT"); }
+
+void DatabaseClient::rollbackQuietly() noexcept {
+  try {
+    exec("ROLLBACK");
+  } catch (...) {
+    // The error that made us roll back is the one worth reporting.
+  }
+}
+
+}  // namespace kalamo::data

@@ -1,0 +1,117 @@
+#pragma once
+// One client per open database: the six operations every repository and pack reader uses
+// (exec, run, all, get, transaction, close) over a host connection handle.
+//
+// Calls are synchronous. Transactions on one client run strictly one after another: a client
+// mutex is held from BEGIN to COMMIT/ROLLBACK, so a second thread starting a transaction waits
+// for the first to finish. Plain statements never wait: one issued while a transaction is open
+// on the same client runs inside it. Starting a transaction from inside the work of another on
+// the same client is refused (it could never start) instead of deadlocking.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+#include "data/db/ipc_params.h"
+#include "host/databases.h"
+
+namespace kalamo::data {
+
+// Raised when work inside a transaction tries to open another one on the same client.
+class NestedTransactionError : public std::logic_error {
+ public:
+  NestedTransactionError()
+      : std::logic_error(
+            "Transação aninhada no mesmo banco de dados: a transação interna nunca poderia "
+            "começar") {}
+};
+
+struct RunResult {
+  std::uint64_t changes = 0;
+};
+
+class DatabaseClient {
+ public:
+  // Takes ownership of `handle`; the registry must outlive the client.
+  DatabaseClient(host::Databases& databases, host::Handle handle);
+  // Closes the handle if close() was not called.
+  ~DatabaseClient();
+  DatabaseClient(const DatabaseClient&) = delete;
+  DatabaseClient& operator=(const DatabaseClient&) = delete;
+
+  // The user database (open_user) or an installed pack (open_pack); host failures pass through.
+  static std::unique_ptr<DatabaseClient> openUser(host::Databases& databases);
+  static std::unique_ptr<DatabaseClient> openPack(host::Databases& databases,
+                                                  const std::string& id);
+
+  host::Handle handle() const { return handle_; }
+
+  // A batch of statements; rows are ignored.
+  void exec(const std::string& sql);
+  // One statement that returns no rows.
+  RunResult run(const std::string& sql, const Params& params = {});
+  // Every row, as JSON objects keyed by column name.
+  nlohmann::json all(const std::string& sql, const Params& params = {});
+  // The first row, or nothing.
+  std::optional<nlohmann::json> get(const std::string& sql, const Params& params = {});
+
+  // Runs `work` between BEGIN and COMMIT and returns its result. When work or the COMMIT fails,
+  // ROLLBACK is sent and the first error is rethrown (a failing ROLLBACK never hides it).
+  template <class Work>
+  std::invoke_result_t<Work&> transaction(Work&& work);
+
+  // Closes the handle; later calls fail with the host's unknown-handle text.
+  void close() noexcept;
+
+ private:
+  // Holds the transaction slot from BEGIN until destruction.
+  class Slot {
+   public:
+    explicit Slot(DatabaseClient& client);
+    ~Slot();
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+
+   private:
+    DatabaseClient& client_;
+    std::unique_lock<std::mutex> lock_;
+  };
+
+  void commit();
+  void rollbackQuietly() noexcept;
+
+  host::Databases& databases_;
+  host::Handle handle_;
+  bool closed_ = false;
+  std::mutex transactionMutex_;
+  std::atomic<std::thread::id> transactionOwner_{};
+};
+
+template <class Work>
+std::invoke_result_t<Work&> DatabaseClient::transaction(Work&& work) {
+  using Result = std::invoke_result_t<Work&>;
+  Slot slot(*this);  // waits for the previous transaction, then BEGIN
+  try {
+    if constexpr (std::is_void_v<Result>) {
+      work();
+      commit();
+    } else {
+      Result result = work();
+      commit();
+      return result;
+    }
+  } catch (...) {
+    rollbackQuietly();
+    throw;
+  }
+}
+
+}  // namespace kalamo::data

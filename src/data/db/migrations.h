@@ -1,0 +1,13 @@
+#pragma once
+// The user database schema as nine ordered migration scripts. A database whose user_version is k
+// has had scripts 1..k applied; each script runs as one batch inside its migration step.
+
+#include <string>
+#include <vector>
+
+namespace kalamo::data {
+
+// Scripts 1..9, in order; the schema version this program knows is their count.
+const std::vector<std::string>& userMigrations();
+
+}  // namespace kalamo::data
