@@ -1,0 +1,333 @@
+// Reading plans: calendar arithmetic, plan status, streaks and the reading-week strip.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "text/plans_calendar.h"
+#include "text/plans_status.h"
+
+namespace kalamo::text {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Calendar
+
+TEST(PlanCalendar, DayNumberCountsCalendarDaysFromTheEpoch) {
+  const struct {
+    const char* date;
+    int number;
+  } cases[] = {
+      {"1970-01-01", 0},       {"1970-01-02", 1},       {"1969-12-31", -1},
+      {"2000-03-01", 11017},   {"2024-02-29", 19782},   {"1900-01-01", -25567},
+      {"9999-12-31", 2932896}, {"0001-01-01", -719162},
+  };
+  for (const auto& c : cases) EXPECT_EQ(planDayNumber(c.date), c.number) << c.date;
+}
+
+TEST(PlanCalendar, RejectsTextThatIsNotACalendarDate) {
+  for (const char* date :
+       {"2023-02-29", "2024-13-01", "2024-00-10", "2024-04-31", "2024-1-01", "24-01-01", "",
+        "abcd-ef-gh", "2024-01-01T00:00", " 2024-01-01", "2024/01/01", "+202-01-01"}) {
+    try {
+      planDayNumber(date);
+      ADD_FAILURE() << "accepted " << date;
+    } catch (const std::range_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Data inválida: ") + date);
+    }
+  }
+}
+
+TEST(PlanCalendar, AddDaysCrossesMonthsYearsAndLeapDays) {
+  const struct {
+    const char* date;
+    int n;
+    const char* expected;
+  } cases[] = {
+      {"2024-02-28", 1, "2024-02-29"},   {"2023-02-28", 1, "2023-03-01"},
+      {"2025-01-01", 364, "2025-12-31"}, {"2025-01-01", -1, "2024-12-31"},
+      {"2024-03-01", -1, "2024-02-29"},  {"2024-05-17", 0, "2024-05-17"},
+      {"1970-01-01", -1, "1969-12-31"},  {"2000-01-01", 366, "2001-01-01"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(addDays(c.date, c.n), c.expected) << c.date << " " << c.n;
+  EXPECT_THROW(addDays("2023-02-29", 1), std::range_error);
+}
+
+TEST(PlanCalendar, ConsecutiveDatesDifferByOneWhateverTheTimeZone) {
+  // Daylight-saving changes (São Paulo until 2019, New York, Lisbon) must not shift a day.
+  for (const char* zone : {"America/Sao_Paulo", "America/New_York", "Europe/Lisbon", "UTC"}) {
+    testing::ScopedEnv tz("TZ", zone);
+    std::string date = "2018-01-01";
+    for (int i = 0; i < 3 * 366; ++i) {
+      const std::string next = addDays(date, 1);
+      ASSERT_EQ(planDayNumber(next) - planDayNumber(date), 1) << zone << " " << date;
+      ASSERT_EQ(addDays(next, -1), date);
+      date = next;
+    }
+  }
+}
+
+TEST(PlanCalendar, TodayPlanDayStartsAtOneAndNeverGoesBelow) {
+  EXPECT_EQ(todayPlanDay("2025-01-01", "2025-01-01"), 1);
+  EXPECT_EQ(todayPlanDay("2025-01-01", "2025-01-04"), 4);
+  EXPECT_EQ(todayPlanDay("2024-12-31", "2025-12-31"), 366);
+  EXPECT_EQ(todayPlanDay("2025-01-10", "2025-01-01"), 1);  // start in the future
+  EXPECT_EQ(todayPlanDay("2025-01-02", "2025-01-01"), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plan status
+
+ReadingPlan planOfDays(int count) {
+  ReadingPlan plan;
+  plan.id = "teste";
+  plan.days.assign(static_cast<std::size_t>(count), {"Gênesis 1"});
+  return plan;
+}
+
+// Reads of the given days, each marked on the start date plus (day - 1).
+std::vector<PlanRead> readsOnTheirDay(const std::string& startedOn, std::vector<int> days) {
+  std::vector<PlanRead> reads;
+  for (int day : days) reads.push_back({day, addDays(startedOn, day - 1)});
+  return reads;
+}
+
+TEST(PlanStatus, FollowsTheReaderThroughThePlan) {
+  const struct Case {
+    const char* what;
+    int totalDays;
+    const char* today;  // the plan starts on 2025-01-01
+    std::vector<int> read;
+    int todayDay, focusDay;
+    bool focusDone;
+    int behindDays;
+    const char* state;
+    int doneCount, percent;
+  } cases[] = {
+      {"started today, nothing read", 365, "2025-01-01", {}, 1, 1, false, 0, "on_track", 0, 0},
+      {"day 4, only day 2 read", 365, "2025-01-04", {2}, 4, 1, false, 2, "behind", 1, 0},
+      {"day 4, days 1-3 read", 365, "2025-01-04", {1, 2, 3}, 4, 4, false, 0, "on_track", 3, 0},
+      {"day 4, days 1-4 read", 365, "2025-01-04", {1, 2, 3, 4}, 4, 4, true, 0, "on_track", 4, 1},
+      {"today read, yesterday not", 10, "2025-01-03", {1, 3}, 3, 2, false, 1, "behind", 2, 20},
+      {"read ahead of the calendar",
+       10,
+       "2025-01-02",
+       {1, 2, 3, 4},
+       2,
+       2,
+       true,
+       0,
+       "on_track",
+       4,
+       40},
+      {"past the end, all read", 3, "2025-02-01", {1, 2, 3}, 32, 3, true, 0, "finished", 3, 100},
+      {"past the end, one unread", 3, "2025-02-01", {1, 3}, 32, 2, false, 1, "behind", 2, 66},
+      {"past the end, none read", 3, "2025-02-01", {}, 32, 1, false, 3, "behind", 0, 0},
+      {"finished before the calendar",
+       3,
+       "2025-01-01",
+       {1, 2, 3},
+       1,
+       1,
+       true,
+       0,
+       "finished",
+       3,
+       100},
+      {"last day is today", 3, "2025-01-03", {1, 2}, 3, 3, false, 0, "on_track", 2, 66},
+  };
+  for (const Case& c : cases) {
+    const PlanProgress progress{"teste", "2025-01-01", readsOnTheirDay("2025-01-01", c.read)};
+    const PlanStatus s = planStatus(planOfDays(c.totalDays), progress, c.today);
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(s.totalDays, c.totalDays);
+    EXPECT_EQ(s.todayDay, c.todayDay);
+    EXPECT_EQ(s.focusDay, c.focusDay);
+    EXPECT_EQ(s.focusDone, c.focusDone);
+    EXPECT_EQ(s.behindDays, c.behindDays);
+    EXPECT_EQ(s.state, c.state);
+    EXPECT_EQ(s.doneCount, c.doneCount);
+    EXPECT_EQ(s.percent, c.percent);
+  }
+}
+
+TEST(PlanStatus, EndDateCountsOnePlanDayPerCalendarDay) {
+  const PlanProgress progress{"teste", "2025-01-01", {}};
+  EXPECT_EQ(planStatus(planOfDays(365), progress, "2025-01-01").endsOn, "2025-12-31");
+  EXPECT_EQ(planStatus(planOfDays(90), {"teste", "2024-12-15", {}}, "2025-01-01").endsOn,
+            "2025-03-14");
+  EXPECT_EQ(planStatus(planOfDays(1), progress, "2025-01-01").endsOn, "2025-01-01");
+}
+
+TEST(PlanStatus, StartInTheFutureIsDayOne) {
+  const PlanStatus s = planStatus(planOfDays(30), {"teste", "2025-06-10", {}}, "2025-06-01");
+  EXPECT_EQ(s.todayDay, 1);
+  EXPECT_EQ(s.focusDay, 1);
+  EXPECT_EQ(s.behindDays, 0);
+  EXPECT_EQ(s.state, "on_track");
+}
+
+TEST(PlanStatus, IgnoresReadsOutsideThePlanAndCountsRepeatedDaysOnce) {
+  // Day 0 and day 4 do not exist in a three-day plan; they neither finish it nor feed the streak.
+  const PlanProgress progress{"teste",
+                              "2025-01-01",
+                              {{0, "2025-01-05"},
+                               {2, "2025-01-02"},
+                               {2, "2025-01-03"},
+                               {4, "2025-01-05"},
+                               {3, "2025-01-04"}}};
+  const PlanStatus s = planStatus(planOfDays(3), progress, "2025-01-05");
+  EXPECT_EQ(s.doneCount, 2);
+  EXPECT_EQ(s.percent, 66);
+  EXPECT_EQ(s.state, "behind");
+  EXPECT_EQ(s.focusDay, 1);
+  // Valid reads fall on the 2nd, 3rd and 4th; the ignored ones on the 5th would make it 4.
+  EXPECT_EQ(s.streak.current, 3);
+  EXPECT_EQ(s.streak.best, 3);
+}
+
+TEST(PlanStatus, StreakCountsTheDatesOfValidReads) {
+  const PlanProgress progress{
+      "teste", "2025-01-01", {{1, "2025-01-03"}, {2, "2025-01-04"}, {3, "2025-01-05"}}};
+  const PlanStatus s = planStatus(planOfDays(5), progress, "2025-01-05");
+  EXPECT_EQ(s.streak.current, 3);
+  EXPECT_EQ(s.streak.best, 3);
+}
+
+TEST(PlanStatus, RejectsAnInvalidStartOrToday) {
+  EXPECT_THROW(planStatus(planOfDays(3), {"teste", "2025-02-30", {}}, "2025-03-01"),
+               std::range_error);
+  EXPECT_THROW(planStatus(planOfDays(3), {"teste", "2025-02-01", {}}, "amanhã"), std::range_error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading streak
+
+TEST(ReadingStreak, CountsBackFromTodayOrYesterday) {
+  const struct Case {
+    const char* what;
+    std::vector<std::string> dates;
+    int current, best;
+  } cases[] = {
+      {"no reads", {}, 0, 0},
+      {"today and the two days before", {"2025-03-08", "2025-03-09", "2025-03-10"}, 3, 3},
+      {"yesterday and the day before", {"2025-03-08", "2025-03-09"}, 2, 2},
+      {"latest read two days ago",
+       {"2025-03-01", "2025-03-02", "2025-03-03", "2025-03-04", "2025-03-08"},
+       0,
+       4},
+      {"same date twice counts once", {"2025-03-10", "2025-03-10", "2025-03-09"}, 2, 2},
+      {"order does not matter", {"2025-03-10", "2025-03-07", "2025-03-09", "2025-03-08"}, 4, 4},
+      {"today only", {"2025-03-10"}, 1, 1},
+      {"gap yesterday breaks the run", {"2025-03-10", "2025-03-08", "2025-03-07"}, 1, 2},
+      {"a later date does not extend today's run", {"2025-03-10", "2025-03-11"}, 1, 2},
+      {"across a month end", {"2025-02-27", "2025-02-28", "2025-03-01"}, 0, 3},
+      {"malformed dates are ignored", {"2025-03-10", "ontem", "2025-02-30"}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    const ReadingStreak s = readingStreak(c.dates, "2025-03-10");
+    EXPECT_EQ(s.current, c.current) << c.what;
+    EXPECT_EQ(s.best, c.best) << c.what;
+  }
+  EXPECT_EQ(readingStreak({"2024-02-28", "2024-02-29"}, "2024-03-01").current, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading week
+
+std::string describe(const std::vector<WeekCell>& week) {
+  std::string text;
+  for (const WeekCell& cell : week) {
+    if (!text.empty()) text += " ";
+    text += cell.label + std::to_string(cell.dayOfMonth) + ":" + cell.state;
+  }
+  return text;
+}
+
+TEST(ReadingWeek, RunsMondayToSundayAroundToday) {
+  const struct Case {
+    const char* what;
+    const char* today;
+    std::vector<std::string> read;
+    const char* expected;
+  } cases[] = {
+      {"Wednesday, Monday read",
+       "2025-03-12",
+       {"2025-03-10"},
+       "S10:done T11:missed Q12:today Q13:future S14:future S15:future D16:future"},
+      {"Sunday is the last cell",
+       "2025-03-16",
+       {"2025-03-15", "2025-03-09"},
+       "S10:missed T11:missed Q12:missed Q13:missed S14:missed S15:done D16:today"},
+      {"Monday is the first cell",
+       "2025-03-10",
+       {"2025-03-16"},
+       "S10:today T11:future Q12:future Q13:future S14:future S15:future D16:future"},
+      {"week across a month end",
+       "2025-03-01",
+       {"2025-02-24", "2025-02-28"},
+       "S24:done T25:missed Q26:missed Q27:missed S28:done S1:today D2:future"},
+      {"week across a year end",
+       "2024-12-31",
+       {"2025-01-01", "2024-12-30"},
+       "S30:done T31:today Q1:future Q2:future S3:future S4:future D5:future"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(describe(readingWeek(c.today, c.read)), c.expected) << c.what;
+}
+
+TEST(ReadingWeek, OnlyTodayCarriesDoneToday) {
+  const std::vector<WeekCell> week = readingWeek("2025-03-12", {"2025-03-12", "malformado"});
+  ASSERT_EQ(week.size(), 7u);
+  EXPECT_EQ(week[0].date, "2025-03-10");
+  EXPECT_EQ(week[6].date, "2025-03-16");
+  for (const WeekCell& cell : week) {
+    if (cell.state == "today")
+      EXPECT_EQ(cell.doneToday, true);
+    else
+      EXPECT_FALSE(cell.doneToday.has_value()) << cell.date;
+  }
+  EXPECT_EQ(readingWeek("2025-03-12", {})[2].doneToday, false);
+}
+
+TEST(ReadingWeek, ReadDatesComeFromEveryStartedPlan) {
+  const std::vector<PlanProgress> progress = {
+      {"biblia-1-ano", "2025-03-01", {{1, "2025-03-10"}, {2, "2025-03-11"}}},
+      {"mcheyne", "2025-03-05", {{4, "2025-03-12"}}},
+  };
+  const std::vector<std::string> dates = allReadDates(progress);
+  EXPECT_EQ(dates, (std::vector<std::string>{"2025-03-10", "2025-03-11", "2025-03-12"}));
+  EXPECT_EQ(readingStreak(dates, "2025-03-12").current, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// JSON for the interface
+
+TEST(PlanJson, UsesTheInterfaceFieldNames) {
+  const PlanProgress progress{"mcheyne", "2025-01-01", {{1, "2025-01-01"}}};
+  const nlohmann::json j = progress;
+  EXPECT_EQ(j, nlohmann::json::parse(
+                   R"({"planId":"mcheyne","startedOn":"2025-01-01",
+                       "reads":[{"day":1,"readOn":"2025-01-01"}]})"));
+  const PlanProgress back = j.get<PlanProgress>();
+  EXPECT_EQ(back.planId, "mcheyne");
+  ASSERT_EQ(back.reads.size(), 1u);
+  EXPECT_EQ(back.reads[0].readOn, "2025-01-01");
+
+  const nlohmann::json status = planStatus(planOfDays(365), progress, "2025-01-02");
+  EXPECT_EQ(status, nlohmann::json::parse(R"({"totalDays":365,"doneCount":1,"percent":0,
+      "todayDay":2,"focusDay":2,"focusDone":false,"behindDays":0,"state":"on_track",
+      "streak":{"current":1,"best":1},"endsOn":"2025-12-31"})"));
+
+  const nlohmann::json week = readingWeek("2025-03-12", {});
+  EXPECT_EQ(week[2], nlohmann::json::parse(
+                         R"({"date":"2025-03-12","label":"Q","day":12,"state":"today",
+                             "doneToday":false})"));
+  EXPECT_FALSE(week[3].contains("doneToday"));
+}
+
+}  // namespace
+}  // namespace kalamo::text
