@@ -1,0 +1,42 @@
+#pragma once
+// The composition point shared by every front end (`kalamo serve`, `kalamo-desktop`, tests):
+// one event bus, the device storage and the dispatcher over the table of every method the page
+// may call. Front ends build one Core and talk to it only through dispatcher() and events().
+
+#include <filesystem>
+#include <optional>
+
+#include "api/device_store.h"
+#include "api/dispatcher.h"
+#include "api/event_bus.h"
+#include "api/method_table.h"
+
+namespace kalamo::api {
+
+struct CoreOptions {
+  // The data directory; none when it could not be resolved (device storage then stays in
+  // memory and data methods report the resolution failure themselves).
+  std::optional<std::filesystem::path> dataDir;
+};
+
+class Core {
+ public:
+  explicit Core(CoreOptions options);
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+
+  EventBus& events() { return events_; }
+  DeviceStore& device() { return device_; }
+  Dispatcher& dispatcher() { return dispatcher_; }
+  const CoreOptions& options() const { return options_; }
+
+ private:
+  MethodTable buildMethods();
+
+  CoreOptions options_;
+  EventBus events_;
+  DeviceStore device_;
+  Dispatcher dispatcher_;  // last: its study thread drains before the rest goes away
+};
+
+}  // namespace kalamo::api

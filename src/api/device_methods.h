@@ -1,0 +1,13 @@
+#pragma once
+// The page's local storage as bridge methods:
+//   device.get [key] -> text or null      device.set [key, text] -> null
+//   device.remove [key] -> null           device.snapshot [] -> {key: text}
+
+#include "api/device_store.h"
+#include "api/method_table.h"
+
+namespace kalamo::api {
+
+void addDeviceMethods(MethodTable& table, DeviceStore& store);
+
+}  // namespace kalamo::api
