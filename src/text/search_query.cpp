@@ -1,0 +1,151 @@
+#include "text/search_query.h"
+
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "text/query_tokens.h"
+#include "text/unicode_text.h"
+
+namespace kalamo::text {
+namespace detail {
+
+std::vector<QueryToken> queryTokens(std::string_view query) {
+  const icu::UnicodeString folded = normalize(fromUtf8(query));
+  std::vector<QueryToken> tokens;
+  const int32_t n = folded.length();
+  int32_t i = 0;
+  while (i < n) {
+    UChar32 c = folded.char32At(i);
+    const bool startsCjk = isCjk(c);
+    if (!startsCjk && !isLetterOrNumber(c)) {
+      i += U16_LENGTH(c);
+      continue;
+    }
+    // A run that starts with CJK holds CJK only; any other run takes letters, numbers and the
+    // CJK characters that follow it without a separator.
+    const int32_t start = i;
+    bool cjk = false;
+    while (i < n) {
+      c = folded.char32At(i);
+      const bool isCjkChar = isCjk(c);
+      if (startsCjk ? !isCjkChar : !isLetterOrNumber(c)) break;
+      cjk = cjk || isCjkChar;
+      i += U16_LENGTH(c);
+    }
+    tokens.push_back({icu::UnicodeString(folded, start, i - start), cjk});
+  }
+  return tokens;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::QueryToken;
+
+// A CJK token as an FTS5 phrase of the tokens the index holds for it: every CJK character on its
+// own, the other letters and numbers as the runs they form between them.
+std::string cjkPhrase(const icu::UnicodeString& token) {
+  icu::UnicodeString phrase;
+  bool afterCjk = false;
+  for (int32_t i = 0, n = token.length(); i < n;) {
+    const UChar32 c = token.char32At(i);
+    const bool cjk = detail::isCjk(c);
+    if (i > 0 && (cjk || afterCjk)) phrase.append(u' ');
+    phrase.append(c);
+    afterCjk = cjk;
+    i += U16_LENGTH(c);
+  }
+  return "\"" + detail::toUtf8(phrase) + "\"";
+}
+
+std::string quoted(const icu::UnicodeString& token) { return "\"" + detail::toUtf8(token) + "\""; }
+
+constexpr std::array<std::string_view, 108> kStopWords = {
+    "a",      "o",         "as",         "os",    "um",     "uma",       "uns",         "umas",
+    "de",     "do",        "da",         "dos",   "das",    "em",        "no",          "na",
+    "nos",    "nas",       "por",        "pelo",  "pela",   "pelos",     "pelas",       "para",
+    "pra",    "com",       "sem",        "que",   "e",      "ou",        "se",          "como",
+    "mais",   "mas",       "ao",         "aos",   "quem",   "qual",      "quais",       "onde",
+    "quando", "porque",    "isso",       "isto",  "este",   "esta",      "esse",        "essa",
+    "aquele", "aquela",    "ele",        "ela",   "eles",   "elas",      "eu",          "voce",
+    "voces",  "me",        "meu",        "minha", "seu",    "sua",       "seus",        "suas",
+    "lhe",    "diz",       "disse",      "dizem", "fala",   "falar",     "falam",       "sobre",
+    "biblia", "versiculo", "versiculos", "texto", "textos", "significa", "significado", "quer",
+    "ser",    "foi",       "era",        "sao",   "tem",    "ter",       "ha",          "nao",
+    "sim",    "muito",     "pouco",      "the",   "of",     "and",       "to",          "in",
+    "is",     "what",      "does",       "say",   "about",  "il",        "la",          "di",
+    "che",    "un",        "una",        "per",
+};
+
+bool isStopWord(const std::string& word) {
+  return std::find(kStopWords.begin(), kStopWords.end(), word) != kStopWords.end();
+}
+
+bool isAsciiNumber(const icu::UnicodeString& token) {
+  for (int32_t i = 0, n = token.length(); i < n; ++i)
+    if (token[i] < u'0' || token[i] > u'9') return false;
+  return true;
+}
+
+// The token without its last `cut` code units, never leaving half of a surrogate pair behind.
+icu::UnicodeString withoutLastUnits(const icu::UnicodeString& token, int32_t cut) {
+  int32_t end = token.length() - cut;
+  if (end > 0 && U16_IS_LEAD(token[end - 1]) && U16_IS_TRAIL(token[end])) --end;
+  return icu::UnicodeString(token, 0, end);
+}
+
+}  // namespace
+
+std::vector<Token> tokenizeQuery(std::string_view query) {
+  std::vector<Token> tokens;
+  for (const QueryToken& t : detail::queryTokens(query))
+    tokens.push_back({detail::toUtf8(t.text), t.cjk});
+  return tokens;
+}
+
+std::optional<std::string> allWordsQuery(std::string_view query) {
+  const std::vector<QueryToken> tokens = detail::queryTokens(query);
+  if (tokens.empty()) return std::nullopt;
+  std::string expression;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (i > 0) expression += ' ';
+    if (tokens[i].cjk) {
+      expression += cjkPhrase(tokens[i].text);
+    } else {
+      expression += quoted(tokens[i].text);
+      if (i + 1 == tokens.size()) expression += '*';
+    }
+  }
+  return expression;
+}
+
+std::optional<std::string> anyWordsQuery(std::string_view query) {
+  std::vector<std::string> terms;
+  std::set<std::string> taken;
+  for (const QueryToken& token : detail::queryTokens(query)) {
+    if (token.cjk) {
+      terms.push_back(cjkPhrase(token.text));
+      continue;
+    }
+    const int32_t length = token.text.length();
+    std::string word = detail::toUtf8(token.text);
+    if (length < 2 || isStopWord(word) || isAsciiNumber(token.text) || !taken.insert(word).second)
+      continue;
+    if (length >= 7)
+      terms.push_back(quoted(withoutLastUnits(token.text, 3)) + "*");
+    else if (length >= 5)
+      terms.push_back(quoted(token.text) + "*");
+    else
+      terms.push_back(quoted(token.text));
+  }
+  if (terms.empty()) return std::nullopt;
+  std::string expression = terms.front();
+  for (size_t i = 1; i < terms.size(); ++i) expression += " OR " + terms[i];
+  return expression;
+}
+
+}  // namespace kalamo::text

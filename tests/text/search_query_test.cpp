@@ -1,0 +1,163 @@
+#include "text/search_query.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "text/normalize.h"
+
+namespace kalamo::text {
+namespace {
+
+TEST(TokenizeQuery, SplitsRunsAndMarksCjk) {
+  struct Case {
+    std::string query;
+    std::vector<Token> expected;
+  };
+  const std::vector<Case> cases = {
+      {"amor de Deus", {{"amor", false}, {"de", false}, {"deus", false}}},
+      {"João 3:16", {{"joao", false}, {"3", false}, {"16", false}}},
+      {"  ¿Coração?!  ", {{"coracao", false}}},
+      {"...!? -- ", {}},
+      {"", {}},
+      {"神爱世人abc", {{"神爱世人", true}, {"abc", false}}},
+      {"abc神爱", {{"abc神爱", true}}},
+      // The prolonged sound mark has Script Common: it ends a CJK run and starts a letter run.
+      {"カーテン", {{"カ", true}, {"ーテン", true}}},
+      {"한국어 성경", {{"한국어", false}, {"성경", false}}},
+      {"ΘΕΟΣ", {{"θεοσ", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(tokenizeQuery(c.query), c.expected);
+  }
+}
+
+struct QueryCase {
+  std::string query;
+  std::optional<std::string> expected;
+};
+
+TEST(AllWordsQuery, AndsEveryTokenWithTheLastAsPrefix) {
+  const std::vector<QueryCase> cases = {
+      {"amor de Deus", R"("amor" "de" "deus"*)"},
+      {"fé", R"("fe"*)"},
+      {"João 3:16", R"("joao" "3" "16"*)"},
+      {"amor amor", R"("amor" "amor"*)"},
+      {"神爱世人", R"("神 爱 世 人")"},
+      {"amor 神爱", R"("amor" "神 爱")"},
+      {"神爱 amor", R"("神 爱" "amor"*)"},
+      // Latin letters run into CJK ones as one token; the phrase follows the index's tokens.
+      {"abc中文", R"("abc 中 文")"},
+      {"...", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(allWordsQuery(c.query), c.expected);
+  }
+}
+
+TEST(AnyWordsQuery, OrsFilteredTermsWithCrudeStems) {
+  const std::vector<QueryCase> cases = {
+      {"o que a bíblia diz sobre ansiedade", R"("ansied"*)"},
+      {"amor amor fé", R"("amor" OR "fe")"},
+      {"3 16", std::nullopt},
+      {"x y z", std::nullopt},
+      {"graça perdão", R"("graca"* OR "perdao"*)"},
+      {"salvação", R"("salva"*)"},
+      {"what does the Bible say about love", R"("bible"* OR "love")"},
+      {"3a 144000 12", R"("3a")"},
+      {"神爱 神爱 a", R"("神 爱" OR "神 爱")"},
+      // The stem never ends on half of a surrogate pair.
+      {"abc\U0001D41Ade", R"("abc"*)"},
+      {"?!", std::nullopt},
+  };
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(anyWordsQuery(c.query), c.expected);
+  }
+}
+
+// The expressions run against a real FTS5 table filled through normalizeForIndex, the way every
+// index in the program is filled.
+class Fts5Match : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            db_,
+            "CREATE VIRTUAL TABLE doc USING fts5(body, tokenize = 'unicode61 remove_diacritics 0')",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
+  }
+  void TearDown() override { sqlite3_close(db_); }
+
+  void add(const std::string& text) {
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_, "INSERT INTO doc(body) VALUES (?)", -1, &stmt, nullptr),
+              SQLITE_OK);
+    const std::string indexed = normalizeForIndex(text);
+    sqlite3_bind_text(stmt, 1, indexed.c_str(), static_cast<int>(indexed.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+  }
+
+  // Number of rows matched, or -1 when SQLite rejects the expression.
+  int count(const std::string& expression) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM doc WHERE doc MATCH ?", -1, &stmt, nullptr) !=
+        SQLITE_OK)
+      return -1;
+    sqlite3_bind_text(stmt, 1, expression.c_str(), static_cast<int>(expression.size()),
+                      SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    const int n = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return n;
+  }
+
+  sqlite3* db_ = nullptr;
+};
+
+TEST_F(Fts5Match, ExpressionsFindTheIndexedText) {
+  add("Porque Deus amou o mundo de tal maneira");  // João 3:16
+  add("Não andeis ansiosos de coisa alguma");      // Filipenses 4:6
+  add("神爱世人，甚至将他的独生子赐给他们");       // Chinese John 3:16
+  add("Ἐν ἀρχῇ ἦν ὁ λόγος");                       // polytonic Greek
+  add("בְּרֵאשִׁית בָּרָא אֱלֹהִים");                         // pointed Hebrew
+  add("abc中文 mixed");
+
+  struct Case {
+    std::optional<std::string> expression;
+    int rows;
+  };
+  const std::vector<Case> cases = {
+      {allWordsQuery("deus amou"), 1},
+      {allWordsQuery("DEUS am"), 1},        // last word as a prefix
+      {allWordsQuery("deus am mundo"), 0},  // only the last word is a prefix
+      {allWordsQuery("神爱世人"), 1},
+      {allWordsQuery("独生子"), 1},
+      {allWordsQuery("世神"), 0},
+      {allWordsQuery("logos"), 0},
+      {allWordsQuery("λογος"), 1},
+      {allWordsQuery("Λόγος"), 1},
+      {allWordsQuery("בראשית"), 1},
+      {allWordsQuery("abc中文"), 1},
+      {anyWordsQuery("o que a bíblia diz sobre os ansiosos"), 1},  // "ansio"*
+      {anyWordsQuery("deus ansiosos"), 2},
+      {anyWordsQuery("神 ελπις"), 1},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(cases[i].expression.has_value());
+    EXPECT_EQ(count(*cases[i].expression), cases[i].rows) << *cases[i].expression;
+  }
+}
+
+}  // namespace
+}  // namespace kalamo::text
