@@ -1,95 +1,96 @@
 #include "text/normalize.h"
 
-#include <unicode/locid.h>
-#include <unicode/normalizer2.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
+#include <optional>
+
+#include "text/fold.h"
 #include "text/unicode_text.h"
 
 namespace kalamo::text {
-namespace detail {
-
-icu::UnicodeString fromUtf8(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string toUtf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
-
 namespace {
 
-const icu::Normalizer2& nfd() {
-  UErrorCode status = U_ZERO_ERROR;
-  static const icu::Normalizer2* instance = icu::Normalizer2::getNFDInstance(status);
-  return *instance;
+void appendUtf8(UChar32 c, std::string& out) {
+  char buffer[U8_MAX_LENGTH];
+  int32_t length = 0;
+  U8_APPEND_UNSAFE(buffer, length, c);
+  out.append(buffer, static_cast<size_t>(length));
 }
 
-const icu::Normalizer2& nfc() {
-  UErrorCode status = U_ZERO_ERROR;
-  static const icu::Normalizer2* instance = icu::Normalizer2::getNFCInstance(status);
-  return *instance;
+// Han, Hiragana and Katakana start at U+2E80 (CJK radicals); the test checks it.
+bool isCjkAfterFolding(UChar32 c) { return c >= 0x2E80 && detail::isCjk(c); }
+
+void appendIndexed(UChar32 c, std::string& out) {
+  if (isCjkAfterFolding(c)) {
+    out += ' ';
+    appendUtf8(c, out);
+    out += ' ';
+  } else {
+    appendUtf8(c, out);
+  }
 }
 
-bool isAscii(const icu::UnicodeString& text) {
-  const char16_t* p = text.getBuffer();
-  for (int32_t i = 0, n = text.length(); i < n; ++i)
-    if (p[i] >= 0x80) return false;
-  return true;
+// Folds UTF-8 to UTF-8 one code point at a time, straight from the memoised table; nullopt when the
+// text holds conjoining jamo and must be folded as a whole.
+std::optional<std::string> foldByCodePoint(std::string_view text, bool forIndex) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto n = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < n;) {
+    if (s[i] < 0x80) {
+      const uint8_t b = s[i++];
+      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT_OR_FFFD(s, i, n, c);
+    if (detail::isConjoiningJamo(c)) return std::nullopt;
+    const detail::FoldedCodePoint folded = detail::foldCodePoint(c);
+    if (folded.kind == detail::FoldedCodePoint::kOne) {
+      if (forIndex)
+        appendIndexed(folded.one, out);
+      else
+        appendUtf8(folded.one, out);
+    } else if (folded.kind == detail::FoldedCodePoint::kSeveral) {
+      const icu::UnicodeString several = detail::normalizeWhole(icu::UnicodeString(c));
+      for (int32_t k = 0; k < several.length(); k += U16_LENGTH(several.char32At(k)))
+        forIndex ? appendIndexed(several.char32At(k), out) : appendUtf8(several.char32At(k), out);
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
-icu::UnicodeString normalize(const icu::UnicodeString& text) {
-  if (isAscii(text)) {
-    // ASCII is its own NFD and NFC and holds no marks: only the case changes.
-    icu::UnicodeString out(text);
-    return out.toLower(icu::Locale::getRoot());
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString decomposed = nfd().normalize(text, status);
-  if (U_FAILURE(status)) return icu::UnicodeString();  // only on memory exhaustion
+namespace detail {
 
-  icu::UnicodeString bare;
-  bare.getBuffer(decomposed.length());
-  bare.releaseBuffer(0);
-  for (int32_t i = 0, n = decomposed.length(); i < n;) {
-    const UChar32 c = decomposed.char32At(i);
-    if (!isMark(c)) bare.append(c);
+icu::UnicodeString normalize(const icu::UnicodeString& text) {
+  icu::UnicodeString out;
+  for (int32_t i = 0, n = text.length(); i < n;) {
+    const UChar32 c = text.char32At(i);
+    if (isConjoiningJamo(c)) return normalizeWhole(text);
+    appendFolded(c, out);
     i += U16_LENGTH(c);
   }
-
-  icu::UnicodeString out = nfc().normalize(bare, status);
-  if (U_FAILURE(status)) return icu::UnicodeString();
-  out.toLower(icu::Locale::getRoot());  // full mapping; final sigma by context
-  out.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x03C2)),
-                     icu::UnicodeString(static_cast<UChar32>(0x03C3)));
-  out.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x017F)), icu::UnicodeString(u's'));
   return out;
 }
 
 }  // namespace detail
 
 std::string normalizeText(std::string_view text) {
-  return detail::toUtf8(detail::normalize(detail::fromUtf8(text)));
+  if (std::optional<std::string> folded = foldByCodePoint(text, false)) return std::move(*folded);
+  return detail::toUtf8(detail::normalizeWhole(detail::fromUtf8(text)));
 }
 
 std::string normalizeForIndex(std::string_view text) {
-  const icu::UnicodeString folded = detail::normalize(detail::fromUtf8(text));
-  icu::UnicodeString out;
-  for (int32_t i = 0, n = folded.length(); i < n;) {
-    const UChar32 c = folded.char32At(i);
-    if (c >= 0x2E80 && detail::isCjk(c)) {
-      out.append(u' ').append(c).append(u' ');
-    } else {
-      out.append(c);
-    }
-    i += U16_LENGTH(c);
-  }
-  return detail::toUtf8(out);
+  if (std::optional<std::string> folded = foldByCodePoint(text, true)) return std::move(*folded);
+  const icu::UnicodeString folded = detail::normalizeWhole(detail::fromUtf8(text));
+  std::string out;
+  for (int32_t i = 0, n = folded.length(); i < n; i += U16_LENGTH(folded.char32At(i)))
+    appendIndexed(folded.char32At(i), out);
+  return out;
 }
 
 std::vector<std::string> wordsOf(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <set>
 
+#include "text/fold.h"
 #include "text/query_tokens.h"
 #include "text/unicode_text.h"
 

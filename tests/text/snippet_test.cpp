@@ -52,6 +52,8 @@ TEST(MakeSnippet, MarksHitsAsTheReaderWroteThem) {
       {"CJK inside a longer run", "上帝爱世人", "爱世", 70, "上帝[爱世]人"},
       {"touching hits drawn as one", "神爱世人", "神 爱", 70, "[神爱]世人"},
       {"overlapping hits merged", "神爱世人", "神爱 爱世", 70, "[神爱世]人"},
+      {"repeated words, CJK among them", "amor 神爱 amor", "amor amor 神爱 amor", 70,
+       "[amor] [神爱] [amor]"},
       {"marker characters in the text are dropped",
        "a\x02"
        "b amor\x03",
