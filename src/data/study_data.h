@@ -1,0 +1,51 @@
+#pragma once
+// The opened data set every study-service function receives: the Bible library, the resource
+// readers and the repositories of user data, each over its own database client. The study
+// service builds it on the first call that needs data and drops it whole before a pack is
+// installed or removed; every reader cache dies with it.
+//
+// Members are shared pointers so that this header needs only forward declarations and a
+// function can be tested over a hand-built data set.
+
+#include <memory>
+#include <vector>
+
+namespace kalamo::data {
+
+class BibleLibrary;
+class NotesRepo;
+class MarksRepo;
+class TextMarksRepo;
+class InkRepo;
+class SettingsRepo;
+class PlansRepo;
+class AttachmentsRepo;
+class SyncRepo;
+class LexiconPack;
+class DevotionalPack;
+class HymnalPack;
+class EbookPack;
+
+struct StudyData {
+  std::shared_ptr<BibleLibrary> bible;
+
+  std::shared_ptr<SyncRepo> sync;
+  std::shared_ptr<NotesRepo> notes;
+  std::shared_ptr<MarksRepo> marks;
+  std::shared_ptr<TextMarksRepo> textMarks;
+  std::shared_ptr<InkRepo> ink;
+  std::shared_ptr<SettingsRepo> settings;
+  std::shared_ptr<PlansRepo> plans;
+  std::shared_ptr<AttachmentsRepo> attachments;
+
+  // Resource readers: the first lexicon pack; devotionals with spurgeon, dailylight and
+  // checkbook first, then by id (`readings` is the first of them); hymnals and books in pack
+  // list order. Absent readers are null / empty.
+  std::shared_ptr<LexiconPack> lexicon;
+  std::vector<std::shared_ptr<DevotionalPack>> devotionals;
+  std::shared_ptr<DevotionalPack> readings;
+  std::vector<std::shared_ptr<HymnalPack>> hymnals;
+  std::vector<std::shared_ptr<EbookPack>> ebooks;
+};
+
+}  // namespace kalamo::data
