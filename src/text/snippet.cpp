@@ -116,12 +116,16 @@ void findCjk(std::u16string_view shadow, std::u16string_view token, std::vector<
   }
 }
 
-// An offset moved back so that it does not fall between the halves of a surrogate pair.
-int32_t codePointBoundary(std::u16string_view s, int64_t offset) {
+// Window edges never fall between the halves of a surrogate pair: a cut character is left out.
+bool splitsPair(std::u16string_view s, int64_t offset) {
   const auto at = static_cast<size_t>(offset);
-  if (at > 0 && at < s.size() && U16_IS_TRAIL(s[at]) && U16_IS_LEAD(s[at - 1]))
-    return static_cast<int32_t>(offset - 1);
-  return static_cast<int32_t>(offset);
+  return at > 0 && at < s.size() && U16_IS_TRAIL(s[at]) && U16_IS_LEAD(s[at - 1]);
+}
+int32_t cutStart(std::u16string_view s, int64_t offset) {
+  return static_cast<int32_t>(splitsPair(s, offset) ? offset + 1 : offset);
+}
+int32_t cutEnd(std::u16string_view s, int64_t offset) {
+  return static_cast<int32_t>(splitsPair(s, offset) ? offset - 1 : offset);
 }
 
 // A query token as searched in the shadow.
@@ -156,8 +160,7 @@ std::string makeSnippet(std::string_view textUtf8, std::string_view query, int r
   const int64_t r = std::max(radius, 0);
 
   const std::vector<detail::QueryToken> tokens = detail::queryTokens(query);
-  if (tokens.empty())
-    return detail::utf8Of(view.substr(0, codePointBoundary(view, std::min(2 * r, length))));
+  if (tokens.empty()) return detail::utf8Of(view.substr(0, cutEnd(view, std::min(2 * r, length))));
 
   const Shadow shadow = buildShadow(view);
   std::vector<Range> matches;
@@ -170,7 +173,7 @@ std::string makeSnippet(std::string_view textUtf8, std::string_view query, int r
 
   if (matches.empty()) {
     if (length <= 2 * r) return detail::utf8Of(view);
-    return detail::utf8Of(view.substr(0, codePointBoundary(view, 2 * r))) + std::string(kEllipsis);
+    return detail::utf8Of(view.substr(0, cutEnd(view, 2 * r))) + std::string(kEllipsis);
   }
 
   // Back to input offsets; a hit takes in the combining marks that follow it in the input.
@@ -194,8 +197,8 @@ std::string makeSnippet(std::string_view textUtf8, std::string_view query, int r
 
   // The window is anchored on the earliest hit.
   const int64_t anchor = merged.front().start;
-  const int32_t windowStart = codePointBoundary(view, std::max<int64_t>(anchor - r, 0));
-  const int32_t windowEnd = codePointBoundary(view, std::min<int64_t>(anchor + 2 * r, length));
+  const int32_t windowStart = cutStart(view, std::max<int64_t>(anchor - r, 0));
+  const int32_t windowEnd = cutEnd(view, std::min<int64_t>(anchor + 2 * r, length));
 
   std::u16string out;
   out.reserve(static_cast<size_t>(windowEnd - windowStart) + 2 * merged.size() + 2);
