@@ -58,8 +58,10 @@ Shadow buildShadow(std::u16string_view input) {
       const icu::UnicodeString several = detail::normalizeWhole(icu::UnicodeString(c));
       shadow.text.append(several.getBuffer(), several.length());
     }
-    shadow.start.resize(shadow.text.size(), from);
-    shadow.end.resize(shadow.text.size(), i);
+    while (shadow.start.size() < shadow.text.size()) {
+      shadow.start.push_back(from);
+      shadow.end.push_back(i);
+    }
   }
   return shadow;
 }
