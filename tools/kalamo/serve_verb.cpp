@@ -1,12 +1,95 @@
-#include <cstdio>
+// kalamo serve [--port P] [--assets DIR]: browser mode on 127.0.0.1 until interrupted.
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "api/core.h"
+#include "api/http_server.h"
 #include "verbs.h"
 
 namespace kalamo::cli {
 
-int run_serve(const Args&) {
-  std::fputs("kalamo serve: ainda não disponível nesta versão.\n", stderr);
-  return 1;
+namespace {
+
+// ui/dist of the source tree this program was built from, unless --assets names another.
+std::filesystem::path defaultAssets() {
+#ifdef KALAMO_UI_DIST
+  return KALAMO_UI_DIST;
+#else
+  return "ui/dist";
+#endif
+}
+
+std::optional<std::filesystem::path> dataDir() {
+  if (const char* d = std::getenv("KALAMO_DATA_DIR")) return std::filesystem::path(d);
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+    return std::filesystem::path(x) / "app.kalamo.desktop";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::filesystem::path(h) / ".local/share/app.kalamo.desktop";
+  return std::nullopt;
+}
+
+}  // namespace
+
+int run_serve(const Args& args) {
+  int port = 0;
+  std::filesystem::path assets = defaultAssets();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--port" && i + 1 < args.size()) {
+      try {
+        port = std::stoi(args[++i]);
+      } catch (const std::exception&) {
+        port = -1;
+      }
+      if (port < 0 || port > 65535) {
+        std::fprintf(stderr, "kalamo serve: porta inválida: %s\n", args[i].c_str());
+        return 2;
+      }
+    } else if (args[i] == "--assets" && i + 1 < args.size()) {
+      assets = args[++i];
+    } else {
+      std::fputs("uso: kalamo [--data-dir PASTA] serve [--port P] [--assets PASTA]\n", stderr);
+      return 2;
+    }
+  }
+  if (!std::filesystem::is_regular_file(assets / "index.html")) {
+    std::fprintf(stderr, "kalamo serve: interface não encontrada em %s (rode o build de ui/).\n",
+                 assets.string().c_str());
+    return 1;
+  }
+  // SIGINT/SIGTERM are taken by one waiting thread (every thread started later inherits the
+  // blocked mask), which stops the server outside any signal handler.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  try {
+    api::Core core({dataDir()});
+    api::HttpServer server(core, assets);
+    server.bind(port);
+    std::thread waiter([&] {
+      int sig = 0;
+      sigwait(&stopSignals, &sig);
+      server.stop();
+    });
+    std::printf("Kalamo no navegador: %s\n", server.url().c_str());
+    std::fflush(stdout);
+    server.listen();
+    pthread_kill(waiter.native_handle(), SIGTERM);  // wakes the waiter when listen ended itself
+    waiter.join();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kalamo serve: %s\n", e.what());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace kalamo::cli

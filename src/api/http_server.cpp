@@ -1,0 +1,254 @@
+#include "api/http_server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "api/http_assets.h"
+
+namespace kalamo::api {
+
+namespace {
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr auto kKeepAlive = std::chrono::seconds(15);
+constexpr std::size_t kMaxBody = 32 * 1024 * 1024;
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool sameToken(const std::string& given, const std::string& token) {
+  if (given.size() != token.size()) return false;
+  unsigned diff = 0;
+  for (std::size_t i = 0; i < token.size(); ++i)
+    diff |= static_cast<unsigned char>(given[i] ^ token[i]);
+  return diff == 0;
+}
+
+void sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
+  res.status = status;
+  res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                  "application/json; charset=utf-8");
+}
+
+// One open /events stream: core events queue up here until the stream writes them.
+struct Subscriber {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::string> queue;
+  bool closed = false;
+
+  void push(std::string chunk) {
+    {
+      std::lock_guard lock(mutex);
+      queue.push_back(std::move(chunk));
+    }
+    wake.notify_one();
+  }
+  void close() {
+    {
+      std::lock_guard lock(mutex);
+      closed = true;
+    }
+    wake.notify_all();
+  }
+};
+
+}  // namespace
+
+std::string randomToken() {
+  std::random_device rd;
+  std::ostringstream out;
+  for (int i = 0; i < 4; ++i) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(rd()));
+    out << buf;
+  }
+  return out.str();
+}
+
+struct HttpServer::Impl {
+  Core& core;
+  std::filesystem::path assets;
+  std::string token;
+  std::string csp;
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+  std::mutex subscribersMutex;
+  std::set<std::shared_ptr<Subscriber>> subscribers;
+
+  Impl(Core& c, std::filesystem::path a, std::string t)
+      : core(c), assets(std::move(a)), token(t.empty() ? randomToken() : std::move(t)) {
+    if (auto text = readFile(assets / "csp.txt")) {
+      csp = *text;
+      while (!csp.empty() && (csp.back() == '\n' || csp.back() == '\r')) csp.pop_back();
+    }
+    server.set_payload_max_length(kMaxBody);
+    server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
+                                {"Referrer-Policy", "no-referrer"},
+                                {"Cross-Origin-Resource-Policy", "same-origin"}});
+    routes();
+  }
+
+  bool authorised(const httplib::Request& req, httplib::Response& res) {
+    if (sameToken(req.get_param_value("token"), token)) return true;
+    sendJson(res, 403, {{"ok", false}, {"error", "Acesso negado."}});
+    return false;
+  }
+
+  void routes() {
+    server.Post("/rpc", [this](const httplib::Request& req, httplib::Response& res) {
+      if (!authorised(req, res)) return;
+      nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+      if (!body.is_object() || !body.contains("method") || !body["method"].is_string()) {
+        sendJson(res, 400, {{"ok", false}, {"error", "Pedido inválido."}});
+        return;
+      }
+      nlohmann::json args = body.value("args", nlohmann::json::array());
+      Reply r = core.dispatcher().call(body["method"].get<std::string>(), std::move(args));
+      if (r.ok)
+        sendJson(res, 200, {{"ok", true}, {"value", r.value}});
+      else
+        sendJson(res, 200, {{"ok", false}, {"error", r.error}});
+    });
+
+    server.Get("/events", [this](const httplib::Request& req, httplib::Response& res) {
+      if (!authorised(req, res)) return;
+      auto sub = std::make_shared<Subscriber>();
+      {
+        std::lock_guard lock(subscribersMutex);
+        subscribers.insert(sub);
+      }
+      auto id =
+          core.events().subscribe([sub](const std::string& name, const nlohmann::json& detail) {
+            nlohmann::json msg = {{"name", name}, {"detail", detail}};
+            sub->push("data: " + msg.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
+                      "\n\n");
+          });
+      res.set_header("Cache-Control", "no-store");
+      res.set_chunked_content_provider(
+          "text/event-stream",
+          [sub](std::size_t offset, httplib::DataSink& sink) {
+            std::unique_lock lock(sub->mutex);
+            if (offset == 0) {
+              lock.unlock();
+              const std::string hello = ": kalamo\n\n";
+              return sink.write(hello.data(), hello.size());
+            }
+            sub->wake.wait_for(lock, kKeepAlive,
+                               [&] { return sub->closed || !sub->queue.empty(); });
+            if (sub->closed) {
+              sink.done();
+              return true;
+            }
+            std::deque<std::string> out;
+            out.swap(sub->queue);
+            lock.unlock();
+            if (out.empty()) out.push_back(": keep-alive\n\n");
+            for (const auto& chunk : out)
+              if (!sink.write(chunk.data(), chunk.size())) return false;
+            return true;
+          },
+          [this, sub, id](bool) {
+            core.events().unsubscribe(id);
+            std::lock_guard lock(subscribersMutex);
+            subscribers.erase(sub);
+          });
+    });
+
+    server.Get("/__kalamo/device.js", [this](const httplib::Request& req, httplib::Response& res) {
+      if (!authorised(req, res)) return;
+      res.set_header("Cache-Control", "no-store");
+      res.set_content("window.__KALAMO_DEVICE__=" +
+                          core.device().snapshot().dump(-1, ' ', true,
+                                                        nlohmann::json::error_handler_t::replace) +
+                          ";\n",
+                      "text/javascript; charset=utf-8");
+    });
+
+    server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+      serveAsset(req.path, res);
+    });
+  }
+
+  void serveAsset(const std::string& path, httplib::Response& res) {
+    auto name = resolveAsset(path, [this](const std::string& rel) {
+      std::error_code ec;
+      return std::filesystem::is_regular_file(assets / rel, ec);
+    });
+    std::optional<std::string> body = name ? readFile(assets / *name) : std::nullopt;
+    if (!body) {
+      res.status = 404;
+      res.set_content("Não encontrado.", "text/plain; charset=utf-8");
+      return;
+    }
+    if (*name == "index.html") {
+      // The snapshot script goes before the page's first script (the appearance step).
+      std::size_t at = body->find("<script");
+      if (at != std::string::npos)
+        body->insert(at, "<script src=\"/__kalamo/device.js?token=" + token + "\"></script>\n    ");
+      res.set_header("Cache-Control", "no-store");
+      if (!csp.empty()) res.set_header("Content-Security-Policy", csp);
+    } else if (name->starts_with("assets/")) {
+      res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+    }
+    res.set_content(std::move(*body), assetMediaType(*name));
+  }
+};
+
+HttpServer::HttpServer(Core& core, std::filesystem::path assets, std::string token)
+    : impl_(std::make_unique<Impl>(core, std::move(assets), std::move(token))) {}
+
+HttpServer::~HttpServer() { stop(); }
+
+int HttpServer::bind(int port) {
+  int bound = port == 0 ? impl_->server.bind_to_any_port(kHost)
+                        : (impl_->server.bind_to_port(kHost, port) ? port : -1);
+  if (bound <= 0)
+    throw std::runtime_error("Não foi possível abrir a porta " + std::to_string(port) + " em " +
+                             kHost + ".");
+  impl_->port = bound;
+  return bound;
+}
+
+void HttpServer::listen() { impl_->server.listen_after_bind(); }
+
+void HttpServer::start() {
+  impl_->thread = std::thread([this] { listen(); });
+  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void HttpServer::stop() {
+  {
+    std::lock_guard lock(impl_->subscribersMutex);
+    for (const auto& sub : impl_->subscribers) sub->close();
+  }
+  impl_->server.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+int HttpServer::port() const { return impl_->port; }
+const std::string& HttpServer::token() const { return impl_->token; }
+
+std::string HttpServer::url() const {
+  return std::string("http://") + kHost + ":" + std::to_string(impl_->port) +
+         "/?token=" + impl_->token;
+}
+
+}  // namespace kalamo::api

@@ -1,0 +1,152 @@
+#include "api/http_server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "api/http_assets.h"
+#include "support/temp_dir.h"
+
+namespace kalamo::api {
+namespace {
+
+using kalamo::testing::TempDir;
+
+TEST(ResolveAsset, PathThenHtmlThenIndexForRoutes) {
+  const std::set<std::string> files = {"index.html", "about.html", "assets/app.js",
+                                       "fonts/a.woff2"};
+  auto exists = [&](const std::string& rel) { return files.count(rel) > 0; };
+  struct Case {
+    const char* path;
+    std::optional<std::string> served;
+  } cases[] = {
+      {"/", "index.html"},
+      {"", "index.html"},
+      {"/assets/app.js", "assets/app.js"},
+      {"/about", "about.html"},
+      {"/leitor/joao", "index.html"},        // in-app route
+      {"/assets/missing.js", std::nullopt},  // a file with an extension is not invented
+      {"/../etc/passwd", std::nullopt},
+      {"/assets/../index.html", std::nullopt},
+      {"/a\\b", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(resolveAsset(c.path, exists), c.served);
+  }
+  EXPECT_EQ(assetMediaType("fonts/a.woff2"), "font/woff2");
+  EXPECT_EQ(assetMediaType("x.unknown"), "application/octet-stream");
+}
+
+class HttpServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(assets_.path() / "assets");
+    std::ofstream(assets_ / "index.html")
+        << "<html><head><script>boot()</script></head><body></body></html>";
+    std::ofstream(assets_ / "csp.txt") << "default-src 'self'\n";
+    std::ofstream(assets_.path() / "assets" / "app.js") << "run()";
+    server_ = std::make_unique<HttpServer>(core_, assets_.path(), "tok");
+    server_->bind(0);
+    server_->start();
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+  }
+  void TearDown() override { server_->stop(); }
+
+  TempDir data_, assets_;
+  Core core_{{data_.path()}};
+  std::unique_ptr<HttpServer> server_;
+  std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(HttpServerTest, EveryCoreEntryPointNeedsTheToken) {
+  for (const char* path : {"/rpc", "/rpc?token=", "/rpc?token=tok2", "/rpc?token=to"}) {
+    auto r = client_->Post(path, R"({"method":"device.snapshot","args":[]})", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403) << path;
+  }
+  for (const char* path : {"/events", "/__kalamo/device.js", "/events?token=x"}) {
+    auto r = client_->Get(path);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403) << path;
+  }
+}
+
+TEST_F(HttpServerTest, RpcAnswersWithTheResultOrTheErrorMessage) {
+  struct Case {
+    const char* body;
+    int status;
+    const char* reply;
+  } cases[] = {
+      {R"({"method":"device.set","args":["kalamo.a","1"]})", 200, R"({"ok":true,"value":null})"},
+      {R"({"method":"device.get","args":["kalamo.a"]})", 200, R"({"ok":true,"value":"1"})"},
+      {R"({"method":"db_exec","args":[1,"DROP TABLE x"]})", 200,
+       R"({"ok":false,"error":"Método desconhecido: db_exec"})"},
+      {R"({"args":[]})", 400, R"({"ok":false,"error":"Pedido inválido."})"},
+      {"not json", 400, R"({"ok":false,"error":"Pedido inválido."})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    auto r = client_->Post("/rpc?token=tok", c.body, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status);
+    EXPECT_EQ(nlohmann::json::parse(r->body), nlohmann::json::parse(c.reply));
+  }
+}
+
+TEST_F(HttpServerTest, ThePageGetsItsPolicyAndTheSnapshotScriptFirst) {
+  core_.device().set("kalamo.reading-prefs", R"({"theme":"dark"})");
+  auto page = client_->Get("/leitor?ref=Jo+3");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Security-Policy"), "default-src 'self'");
+  EXPECT_NE(page->body.find("<script src=\"/__kalamo/device.js?token=tok\"></script>\n    "
+                            "<script>boot()</script>"),
+            std::string::npos);
+  auto snapshot = client_->Get("/__kalamo/device.js?token=tok");
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ(
+      snapshot->body,
+      "window.__KALAMO_DEVICE__={\"kalamo.reading-prefs\":\"{\\\"theme\\\":\\\"dark\\\"}\"};\n");
+  auto missing = client_->Get("/assets/nope.js");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  auto js = client_->Get("/assets/app.js");
+  ASSERT_TRUE(js);
+  EXPECT_EQ(js->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+}
+
+TEST_F(HttpServerTest, CoreEventsReachAnOpenEventStream) {
+  std::promise<std::string> got;
+  std::thread reader([&] {
+    httplib::Client c("127.0.0.1", server_->port());
+    std::string seen;
+    bool done = false;
+    c.Get("/events?token=tok", [&](const char* data, std::size_t n) {
+      seen.append(data, n);
+      if (!done && seen.find("\n\n", seen.find("data:")) != std::string::npos &&
+          seen.find("data:") != std::string::npos) {
+        done = true;
+        got.set_value(seen);
+        return false;
+      }
+      return true;
+    });
+    if (!done) got.set_value(seen);
+  });
+  // Emit until the stream has subscribed (the first chunk is written before it waits).
+  auto future = got.get_future();
+  while (future.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    core_.events().emit("kalamo:cloud-synced", {{"changed", 2}});
+  reader.join();
+  EXPECT_NE(future.get().find(R"(data: {"detail":{"changed":2},"name":"kalamo:cloud-synced"})"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalamo::api

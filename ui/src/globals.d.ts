@@ -1,0 +1,17 @@
+// Globals the hosts put on the page before its first script.
+interface QtBridgeObject {
+  invoke(id: number, method: string, argsJson: string): void;
+  reply: { connect(cb: (id: number, ok: boolean, payloadJson: string) => void): void };
+  event: { connect(cb: (name: string, detailJson: string) => void): void };
+}
+
+interface Window {
+  // Device storage as it was when the page was created.
+  __KALAMO_DEVICE__?: Record<string, string>;
+  // Desktop: Qt's WebChannel transport and the QWebChannel class from qwebchannel.js.
+  qt?: { webChannelTransport: unknown };
+  QWebChannel?: new (
+    transport: unknown,
+    ready: (channel: { objects: Record<string, QtBridgeObject | undefined> }) => void,
+  ) => unknown;
+}

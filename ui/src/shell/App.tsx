@@ -1,0 +1,244 @@
+// The application shell: location, navigation, header, palette, onboarding and the page.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+
+import { invoke } from '../bridge/bridge';
+import { deviceStorage } from '../bridge/deviceStorage';
+import { BooksPage, DeskPage, DevotionalPage, HomePage, HymnalPage, NotesPage, PlansPage } from '../pages/pages';
+import { readingPrefs } from '../prefs/store';
+import { useReadingPrefs } from '../prefs/useReadingPrefs';
+import { ErrorPage, NotFoundPage, PageErrorBoundary } from './ErrorPages';
+import { Header } from './Header';
+import { buildSearch, parseLocation, selectPage, type Location, type Tab } from './location';
+import { NavBar } from './NavBar';
+import { destinationLocation, type DestinationId } from './navigation';
+import { ONBOARDING_KEY, Onboarding } from './Onboarding';
+import { Palette } from './Palette';
+import type { PaletteAction, PaletteContext } from './paletteItems';
+import { slashOpensPalette } from './paletteItems';
+import { loadPassage, searchTarget, type Passage, type SearchResult } from './passage';
+import { SectionChips } from './SectionChips';
+import { Loading } from './states';
+import { layoutFor, useLayout } from './useViewport';
+
+const KNOWN_PATHS = ['/', '/index.html'];
+
+type Load = { status: 'idle' } | { status: 'loading' } | { status: 'ok'; passage: Passage } | { status: 'error' };
+
+function currentLocation(): Location {
+  return parseLocation(window.location.search);
+}
+
+export function App() {
+  const [loc, setLoc] = useState<Location>(currentLocation);
+  const [known, setKnown] = useState(() => KNOWN_PATHS.includes(window.location.pathname));
+  const [load, setLoad] = useState<Load>({ status: 'idle' });
+  const [attempt, setAttempt] = useState(0);
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const [composer, setComposer] = useState<{ first: number; last: number } | null>(null);
+  const [onboarding, setOnboarding] = useState(
+    () => deviceStorage.getItem(ONBOARDING_KEY) === null && layoutFor(window.innerWidth) !== 'wide',
+  );
+  const layout = useLayout();
+  const prefs = useReadingPrefs();
+  const page = selectPage(loc);
+
+  const navigate = useCallback((next: Location, replace = false) => {
+    const url = `/${buildSearch(next, window.location.search)}`;
+    if (replace) window.history.replaceState(null, '', url);
+    else window.history.pushState(null, '', url);
+    setKnown(true);
+    setLoc(parseLocation(buildSearch(next)));
+    setComposer(null);
+    window.scrollTo(0, 0);
+  }, []);
+
+  useEffect(() => {
+    const onPop = () => {
+      setKnown(KNOWN_PATHS.includes(window.location.pathname));
+      setLoc(currentLocation());
+    };
+    window.addEventListener('popstate', onPop);
+    return () => window.removeEventListener('popstate', onPop);
+  }, []);
+
+  // The reader's passage is loaded before the page is shown.
+  useEffect(() => {
+    if (page !== 'desk') {
+      setLoad({ status: 'idle' });
+      return;
+    }
+    let live = true;
+    setLoad({ status: 'loading' });
+    loadPassage(loc).then(
+      (passage) => live && setLoad({ status: 'ok', passage }),
+      (error: unknown) => {
+        console.error('Kalamo: falha ao carregar a passagem', error);
+        if (live) setLoad({ status: 'error' });
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [page, loc.ref, loc.v, loc.p, attempt]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  // `n` opens the note composer on that verse once, then leaves the address.
+  useEffect(() => {
+    if (page === 'desk' && loc.n !== undefined && load.status === 'ok') {
+      setComposer({ first: loc.n, last: loc.n });
+      const { n: _dropped, ...rest } = loc;
+      window.history.replaceState(null, '', `/${buildSearch(rest, window.location.search)}`);
+      setLoc(rest);
+    }
+  }, [page, loc, load.status]);
+
+  const passage = load.status === 'ok' ? load.passage : null;
+
+  const openReference = useCallback(
+    (ref: string) => navigate(page === 'desk' ? { ref, v: loc.v, p: loc.p } : { ref }),
+    [navigate, page, loc.v, loc.p],
+  );
+
+  const runSearch = useCallback(
+    async (query: string) => {
+      try {
+        const result = await invoke<SearchResult>('searchBible', { query, version: page === 'desk' ? loc.v ?? null : null });
+        const target = searchTarget(result);
+        if (target) openReference(target);
+      } catch {
+        // a failed search opens nothing
+      }
+    },
+    [openReference, page, loc.v],
+  );
+
+  const onAction = useCallback(
+    (a: PaletteAction) => {
+      const store = readingPrefs();
+      switch (a.kind) {
+        case 'goto':
+          return openReference(a.reference.title);
+        case 'search':
+          return void runSearch(a.query);
+        case 'chapter':
+          if (passage?.ok && passage.bookName && passage.chapter)
+            navigate({ ref: `${passage.bookName} ${passage.chapter + a.delta}`, v: loc.v, p: loc.p });
+          return;
+        case 'home':
+          return navigate({});
+        case 'devotional':
+          return navigate({ tab: 'devocional' });
+        case 'hymnal':
+          return navigate({ tab: 'hinario' });
+        case 'theme':
+          return store.setTheme(a.theme);
+        case 'mode':
+          return store.setMode(a.mode);
+        case 'contrast':
+          return store.toggleContrast();
+      }
+    },
+    [openReference, runSearch, navigate, passage, loc.v, loc.p],
+  );
+
+  const onDestination = useCallback(
+    async (id: DestinationId) => {
+      const next = await destinationLocation(id, page, async () => {
+        const prefs = await invoke<Record<string, string | null>>('getPrefs', ['last_ref']);
+        return prefs?.last_ref ?? null;
+      });
+      if (next) navigate(next);
+    },
+    [navigate, page],
+  );
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === 'k') {
+        e.preventDefault();
+        setPaletteOpen(true);
+      } else if (e.key === '/' && !e.ctrlKey && !e.metaKey && !e.altKey && slashOpensPalette(document.activeElement)) {
+        e.preventDefault();
+        setPaletteOpen(true);
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+
+  useEffect(() => {
+    document.title = 'Kalamo — Mesa de Estudo Bíblico';
+  }, []);
+
+  const paletteContext: PaletteContext = useMemo(
+    () => ({
+      page,
+      hasPrevChapter: !!passage?.ok && (passage.chapter ?? 1) > 1,
+      hasNextChapter: !!passage?.ok && (passage.chapter ?? 1) < (passage.chapterCount ?? 0),
+      theme: prefs.theme,
+      mode: prefs.mode,
+      highContrast: prefs.highContrast,
+    }),
+    [page, passage, prefs.theme, prefs.mode, prefs.highContrast],
+  );
+
+  const goHome = () => navigate({});
+  const retry = () => setAttempt((n) => n + 1);
+
+  let content: React.ReactNode;
+  if (!known) content = <NotFoundPage onHome={goHome} />;
+  else if (page === 'desk') {
+    if (load.status === 'error') content = <ErrorPage onRetry={retry} onHome={goHome} />;
+    else if (load.status !== 'ok') content = <Loading />;
+    else
+      content = (
+        <DeskPage
+          passage={load.passage}
+          reference={loc.ref ?? ''}
+          composer={composer ? `Nova nota no versículo ${composer.first}` : null}
+        />
+      );
+  } else {
+    const pages: Record<Exclude<typeof page, 'desk'>, () => React.ReactElement> = {
+      home: HomePage,
+      notes: NotesPage,
+      devotional: DevotionalPage,
+      plans: PlansPage,
+      hymnal: HymnalPage,
+      books: BooksPage,
+    };
+    const P = pages[page];
+    content = <P />;
+  }
+
+  return (
+    <div className={`shell layout-${layout}`}>
+      <NavBar layout={layout} page={page} onSelect={(id) => void onDestination(id)} />
+      <div className="frame">
+        <Header
+          layout={layout}
+          page={page}
+          onSearch={(q) => void runSearch(q)}
+          onNewNote={() => {
+            const first = passage?.verseStart ?? 1;
+            setComposer({ first, last: first });
+          }}
+        />
+        <SectionChips page={page} onOpen={(tab: Tab) => navigate({ tab })} />
+        <main className="content reading-surface">
+          <PageErrorBoundary resetKey={`${page}:${attempt}`} onRetry={retry} onHome={goHome}>
+            {content}
+          </PageErrorBoundary>
+        </main>
+      </div>
+      {paletteOpen && <Palette context={paletteContext} onClose={() => setPaletteOpen(false)} onAction={onAction} />}
+      {onboarding && (
+        <Onboarding
+          onFinish={() => {
+            deviceStorage.setItem(ONBOARDING_KEY, '1');
+            setOnboarding(false);
+          }}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,31 @@
+import type { PageKind } from './location';
+import { DESTINATIONS, type DestinationId } from './navigation';
+import { Brand, Icon } from './icons';
+import type { Layout } from './useViewport';
+
+export function NavBar(props: { layout: Layout; page: PageKind; onSelect: (id: DestinationId) => void }) {
+  const { layout, page } = props;
+  return (
+    <nav className={`nav nav-${layout}`} aria-label="Navegação principal">
+      {layout === 'wide' && <Brand className="nav-brand" size={36} />}
+      <ul>
+        {DESTINATIONS.map((d) => {
+          const current = d.current.includes(page);
+          return (
+            <li key={d.id}>
+              <button
+                type="button"
+                className="nav-item"
+                aria-current={current ? 'page' : undefined}
+                onClick={() => props.onSelect(d.id)}
+              >
+                <Icon name={d.id} />
+                <span>{d.label}</span>
+              </button>
+            </li>
+          );
+        })}
+      </ul>
+    </nav>
+  );
+}

@@ -1,0 +1,116 @@
+// The command palette: a passage to go to, a search to run, or an action.
+import { useEffect, useMemo, useRef, useState } from 'react';
+
+import { invoke } from '../bridge/bridge';
+import { nothingFound, paletteGroups, type PaletteAction, type PaletteContext, type ParsedReference } from './paletteItems';
+
+// Reads the text as a passage reference through the core (chapter defaulting to 1).
+export async function parseForPalette(text: string): Promise<ParsedReference | null> {
+  if (!text.trim()) return null;
+  try {
+    const r = await invoke<ParsedReference | null>('text.parseReference', text);
+    return r && typeof r.title === 'string' ? r : null;
+  } catch {
+    return null;
+  }
+}
+
+export function Palette(props: { context: PaletteContext; onClose: () => void; onAction: (a: PaletteAction) => void }) {
+  const [text, setText] = useState('');
+  const [parsed, setParsed] = useState<{ text: string; ref: ParsedReference | null }>({ text: '', ref: null });
+  const [active, setActive] = useState(0);
+  const input = useRef<HTMLInputElement>(null);
+
+  useEffect(() => input.current?.focus(), []);
+  useEffect(() => {
+    let live = true;
+    void parseForPalette(text).then((ref) => live && setParsed({ text, ref }));
+    return () => {
+      live = false;
+    };
+  }, [text]);
+
+  // Until the core has answered for this text, no forced item is offered.
+  const settled = parsed.text === text;
+  const groups = useMemo(
+    () => (settled ? paletteGroups(text, parsed.ref, props.context) : paletteGroups(text, null, props.context).filter((g) => g.heading !== 'Buscar')),
+    [text, parsed, settled, props.context],
+  );
+  const flat = groups.flatMap((g) => g.items);
+  useEffect(() => setActive(0), [text, settled]);
+
+  const choose = (action: PaletteAction) => {
+    setText('');
+    props.onClose();
+    props.onAction(action);
+  };
+
+  const onKeyDown = (e: React.KeyboardEvent) => {
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      props.onClose();
+    } else if (e.key === 'ArrowDown') {
+      e.preventDefault();
+      setActive((a) => Math.min(flat.length - 1, a + 1));
+    } else if (e.key === 'ArrowUp') {
+      e.preventDefault();
+      setActive((a) => Math.max(0, a - 1));
+    } else if (e.key === 'Enter') {
+      e.preventDefault();
+      const item = flat[active];
+      if (item) choose(item.action);
+    }
+  };
+
+  let index = 0;
+  return (
+    <div className="modal-backdrop palette-backdrop" onMouseDown={(e) => e.target === e.currentTarget && props.onClose()}>
+      <div className="palette" role="dialog" aria-modal="true" aria-labelledby="palette-title" aria-describedby="palette-desc">
+        <h2 id="palette-title" className="sr-only">
+          Paleta de comandos
+        </h2>
+        <p id="palette-desc" className="sr-only">
+          Digite uma passagem, como Jo 3:16, ou o nome de uma ação.
+        </p>
+        <input
+          ref={input}
+          className="palette-input"
+          role="combobox"
+          aria-expanded="true"
+          aria-controls="palette-list"
+          aria-activedescendant={flat[active] ? `palette-${flat[active]!.id}` : undefined}
+          placeholder="Ir para passagem (1 Co 13:4) ou escolher uma ação…"
+          value={text}
+          onChange={(e) => setText(e.target.value)}
+          onKeyDown={onKeyDown}
+        />
+        <div id="palette-list" role="listbox" aria-label="Comandos" className="palette-list">
+          {groups.map((g) => (
+            <div key={g.heading} role="group" aria-label={g.heading} className="palette-group">
+              <div className="palette-heading" aria-hidden="true">
+                {g.heading}
+              </div>
+              {g.items.map((item) => {
+                const i = index++;
+                return (
+                  <div
+                    key={item.id}
+                    id={`palette-${item.id}`}
+                    role="option"
+                    aria-selected={i === active}
+                    className="palette-item"
+                    onMouseMove={() => setActive(i)}
+                    onClick={() => choose(item.action)}
+                  >
+                    {item.label}
+                  </div>
+                );
+              })}
+            </div>
+          ))}
+          {nothingFound(groups) && <div className="palette-empty">Nada encontrado.</div>}
+        </div>
+      </div>
+    </div>
+  );
+}

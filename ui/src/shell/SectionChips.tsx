@@ -1,0 +1,38 @@
+import type { PageKind, Tab } from './location';
+
+const GROUPS: { label: string; chips: { page: PageKind; tab: Tab; label: string }[] }[] = [
+  {
+    label: 'Estudo',
+    chips: [
+      { page: 'devotional', tab: 'devocional', label: 'Devocional' },
+      { page: 'plans', tab: 'planos', label: 'Planos' },
+    ],
+  },
+  {
+    label: 'Biblioteca',
+    chips: [
+      { page: 'books', tab: 'livros', label: 'Livros' },
+      { page: 'hymnal', tab: 'hinario', label: 'Hinário' },
+    ],
+  },
+];
+
+export function SectionChips(props: { page: PageKind; onOpen: (tab: Tab) => void }) {
+  const group = GROUPS.find((g) => g.chips.some((c) => c.page === props.page));
+  if (!group) return null;
+  return (
+    <div className="chips" role="group" aria-label={group.label}>
+      {group.chips.map((c) => (
+        <button
+          key={c.tab}
+          type="button"
+          className="chip"
+          aria-pressed={c.page === props.page}
+          onClick={() => c.page !== props.page && props.onOpen(c.tab)}
+        >
+          {c.label}
+        </button>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,97 @@
+// The interface's one location: a handful of named parameters. Any parameter outside its limit
+// discards them all (the home page is shown); unknown parameters are ignored.
+
+export const TABS = ['devocional', 'hinario', 'livros', 'planos', 'notas'] as const;
+export type Tab = (typeof TABS)[number];
+
+export interface Location {
+  ref?: string;
+  v?: string;
+  p?: string;
+  n?: number;
+  tab?: Tab;
+  h?: string;
+  hino?: number;
+  b?: string;
+  s?: number;
+}
+
+export type PageKind = 'home' | 'desk' | 'notes' | 'devotional' | 'plans' | 'hymnal' | 'books';
+
+type Rule = (raw: string) => string | number | undefined; // undefined = invalid
+
+const text = (max: number): Rule => (raw) => ([...raw].length <= max ? raw : undefined);
+const int = (lo: number, hi: number): Rule => (raw) => {
+  if (!/^\d+$/.test(raw)) return undefined;
+  const n = Number(raw);
+  return n >= lo && n <= hi ? n : undefined;
+};
+const slug = (max: number): Rule => (raw) =>
+  raw.length >= 1 && raw.length <= max && /^[a-z0-9-]+$/.test(raw) ? raw : undefined;
+
+const RULES: Record<keyof Location, Rule> = {
+  ref: text(80),
+  v: text(40),
+  p: text(200),
+  n: int(1, 200),
+  tab: (raw) => ((TABS as readonly string[]).includes(raw) ? raw : undefined),
+  h: slug(40),
+  hino: int(1, 5000),
+  b: slug(64),
+  s: int(1, 100000),
+};
+
+const KEYS = Object.keys(RULES) as (keyof Location)[];
+
+export function parseLocation(search: string): Location {
+  const params = new URLSearchParams(search);
+  const out: Record<string, string | number> = {};
+  for (const key of KEYS) {
+    const raw = params.get(key);
+    if (raw === null) continue;
+    const value = RULES[key](raw);
+    if (value === undefined) return {};
+    out[key] = value;
+  }
+  return out as Location;
+}
+
+// Parameters that belong to the transport (browser mode's token) travel along unchanged.
+const CARRIED = ['token'];
+
+export function buildSearch(location: Location, currentSearch = ''): string {
+  const params = new URLSearchParams();
+  for (const key of KEYS) {
+    const value = location[key];
+    if (value !== undefined && value !== '') params.set(key, String(value));
+  }
+  const current = new URLSearchParams(currentSearch);
+  for (const key of CARRIED) {
+    const value = current.get(key);
+    if (value !== null) params.set(key, value);
+  }
+  const s = params.toString();
+  return s ? `?${s}` : '';
+}
+
+export function selectPage(location: Location): PageKind {
+  switch (location.tab) {
+    case 'devocional':
+      return 'devotional';
+    case 'hinario':
+      return 'hymnal';
+    case 'livros':
+      return 'books';
+    case 'planos':
+      return 'plans';
+    case 'notas':
+      return 'notes';
+    default:
+      return location.ref === undefined ? 'home' : 'desk';
+  }
+}
+
+// The parallel versions named by `p`.
+export function parallelIds(p: string | undefined): string[] {
+  return (p ?? '').split(',').filter((id) => id !== '');
+}
