@@ -1,0 +1,160 @@
+#include "host/connection.h"
+
+#include "host/data_dir.h"
+#include "host/databases.h"
+#include "host/sqlite_values.h"
+#include "host/utf8.h"
+
+namespace kalamo::host {
+namespace {
+
+using nlohmann::json;
+
+struct StmtDeleter {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// Compiles the first statement of `sql`; `rest` receives the text after it.
+int prepare(sqlite3* db, std::string_view sql, sqlite3_stmt** stmt, std::string_view& rest) {
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), stmt, &tail);
+  const std::size_t used = tail ? static_cast<std::size_t>(tail - sql.data()) : sql.size();
+  rest = sql.substr(used);
+  return rc;
+}
+
+// True when `sql` holds anything but white space, comments and empty statements.
+bool holds_statement(sqlite3* db, std::string_view sql) {
+  while (!sql.empty()) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string_view rest;
+    if (prepare(db, sql, &stmt, rest) != SQLITE_OK || stmt) {
+      sqlite3_finalize(stmt);
+      return true;
+    }
+    if (rest.size() == sql.size()) return false;
+    sql = rest;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> Connection::open(const std::filesystem::path& file, OpenMode mode) {
+  const int flags = SQLITE_OPEN_NOMUTEX |
+                    (mode == OpenMode::kUserDatabase ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                     : SQLITE_OPEN_READONLY);
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    throw HostError("Não foi possível abrir " + display_path(file) + ": " + message);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  std::shared_ptr<Connection> connection(new Connection(db));
+  if (mode == OpenMode::kUserDatabase)
+    connection->exec_locked("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+  return connection;
+}
+
+void Connection::fail() const { throw HostError(sqlite3_errmsg(db_.get())); }
+
+void Connection::exec(std::string_view sql) {
+  std::lock_guard lock(mutex_);
+  exec_locked(sql);
+}
+
+void Connection::exec_locked(std::string_view sql) {
+  while (!sql.empty()) {
+    sqlite3_stmt* raw = nullptr;
+    std::string_view rest;
+    if (prepare(db_.get(), sql, &raw, rest) != SQLITE_OK) fail();
+    StmtPtr stmt(raw);
+    if (stmt) {
+      const int rc = sqlite3_step(stmt.get());
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail();
+    }
+    if (rest.size() == sql.size()) break;
+    sql = rest;
+  }
+}
+
+sqlite3_stmt* Connection::prepare_single(std::string_view sql) {
+  sqlite3_stmt* raw = nullptr;
+  std::string_view rest;
+  if (prepare(db_.get(), sql, &raw, rest) != SQLITE_OK) fail();
+  StmtPtr stmt(raw);
+  if (holds_statement(db_.get(), rest)) throw HostError("Multiple statements provided");
+  return stmt.release();
+}
+
+std::uint64_t Connection::run(std::string_view sql, const json& params) {
+  const std::vector<SqlValue> values = to_sql_values(params);
+  std::lock_guard lock(mutex_);
+  StmtPtr stmt(prepare_single(sql));
+  if (!stmt) {
+    check_parameter_count(values.size(), 0);
+    return 0;
+  }
+  bind_values(db_.get(), stmt.get(), values);
+  const int rc = sqlite3_step(stmt.get());
+  if (rc == SQLITE_DONE) return static_cast<std::uint64_t>(sqlite3_changes64(db_.get()));
+  if (rc == SQLITE_ROW) throw HostError("Execute returned results - did you mean to call query?");
+  fail();
+}
+
+json Connection::all(std::string_view sql, const json& params) {
+  const std::vector<SqlValue> values = to_sql_values(params);
+  std::lock_guard lock(mutex_);
+  StatementCache::Slot slot = cache_.take(sql);
+  if (slot.empty()) {
+    sqlite3_stmt* stmt = prepare_single(sql);
+    if (!stmt) {
+      check_parameter_count(values.size(), 0);
+      return json::array();
+    }
+    slot.push_back({std::string(sql), stmt});
+  }
+  sqlite3_stmt* stmt = slot.front().stmt;
+  // Whatever happens below, the statement goes back to the cache reset and unbound.
+  struct Return {
+    StatementCache& cache;
+    StatementCache::Slot& slot;
+    ~Return() {
+      sqlite3_reset(slot.front().stmt);
+      sqlite3_clear_bindings(slot.front().stmt);
+      cache.put(std::move(slot));
+    }
+  } give_back{cache_, slot};
+
+  bind_values(db_.get(), stmt, values);
+  json rows = json::array();
+  // Column names are read at the first row: a cached statement that SQLite recompiled after a
+  // schema change (a new column, say) only reports its new columns once it has stepped.
+  std::vector<std::string> names;
+  for (;;) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) fail();
+    const int columns = sqlite3_column_count(stmt);
+    if (names.empty()) {
+      names.reserve(static_cast<std::size_t>(columns));
+      for (int i = 0; i < columns; ++i) {
+        const char* name = sqlite3_column_name(stmt, i);
+        names.push_back(to_valid_utf8(name ? name : ""));
+      }
+    }
+    json row = json::object();
+    auto& object = row.get_ref<json::object_t&>();
+    // Same-named columns: the later one wins.
+    for (int i = 0; i < columns; ++i)
+      object[names[static_cast<std::size_t>(i)]] = column_to_json(stmt, i);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace kalamo::host

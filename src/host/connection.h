@@ -1,0 +1,60 @@
+#pragma once
+// One SQLite connection of the database bridge with its own lock and statement cache. Every
+// command holds the lock for its whole run, so a connection is used by one thread at a time
+// (it is opened without SQLite's own mutex). Failures throw HostError with the text the user
+// sees.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "host/statement_cache.h"
+
+namespace kalamo::host {
+
+enum class OpenMode {
+  kUserDatabase,  // read-write, created when missing, write-ahead log
+  kPack,          // read-only
+};
+
+class Connection {
+ public:
+  static constexpr int kBusyTimeoutMs = 5000;
+  static constexpr std::size_t kStatementCacheSize = 16;
+
+  // Opens `file` with the settings of `mode`. Fails with "Não foi possível abrir {path}: {msg}",
+  // or with SQLite's message alone when the user database's pragmas fail.
+  static std::shared_ptr<Connection> open(const std::filesystem::path& file, OpenMode mode);
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Runs every statement of `sql` in turn, stepping each once; stops at the first failure.
+  void exec(std::string_view sql);
+  // One statement that returns no rows; the result is SQLite's count of changed rows.
+  std::uint64_t run(std::string_view sql, const nlohmann::json& params);
+  // One statement; its rows as JSON objects keyed by column name. Uses the statement cache.
+  nlohmann::json all(std::string_view sql, const nlohmann::json& params);
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+  explicit Connection(sqlite3* db) : db_(db), cache_(kStatementCacheSize) {}
+  void exec_locked(std::string_view sql);
+  // Compiles the single statement of `sql` (null for text without a statement); fails with
+  // "Multiple statements provided" when more statements follow.
+  sqlite3_stmt* prepare_single(std::string_view sql);
+  [[noreturn]] void fail() const;
+
+  std::mutex mutex_;
+  std::unique_ptr<sqlite3, Closer> db_;  // declared before the cache: closed after its statements
+  StatementCache cache_;
+};
+
+}  // namespace kalamo::host

@@ -1,0 +1,219 @@
+#include "host/pack_download.h"
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "host/data_dir.h"
+#include "host/databases.h"
+#include "host/pack_id.h"
+#include "host/pack_store.h"
+
+namespace kalamo::host {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr long kChunkBytes = 65536;
+constexpr const char* kInvalidAddress = "Endereço de download inválido.";
+constexpr const char* kCannotDownload = "Não foi possível baixar o pacote: ";
+constexpr const char* kConnectionDropped = "A conexão caiu no meio do download: ";
+constexpr const char* kDigestMismatch =
+    "O arquivo baixado veio diferente do esperado. Tente de novo.";
+
+std::string system_text(int error) {
+  return std::error_code(error ? error : EIO, std::generic_category()).message();
+}
+
+// True when curl's own parser puts the request on a loopback host as well.
+bool curl_host_is_loopback(std::string_view url) {
+  CURLU* parsed = curl_url();
+  if (!parsed) return false;
+  bool loopback = false;
+  if (curl_url_set(parsed, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK) {
+    char* host = nullptr;
+    char* user = nullptr;
+    if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+      const std::string_view h(host);
+      loopback = h == "127.0.0.1" || h == "localhost";
+    }
+    if (curl_url_get(parsed, CURLUPART_USER, &user, 0) == CURLUE_OK) loopback = false;
+    curl_free(host);
+    curl_free(user);
+  }
+  curl_url_cleanup(parsed);
+  return loopback;
+}
+
+struct EasyDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct DigestDeleter {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// One transfer: the body goes through the digest into the .db.part file, created when the
+// first body bytes of a successful response arrive.
+class Transfer {
+ public:
+  Transfer(fs::path part, std::string url) : part_(std::move(part)), url_(std::move(url)) {}
+
+  void run() {
+    static std::once_flag curl_ready;
+    std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    digest_.reset(EVP_MD_CTX_new());
+    if (!digest_ || EVP_DigestInit_ex(digest_.get(), EVP_sha256(), nullptr) != 1)
+      throw HostError(kCannotDownload + std::string("SHA-256 indisponível"));
+    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    if (!curl) throw HostError(kCannotDownload + std::string("falha ao iniciar o cliente HTTP"));
+    curl_ = curl.get();
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl_, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Redirects are followed only to HTTPS, so plain HTTP never leaves the loopback host.
+    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, kChunkBytes);
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A transfer that stalls completely for two minutes is given up.
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 120L);
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+    const CURLcode rc = curl_easy_perform(curl_);
+
+    long status = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) throw HostError(kCannotDownload + status_text(status));
+    if (!file_error_.empty()) throw HostError(file_error_);
+    if (rc != CURLE_OK) {
+      const std::string detail = error[0] ? error : curl_easy_strerror(rc);
+      // Once a final response has begun, a failure is the body breaking off.
+      const bool in_body = status >= 200 && status < 300;
+      throw HostError((in_body ? kConnectionDropped : kCannotDownload) + detail);
+    }
+    if (!file_ && !create_file()) throw HostError(file_error_);
+    finish_file();
+  }
+
+  std::string hex_digest() {
+    unsigned char bytes[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(digest_.get(), bytes, &size);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) {
+      hex.push_back(kHex[bytes[i] >> 4]);
+      hex.push_back(kHex[bytes[i] & 0xF]);
+    }
+    return hex;
+  }
+
+ private:
+  static size_t on_body(char* data, size_t, size_t size, void* self) {
+    return static_cast<Transfer*>(self)->write(data, size);
+  }
+
+  size_t write(const char* data, size_t size) {
+    if (!file_) {
+      long status = 0;
+      curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+      if (status >= 400 || !create_file()) return CURL_WRITEFUNC_ERROR;
+    }
+    EVP_DigestUpdate(digest_.get(), data, size);
+    if (std::fwrite(data, 1, size, file_.get()) != size) {
+      file_error_ = system_text(errno);
+      return CURL_WRITEFUNC_ERROR;
+    }
+    return size;
+  }
+
+  bool create_file() {
+    file_.reset(std::fopen(part_.c_str(), "wb"));
+    if (!file_) {
+      file_error_ = system_text(errno);
+      return false;
+    }
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // every chunk goes straight to the file
+    return true;
+  }
+
+  void finish_file() {
+    std::FILE* file = file_.release();
+    bool ok = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
+    int error = ok ? 0 : errno;
+    if (std::fclose(file) != 0 && ok) {
+      ok = false;
+      error = errno;
+    }
+    if (!ok) throw HostError(system_text(error));
+  }
+
+  std::string status_text(long status) const {
+    return "o servidor respondeu com o status HTTP " + std::to_string(status) + " (" + url_ + ")";
+  }
+
+  fs::path part_;
+  std::string url_;
+  CURL* curl_ = nullptr;
+  std::unique_ptr<EVP_MD_CTX, DigestDeleter> digest_;
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::string file_error_;
+};
+
+}  // namespace
+
+bool is_allowed_download_url(std::string_view url) {
+  if (url.starts_with("https://")) return true;
+  constexpr std::string_view kHttp = "http://";
+  if (!url.starts_with(kHttp)) return false;
+  const std::string_view rest = url.substr(kHttp.size());
+  for (std::string_view host : {"127.0.0.1", "localhost"}) {
+    if (rest.starts_with(host) && rest.size() > host.size() &&
+        (rest[host.size()] == ':' || rest[host.size()] == '/'))
+      return curl_host_is_loopback(url);
+  }
+  return false;
+}
+
+bool digests_match(std::string_view computed, std::string_view expected) {
+  if (computed.size() != expected.size()) return false;
+  for (std::size_t i = 0; i < computed.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(computed[i]) != lower(expected[i])) return false;
+  }
+  return true;
+}
+
+void download_pack(const std::string& id, const std::string& url, const std::string& sha256) {
+  check_pack_id(id);
+  if (!is_allowed_download_url(url)) throw HostError(kInvalidAddress);
+  const fs::path packs = packs_dir(resolve_data_dir());
+  std::error_code ec;
+  fs::create_directories(packs, ec);
+  if (ec) throw HostError(ec.message());
+
+  const fs::path part = packs / (id + ".db.part");
+  try {
+    Transfer transfer(part, url);
+    transfer.run();
+    if (!digests_match(transfer.hex_digest(), sha256)) throw HostError(kDigestMismatch);
+  } catch (...) {
+    fs::remove(part, ec);  // a failed download never leaves a partial file; errors are ignored
+    throw;
+  }
+}
+
+}  // namespace kalamo::host

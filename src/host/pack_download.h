@@ -1,0 +1,22 @@
+#pragma once
+// Downloading a pack: the file is streamed into packs/<id>.db.part while its SHA-256 digest is
+// computed, then compared with the expected digest. A failed download never leaves a .db.part
+// behind; a verified one waits there until install_pack moves it into place.
+
+#include <string>
+#include <string_view>
+
+namespace kalamo::host {
+
+// Accepted addresses: "https://..." or plain "http://" to exactly 127.0.0.1 or localhost followed
+// by ":" or "/" (byte comparison at the start of the text), and no user-info part that would hand
+// the request to another host.
+bool is_allowed_download_url(std::string_view url);
+
+// Equal digests: same length and the same letters ignoring ASCII case.
+bool digests_match(std::string_view computed, std::string_view expected);
+
+// The download_pack command. Throws HostError with the text the user sees.
+void download_pack(const std::string& id, const std::string& url, const std::string& sha256);
+
+}  // namespace kalamo::host
