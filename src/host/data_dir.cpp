@@ -1,12 +1,11 @@
 #include "host/data_dir.h"
 
 #include <cstdlib>
+#include <vector>
 
 #ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
-
-#include <vector>
 #endif
 
 #include "host/databases.h"
@@ -57,8 +56,15 @@ std::filesystem::path resolve_data_dir() {
 }
 
 bool is_default_data_dir(const std::filesystem::path& dir) {
+  // Component by component, where "." parts and a trailing separator do not count.
+  auto parts = [](const std::filesystem::path& p) {
+    std::vector<std::filesystem::path> kept;
+    for (const auto& part : p)
+      if (!part.empty() && part != ".") kept.push_back(part);
+    return kept;
+  };
   try {
-    return dir == default_data_dir();
+    return parts(dir) == parts(default_data_dir());
   } catch (const HostError&) {
     return false;
   }
