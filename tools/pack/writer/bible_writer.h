@@ -46,6 +46,7 @@ struct CrossReference {
   int toVerse = 0;
   int toVerseEnd = 0;
   int votes = 0;
+  bool operator==(const CrossReference&) const = default;
 };
 
 // Per-book summary written to `alignment`.
