@@ -3,6 +3,7 @@
 // directory opened through the real host registry, a settable clock and predictable ids.
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,24 @@ class UserDb {
   ScopedEnv env_{"KALAMO_DATA_DIR", dir_.path().string()};
   host::Databases databases_;
   std::unique_ptr<data::DatabaseClient> client_;
+};
+
+// Sets the process time zone (TZ) for the lifetime of the object. POSIX rules such as "<-03>3"
+// need no time-zone database on the machine.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const std::string& tz) : env_(std::make_unique<ScopedEnv>("TZ", tz)) {
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    env_.reset();
+    ::tzset();
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::unique_ptr<ScopedEnv> env_;
 };
 
 // A clock that stands still until moved.

@@ -1,0 +1,69 @@
+#pragma once
+// The user's notes and sermon records (tables notes and notes_fts). Every write is validated,
+// stamped with the repository clock and done in one transaction together with the note's
+// full-text index row: notes_fts holds exactly one row per live note, rowid = notes.seq, body =
+// normalizeForIndex of the body (plus a space and the source when there is one). Rows are never
+// removed; a deletion is a tombstone that every read here skips.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/clock.h"
+#include "data/db/database_client.h"
+#include "data/ids.h"
+#include "data/repos/note.h"
+
+namespace kalamo::data {
+
+enum class SearchMatch { all, any };
+
+class NotesRepo {
+ public:
+  explicit NotesRepo(DatabaseClient& db, Clock clock = systemClock(),
+                     IdGenerator newId = uuidGenerator());
+
+  // Validation failures raise ValidationError with the message the screens show; nothing is
+  // written then.
+  Note create(const NoteInput& input);
+  std::optional<Note> get(const std::string& id);
+  // Raises "Anotação não encontrada: {id}" for a missing or deleted note.
+  Note update(const std::string& id, const NotePatch& patch);
+  // Deletion (a tombstone): true when a live note was deleted, false when none matched.
+  bool remove(const std::string& id);
+
+  // Live notes whose range covers the verse, by created_at then seq.
+  std::vector<Note> forVerse(std::int64_t book, std::int64_t chapter, std::int64_t verse);
+  // Live notes of the chapter, by verse_start, created_at, seq.
+  std::vector<Note> forChapter(std::int64_t book, std::int64_t chapter);
+  // Verse number -> number of live notes of the chapter covering it.
+  std::map<std::int64_t, std::int64_t> countsByVerse(std::int64_t book, std::int64_t chapter);
+  // Live notes, newest change first.
+  std::vector<Note> recent(std::int64_t limit = 20);
+  // Notes written (kind note) or sermons dated (event_date) on month/day of earlier years, at
+  // most 100 back and not before the earliest note's year; newest first.
+  std::vector<Note> onThisDay(int month, int day, int year, std::int64_t limit = 6);
+  // Live notes whose body holds "[[", newest change first.
+  std::vector<Note> withLinks(std::int64_t limit = 5000);
+  // Full-text search, best match first; an empty result when the query has no words.
+  std::vector<NoteHit> search(const std::string& query, std::int64_t limit = 50,
+                              SearchMatch match = SearchMatch::all);
+
+  // Index maintenance of one note, used inside the writes above (and by the sync merge).
+  void index(const std::string& id, const std::string& body,
+             const std::optional<std::string>& source);
+  void unindex(const std::string& id);
+
+ private:
+  DatabaseClient& db_;
+  Clock clock_;
+  IdGenerator newId_;
+};
+
+// The text stored in the index for a note: normalizeForIndex(body), or of body + " " + source
+// when the source is not empty.
+std::string noteIndexText(const std::string& body, const std::optional<std::string>& source);
+
+}  // namespace kalamo::data
