@@ -39,6 +39,9 @@ class PlanCatalogue {
 
 inline constexpr PlanCatalogue PLAN_CATALOGUE{};
 
+// The plans as a JSON list of ReadingPlan objects.
+void to_json(nlohmann::json& j, const PlanCatalogue& catalogue);
+
 // The catalogue plan with this id, or nullptr.
 const ReadingPlan* findPlan(std::string_view id);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "text/reference.h"
+
 namespace kalamo::text {
 
 namespace chr = std::chrono;
@@ -15,24 +17,17 @@ namespace {
   throw std::range_error("Data inválida: " + std::string(date));
 }
 
-int digits(std::string_view text, std::size_t from, std::size_t count) {
+int number(std::string_view digits) {
   int value = 0;
-  for (std::size_t i = from; i < from + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    value = value * 10 + (text[i] - '0');
-  }
+  for (char c : digits) value = value * 10 + (c - '0');
   return value;
 }
 
 chr::sys_days parseDate(std::string_view date) {
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-') invalidDate(date);
-  const int year = digits(date, 0, 4);
-  const int month = digits(date, 5, 2);
-  const int day = digits(date, 8, 2);
-  if (year < 0 || month < 0 || day < 0) invalidDate(date);
-  const chr::year_month_day ymd{chr::year{year}, chr::month(unsigned(month)),
-                                chr::day(unsigned(day))};
-  if (!ymd.ok()) invalidDate(date);
+  if (!isValidIsoDate(date)) invalidDate(date);
+  const chr::year_month_day ymd{chr::year{number(date.substr(0, 4))},
+                                chr::month(unsigned(number(date.substr(5, 2)))),
+                                chr::day(unsigned(number(date.substr(8, 2))))};
   return chr::sys_days{ymd};
 }
 

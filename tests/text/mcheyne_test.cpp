@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "text/mcheyne_table.h"
+#include "text/osis_books.h"
+#include "text/plans.h"
+#include "text/reference.h"
 
 namespace kalamo::text {
 namespace {
@@ -71,6 +77,96 @@ TEST(McheyneTable, PartialChaptersAreTheThirtyEightOfTheCalendar) {
     for (const std::string& s : day(n))
       if (s.find(':') != std::string::npos) partial.insert({n, s});
   EXPECT_EQ(partial, expected);
+}
+
+// The calendar reads the Old Testament once and the New Testament and the Psalms twice; a chapter
+// read in parts is covered by consecutive verse ranges starting at verse 1.
+TEST(McheyneTable, CoversTheBibleAsTheCalendarPromises) {
+  std::map<int, int> chapters;  // book -> chapter count, from the one-year plan
+  for (const auto& d : findPlan("biblia-1-ano")->days)
+    for (const std::string& reading : d) {
+      const auto ref = parseReference(reading, {.lang = "pt"});
+      chapters[ref->book] = std::max(chapters[ref->book], *ref->chapter);
+    }
+
+  std::map<std::pair<int, int>, int> whole;
+  std::map<std::pair<int, int>, std::map<std::pair<int, int>, int>> parts;
+  for (int n = 1; n <= 365; ++n)
+    for (const std::string& reading : day(n)) {
+      const auto ref = parseReference(reading, {.lang = "pt"});
+      ASSERT_TRUE(ref && ref->chapter) << "day " << n << ": " << reading;
+      EXPECT_EQ(formatReference(*ref), reading) << "day " << n;
+      const std::pair<int, int> chapter{ref->book, *ref->chapter};
+      if (ref->verseStart)
+        ++parts[chapter][{*ref->verseStart, *ref->verseEnd}];
+      else
+        ++whole[chapter];
+    }
+
+  for (const auto& [chapter, ranges] : parts) {
+    int nextVerse = 1;
+    for (const auto& [range, copies] : ranges) {
+      EXPECT_EQ(range.first, nextVerse) << chapter.first << " " << chapter.second;
+      EXPECT_EQ(copies, ranges.begin()->second) << chapter.first << " " << chapter.second;
+      nextVerse = range.second + 1;
+    }
+    whole[chapter] += ranges.begin()->second;
+  }
+
+  for (const auto& [book, count] : chapters)
+    for (int chapter = 1; chapter <= count; ++chapter) {
+      const int expected = (book >= 40 || book == 19) ? 2 : 1;
+      EXPECT_EQ(whole[std::pair(book, chapter)], expected)
+          << "book " << book << " chapter " << chapter;
+    }
+  EXPECT_EQ(whole.size(), 1189u);  // nothing outside the canon
+}
+
+// One OSIS reading of the transcription ("Gen.9", "Ps.119.1-Ps.119.24", "Zech.13.1") in the
+// program's coordinates; a reference outside that shape gives book 0.
+PassageRef fromOsis(const std::string& osis) {
+  const std::string first = osis.substr(0, osis.find('-'));
+  const std::string last =
+      osis.find('-') == std::string::npos ? "" : osis.substr(osis.find('-') + 1);
+  std::vector<std::string> parts;
+  for (std::size_t start = 0, dot; start <= first.size(); start = dot + 1) {
+    dot = first.find('.', start);
+    if (dot == std::string::npos) dot = first.size();
+    parts.push_back(first.substr(start, dot - start));
+  }
+  PassageRef ref;
+  ref.book = bookIdFromOsis(parts[0]).value_or(0);
+  if (parts.size() > 1) ref.chapter = std::stoi(parts[1]);
+  if (parts.size() > 2) {
+    ref.verseStart = std::stoi(parts[2]);
+    ref.verseEnd = last.empty() ? *ref.verseStart : std::stoi(last.substr(last.rfind('.') + 1));
+  }
+  return ref;
+}
+
+// The committed table against the transcription it was generated from, string by string.
+TEST(McheyneTable, MatchesTheTranscribedCalendar) {
+  const auto dir = testing::content_dir();
+  if (dir.empty()) GTEST_SKIP() << "no content folder";
+  std::ifstream csv(dir / "plans/mcheyne/mcheyne-1842-strings.csv");
+  if (!csv) GTEST_SKIP() << "no M'Cheyne transcription";
+
+  std::map<int, std::vector<PassageRef>> expected;
+  std::string line;
+  std::getline(csv, line);  // day,column,seq,osis
+  while (std::getline(csv, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const int n = std::stoi(line);
+    expected[n].push_back(fromOsis(line.substr(line.rfind(',') + 1)));
+  }
+  ASSERT_EQ(expected.size(), 365u);
+  for (int n = 1; n <= 365; ++n) {
+    std::vector<PassageRef> actual;
+    for (const std::string& reading : day(n))
+      actual.push_back(parseReference(reading, {.lang = "pt"}).value_or(PassageRef{}));
+    EXPECT_EQ(actual, expected[n]) << "day " << n;
+  }
 }
 
 }  // namespace

@@ -1,17 +1,161 @@
-// Reading plans: calendar arithmetic, plan status, streaks and the reading-week strip.
+// Reading plans: the catalogue, calendar arithmetic, plan status, streaks, the reading-week strip
+// and the compact display of a day's readings.
+
+#include "text/plans.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/temp_dir.h"
 #include "text/plans_calendar.h"
+#include "text/plans_compact.h"
 #include "text/plans_status.h"
+#include "text/reference.h"
 
 namespace kalamo::text {
 namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Catalogue
+
+const ReadingPlan& plan(std::string_view id) {
+  const ReadingPlan* found = findPlan(id);
+  if (!found) throw std::logic_error("no plan " + std::string(id));
+  return *found;
+}
+
+// Number of days of each length: {3: 271, 4: 94}.
+std::map<std::size_t, int> dayLengths(const ReadingPlan& p) {
+  std::map<std::size_t, int> lengths;
+  for (const auto& day : p.days) ++lengths[day.size()];
+  return lengths;
+}
+
+using Readings = std::vector<std::string>;
+
+TEST(PlanCatalogue, ListsTheFourPlansInOrder) {
+  const struct {
+    const char* id;
+    const char* name;
+    const char* description;
+    int days;
+  } expected[] = {
+      {"biblia-1-ano", "Bíblia em um ano",
+       "A Bíblia inteira em ordem canônica, de Gênesis a Apocalipse: 3 ou 4 capítulos por dia, "
+       "365 dias.",
+       365},
+      {"novo-testamento-90-dias", "Novo Testamento em 90 dias",
+       "De Mateus a Apocalipse, 2 ou 3 capítulos por dia, em três meses.", 90},
+      {"salmos-proverbios-30", "Salmos e Provérbios em 30 dias",
+       "Cinco salmos e um provérbio por dia, em um mês (o dia 30 fecha com Provérbios 30 e 31).",
+       30},
+      {"mcheyne", "M'Cheyne: Bíblia em um ano",
+       "O calendário de leitura de Robert Murray M'Cheyne (1842): quatro leituras por dia, duas "
+       "da família e duas em secreto. O Antigo Testamento uma vez; o Novo Testamento e os Salmos "
+       "duas vezes.",
+       365},
+  };
+  ASSERT_EQ(PLAN_CATALOGUE.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const ReadingPlan& p = PLAN_CATALOGUE[i];
+    EXPECT_EQ(p.id, expected[i].id);
+    EXPECT_EQ(p.name, expected[i].name);
+    EXPECT_EQ(p.description, expected[i].description);
+    EXPECT_EQ(p.totalDays(), expected[i].days);
+    EXPECT_FALSE(p.source.empty());
+    EXPECT_TRUE(isValidPlanId(p.id));
+    EXPECT_EQ(findPlan(p.id), &p);
+  }
+  EXPECT_EQ(findPlan("biblia-2-anos"), nullptr);
+  EXPECT_EQ(findPlan(""), nullptr);
+}
+
+TEST(PlanCatalogue, PlanIdPattern) {
+  const std::string longest(40, 'x'), tooLong(41, 'x');
+  for (const char* id : {"mcheyne", "a", "0-9", "biblia-1-ano", "a-", longest.c_str()})
+    EXPECT_TRUE(isValidPlanId(id)) << id;
+  for (const char* id : {"", "-abc", "Mcheyne", "a_b", "a b", "plano.1", "ação", tooLong.c_str()})
+    EXPECT_FALSE(isValidPlanId(id)) << id;
+}
+
+TEST(PlanCatalogue, BibleInOneYearSplitsTheCanonEvenly) {
+  const ReadingPlan& p = plan("biblia-1-ano");
+  EXPECT_EQ(dayLengths(p), (std::map<std::size_t, int>{{3, 271}, {4, 94}}));
+  EXPECT_EQ(p.days[0], (Readings{"Gênesis 1", "Gênesis 2", "Gênesis 3"}));
+  EXPECT_EQ(p.days[3], (Readings{"Gênesis 10", "Gênesis 11", "Gênesis 12", "Gênesis 13"}));
+  EXPECT_EQ(p.days[364],
+            (Readings{"Apocalipse 19", "Apocalipse 20", "Apocalipse 21", "Apocalipse 22"}));
+
+  // All 1,189 chapters, book after book, each book from chapter 1 without gaps.
+  int count = 0;
+  PassageRef previous{0, 0, {}, {}};
+  for (const auto& day : p.days)
+    for (const std::string& reading : day) {
+      const auto ref = parseReference(reading, {.lang = "pt"});
+      ASSERT_TRUE(ref && ref->chapter && !ref->verseStart) << reading;
+      const bool next = (ref->book == previous.book && *ref->chapter == *previous.chapter + 1) ||
+                        (ref->book == previous.book + 1 && *ref->chapter == 1);
+      ASSERT_TRUE(next) << reading << " after " << formatReference(previous);
+      previous = *ref;
+      ++count;
+    }
+  EXPECT_EQ(count, 1189);
+  EXPECT_EQ(previous.book, 66);
+}
+
+TEST(PlanCatalogue, NewTestamentInNinetyDays) {
+  const ReadingPlan& p = plan("novo-testamento-90-dias");
+  EXPECT_EQ(dayLengths(p), (std::map<std::size_t, int>{{2, 10}, {3, 80}}));
+  EXPECT_EQ(p.days[0], (Readings{"Mateus 1", "Mateus 2"}));
+  EXPECT_EQ(p.days[89], (Readings{"Apocalipse 20", "Apocalipse 21", "Apocalipse 22"}));
+  // The New Testament part of the one-year plan, read in the same order.
+  Readings all, nt;
+  for (const auto& day : p.days) all.insert(all.end(), day.begin(), day.end());
+  for (const auto& day : plan("biblia-1-ano").days)
+    for (const std::string& reading : day)
+      if (parseReference(reading, {.lang = "pt"})->book >= 40) nt.push_back(reading);
+  EXPECT_EQ(all.size(), 260u);
+  EXPECT_EQ(all, nt);
+}
+
+TEST(PlanCatalogue, PsalmsAndProverbsInThirtyDays) {
+  const ReadingPlan& p = plan("salmos-proverbios-30");
+  EXPECT_EQ(dayLengths(p), (std::map<std::size_t, int>{{6, 29}, {7, 1}}));
+  EXPECT_EQ(p.days[0],
+            (Readings{"Salmos 1", "Salmos 2", "Salmos 3", "Salmos 4", "Salmos 5", "Provérbios 1"}));
+  EXPECT_EQ(p.days[14], (Readings{"Salmos 71", "Salmos 72", "Salmos 73", "Salmos 74", "Salmos 75",
+                                  "Provérbios 15"}));
+  EXPECT_EQ(p.days[29], (Readings{"Salmos 146", "Salmos 147", "Salmos 148", "Salmos 149",
+                                  "Salmos 150", "Provérbios 30", "Provérbios 31"}));
+}
+
+TEST(PlanCatalogue, EveryReadingIsACatalogueReference) {
+  // Each stored string is exactly the Portuguese form the reference formatter gives, so every
+  // reading opens as a passage and compacts correctly.
+  for (const ReadingPlan& p : PLAN_CATALOGUE)
+    for (std::size_t d = 0; d < p.days.size(); ++d)
+      for (const std::string& reading : p.days[d]) {
+        const auto ref = parseReference(reading, {.lang = "pt"});
+        ASSERT_TRUE(ref && ref->chapter) << p.id << " day " << d + 1 << ": " << reading;
+        EXPECT_LE(ref->book, 66) << reading;
+        EXPECT_EQ(formatReference(*ref), reading) << p.id << " day " << d + 1;
+      }
+}
+
+TEST(PlanCatalogue, JsonCarriesTheDays) {
+  const nlohmann::json j = PLAN_CATALOGUE;
+  ASSERT_EQ(j.size(), 4u);
+  EXPECT_EQ(j[3]["id"], "mcheyne");
+  EXPECT_EQ(j[3]["totalDays"], 365);
+  EXPECT_EQ(j[3]["days"][175],
+            nlohmann::json({"Deuteronômio 30", "Salmos 119:73-96", "Isaías 57", "Mateus 5"}));
+  EXPECT_EQ(j[0]["name"], "Bíblia em um ano");
+  EXPECT_TRUE(j[0].contains("description") && j[0].contains("source"));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Calendar
@@ -82,10 +226,10 @@ TEST(PlanCalendar, TodayPlanDayStartsAtOneAndNeverGoesBelow) {
 // Plan status
 
 ReadingPlan planOfDays(int count) {
-  ReadingPlan plan;
-  plan.id = "teste";
-  plan.days.assign(static_cast<std::size_t>(count), {"Gênesis 1"});
-  return plan;
+  ReadingPlan p;
+  p.id = "teste";
+  p.days.assign(static_cast<std::size_t>(count), {"Gênesis 1"});
+  return p;
 }
 
 // Reads of the given days, each marked on the start date plus (day - 1).
@@ -301,6 +445,48 @@ TEST(ReadingWeek, ReadDatesComeFromEveryStartedPlan) {
   const std::vector<std::string> dates = allReadDates(progress);
   EXPECT_EQ(dates, (std::vector<std::string>{"2025-03-10", "2025-03-11", "2025-03-12"}));
   EXPECT_EQ(readingStreak(dates, "2025-03-12").current, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compact readings
+
+TEST(CompactReadings, JoinsRunsOfWholeChaptersOfOneBook) {
+  const struct Case {
+    const char* what;
+    Readings readings;
+    Readings expected;
+  } cases[] = {
+      {"a run", {"Gênesis 1", "Gênesis 2", "Gênesis 3"}, {"Gênesis 1–3"}},
+      {"one chapter", {"Mateus 9"}, {"Mateus 9"}},
+      {"two runs",
+       {"Salmos 146", "Salmos 147", "Salmos 148", "Salmos 149", "Salmos 150", "Provérbios 30",
+        "Provérbios 31"},
+       {"Salmos 146–150", "Provérbios 30–31"}},
+      {"runs do not cross books", {"Gênesis 50", "Êxodo 1"}, {"Gênesis 50", "Êxodo 1"}},
+      {"a gap breaks the run", {"Salmos 1", "Salmos 3", "Salmos 4"}, {"Salmos 1", "Salmos 3–4"}},
+      {"descending chapters stay apart", {"Salmos 2", "Salmos 1"}, {"Salmos 2", "Salmos 1"}},
+      {"verses keep their hyphen", {"Salmos 119:73-96"}, {"Salmos 119:73-96"}},
+      {"verses break a run",
+       {"Isaías 8", "Isaías 9:1-7", "Isaías 10", "Isaías 11"},
+       {"Isaías 8", "Isaías 9:1-7", "Isaías 10–11"}},
+      {"a single verse", {"Zacarias 12", "Zacarias 13:1"}, {"Zacarias 12", "Zacarias 13:1"}},
+      {"text that is no reference",
+       {"Leitura livre", "Jo 3", "João 4"},
+       {"Leitura livre", "João 3–4"}},
+      {"a whole book is kept as written", {"Romanos", "Romanos 1"}, {"Romanos", "Romanos 1"}},
+      {"nothing", {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compactReadings(c.readings), c.expected) << c.what;
+}
+
+TEST(CompactReadings, CatalogueDays) {
+  EXPECT_EQ(compactReadings(plan("biblia-1-ano").days[0]), (Readings{"Gênesis 1–3"}));
+  EXPECT_EQ(compactReadings(plan("salmos-proverbios-30").days[29]),
+            (Readings{"Salmos 146–150", "Provérbios 30–31"}));
+  EXPECT_EQ(compactReadings(plan("mcheyne").days[8]),
+            (Readings{"Gênesis 9–10", "Mateus 9", "Esdras 9", "Atos 9"}));
+  EXPECT_EQ(compactReadings(plan("mcheyne").days[175]),
+            (Readings{"Deuteronômio 30", "Salmos 119:73-96", "Isaías 57", "Mateus 5"}));
 }
 
 // ---------------------------------------------------------------------------------------------
