@@ -8,6 +8,7 @@ interface QtBridgeObject {
 interface Window {
   // Device storage as it was when the page was created.
   __KALAMO_DEVICE__?: Record<string, string>;
+  kalamo?: { invoke: (method: string, ...args: unknown[]) => Promise<unknown> };
   // Desktop: Qt's WebChannel transport and the QWebChannel class from qwebchannel.js.
   qt?: { webChannelTransport: unknown };
   QWebChannel?: new (

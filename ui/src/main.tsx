@@ -1,11 +1,13 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 
-import { connectBridge } from './bridge/bridge';
+import { connectBridge, invoke } from './bridge/bridge';
 import { App } from './shell/App';
 import './styles/app.css';
 
 connectBridge();
+// The bridge from the developer console (and the desktop self-test).
+window.kalamo = { invoke };
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <App />

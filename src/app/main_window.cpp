@@ -1,0 +1,86 @@
+#include "app/main_window.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "app/app_scheme.h"
+
+namespace kalamo::app {
+
+namespace {
+
+const QString kSnapshotScript = QStringLiteral("kalamo-device-snapshot");
+const QString kChannelScript = QStringLiteral("kalamo-webchannel");
+
+QWebEngineScript startupScript(const QString& name, const QString& source) {
+  QWebEngineScript s;
+  s.setName(name);
+  s.setSourceCode(source);
+  s.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  s.setWorldId(QWebEngineScript::MainWorld);
+  s.setRunsOnSubFrames(false);
+  return s;
+}
+
+}  // namespace
+
+void KalamoPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                          const QString& message, int line,
+                                          const QString& source) {
+  if (level == ErrorMessageLevel) {
+    errors_ << QStringLiteral("%1 (%2:%3)").arg(message, source).arg(line);
+    QTextStream(stderr) << "Kalamo: erro na página: " << message << " (" << source << ":" << line
+                        << ")\n";
+  }
+}
+
+MainWindow::MainWindow(api::Core& core, QWidget* parent)
+    : QWebEngineView(parent),
+      core_(core),
+      profile_(new QWebEngineProfile(this)),  // no storage name: nothing is kept on disk
+      page_(nullptr),
+      bridge_(new BridgeObject(core, this)),
+      channel_(new QWebChannel(this)) {
+  setObjectName(QStringLiteral("main"));
+  setWindowTitle(QStringLiteral("Kalamo — Mesa de Estudo Bíblico"));
+  resize(1440, 900);
+  setMinimumSize(1024, 600);
+
+  profile_->installUrlSchemeHandler(kScheme, new AppSchemeHandler(profile_));
+  profile_->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+  page_ = new KalamoPage(profile_, this);
+  channel_->registerObject(QStringLiteral("kalamo"), bridge_);
+  page_->setWebChannel(channel_);
+  setPage(page_);
+
+  QFile channelJs(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  if (channelJs.open(QIODevice::ReadOnly))
+    profile_->scripts()->insert(
+        startupScript(kChannelScript, QString::fromUtf8(channelJs.readAll()) +
+                                          QStringLiteral("\nwindow.QWebChannel = QWebChannel;")));
+  // A reload gets the storage as it is then.
+  connect(page_, &QWebEnginePage::loadStarted, this, &MainWindow::refreshStartupScripts);
+  refreshStartupScripts();
+}
+
+// The page goes before the profile it was made from.
+MainWindow::~MainWindow() { delete page_; }
+
+void MainWindow::refreshStartupScripts() {
+  auto* scripts = profile_->scripts();
+  for (const auto& old : scripts->find(kSnapshotScript)) scripts->remove(old);
+  const std::string snapshot =
+      core_.device().snapshot().dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  scripts->insert(startupScript(
+      kSnapshotScript,
+      QStringLiteral("window.__KALAMO_DEVICE__=%1;").arg(QString::fromStdString(snapshot))));
+}
+
+void MainWindow::open() { setUrl(QUrl(QString::fromLatin1(kPageUrl))); }
+
+}  // namespace kalamo::app

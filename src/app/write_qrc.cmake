@@ -1,0 +1,11 @@
+# Writes a Qt resource list of every file of the built page (DIST) to OUT, under the prefix /ui.
+file(GLOB_RECURSE files RELATIVE "${DIST}" "${DIST}/*")
+list(SORT files)
+set(body "<RCC>\n  <qresource prefix=\"/ui\">\n")
+foreach(f IN LISTS files)
+  if(NOT f STREQUAL "csp.txt")
+    string(APPEND body "    <file alias=\"${f}\">${DIST}/${f}</file>\n")
+  endif()
+endforeach()
+string(APPEND body "  </qresource>\n</RCC>\n")
+file(WRITE "${OUT}" "${body}")

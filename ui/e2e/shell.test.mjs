@@ -1,0 +1,235 @@
+// The shell in a real browser against `kalamo serve`.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { launchBrowser, openPage, startServer } from './harness.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+async function rpc(method, ...args) {
+  const r = await fetch(`${server.origin}/rpc?token=${server.token}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ method, args }),
+  });
+  return r.json();
+}
+
+async function fresh(options) {
+  // Each case starts from an empty device store, onboarding already seen unless asked.
+  const snapshot = (await rpc('device.snapshot')).value;
+  for (const key of Object.keys(snapshot)) await rpc('device.remove', key);
+  if (!options?.onboarding) await rpc('device.set', 'kalamo.onboarding-done', '1');
+  return openPage(browser, options);
+}
+
+const heading = (page) => page.locator('main h1').first().textContent();
+
+describe('location', () => {
+  for (const [params, expected] of [
+    ['ref=Jo%203&n=0', 'Início'],
+    ['tab=hinario&h=harpa&hino=6000', 'Início'],
+    ['tab=hinario&h=harpa&hino=12', 'Hinário'],
+    ['tab=planos', 'Planos de leitura'],
+    ['tab=notas&ignored=1', 'Notas'],
+  ]) {
+    test(`?${params} shows ${expected}`, async () => {
+      const { page, context, problems } = await fresh();
+      await page.goto(server.at(params));
+      assert.equal(await heading(page), expected);
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+
+  test('an address that is no page shows the not-found page', async () => {
+    const { page, context } = await fresh();
+    await page.goto(`${server.origin}/nada/aqui?token=${server.token}`);
+    assert.equal(await heading(page), 'Página não encontrada');
+    await page.getByRole('button', { name: 'Voltar ao início' }).click();
+    assert.equal(await heading(page), 'Início');
+    assert.match(page.url(), /token=/);
+    await context.close();
+  });
+
+  test('section chips switch between the study pages', async () => {
+    const { page, context } = await fresh();
+    await page.goto(server.at('tab=devocional'));
+    const chips = page.getByRole('group', { name: 'Estudo' });
+    assert.equal(await chips.getByRole('button', { name: 'Devocional' }).getAttribute('aria-pressed'), 'true');
+    await chips.getByRole('button', { name: 'Planos' }).click();
+    assert.equal(await heading(page), 'Planos de leitura');
+    await page.goBack();
+    assert.equal(await heading(page), 'Devocional');
+    await context.close();
+  });
+});
+
+describe('command palette', () => {
+  test('"/" opens it from the page but types a slash in a text field', async () => {
+    const { page, context } = await fresh();
+    await page.goto(server.at());
+    const search = page.getByRole('textbox', { name: 'Buscar' });
+    await search.click();
+    await page.keyboard.type('a/b');
+    assert.equal(await search.inputValue(), 'a/b');
+    assert.equal(await page.getByRole('dialog', { name: 'Paleta de comandos' }).count(), 0);
+
+    await page.locator('main').click();
+    await page.keyboard.press('/');
+    const palette = page.getByRole('dialog', { name: 'Paleta de comandos' });
+    await palette.waitFor();
+    await page.keyboard.press('Escape');
+    await palette.waitFor({ state: 'detached' });
+
+    await page.keyboard.press('Control+K');
+    await palette.waitFor();
+    await context.close();
+  });
+
+  test('groups, forced search item, fuzzy filter and "Nada encontrado."', async () => {
+    const { page, context } = await fresh();
+    await page.goto(server.at());
+    await page.keyboard.press('Control+K');
+    const list = page.getByRole('listbox', { name: 'Comandos' });
+    const groups = () => list.getByRole('group').evaluateAll((gs) => gs.map((g) => g.getAttribute('aria-label')));
+    await list.getByRole('option', { name: 'Início' }).waitFor();
+    assert.deepEqual(await groups(), ['Navegar', 'Aparência']);
+
+    await page.keyboard.type('graça');
+    await list.getByRole('option', { name: 'Buscar “graça” na Bíblia' }).waitFor();
+    await list.getByText('Nada encontrado.').waitFor();
+
+    await page.getByRole('combobox').fill('escuro');
+    await list.getByRole('option', { name: 'Tema: Escuro' }).click();
+    assert.equal(await page.locator('html').getAttribute('data-theme'), 'dark');
+    await page.keyboard.press('Control+K');
+    await page.getByRole('combobox').fill('tema escuro');
+    await list.getByRole('option', { name: 'Tema: Escuro ✓' }).waitFor();
+    await context.close();
+  });
+});
+
+describe('reading preferences', () => {
+  test('a change survives a reload and is applied before the first paint', async () => {
+    const { page, context, problems } = await fresh({ colorScheme: 'light' });
+    await page.goto(server.at());
+    await page.getByRole('button', { name: 'Ajustes de leitura' }).click();
+    const panel = page.getByRole('dialog', { name: 'Ajustes de leitura' });
+    await panel.getByRole('radio', { name: /Carvão/ }).click();
+    await panel.getByRole('radio', { name: 'Ampla' }).click();
+    await panel.getByRole('switch', { name: /Contraste reforçado/ }).click();
+    assert.equal(await page.locator('html').getAttribute('data-theme'), 'charcoal');
+
+    // What the page sees at the moment <body> is created: the start-up step must have run.
+    await page.addInitScript(() => {
+      new MutationObserver((_, obs) => {
+        if (document.body) {
+          window.__themeAtBody = document.documentElement.dataset.theme ?? 'none';
+          window.__bgAtBody = document.querySelector('meta[name="theme-color"]')?.getAttribute('content');
+          obs.disconnect();
+        }
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await page.reload();
+    await page.locator('main h1').waitFor();
+    assert.equal(await page.evaluate(() => window.__themeAtBody), 'charcoal');
+    assert.equal(await page.evaluate(() => window.__bgAtBody), '#262628');
+    assert.equal(await page.locator('html').getAttribute('data-contrast'), 'high');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--reading-line-height').trim()), '1.8');
+    const stored = JSON.parse((await rpc('device.get', 'kalamo.reading-prefs')).value);
+    assert.deepEqual([stored.theme, stored.lineHeight, stored.highContrast], ['charcoal', 'relaxed', true]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('the system theme follows a dark system without a stored record', async () => {
+    const { page, context } = await fresh({ colorScheme: 'dark' });
+    await page.goto(server.at());
+    assert.equal(await page.locator('html').getAttribute('data-theme'), 'dark');
+    await page.emulateMedia({ colorScheme: 'light' });
+    await page.waitForFunction(() => document.documentElement.dataset.theme === 'light');
+    await context.close();
+  });
+});
+
+describe('onboarding', () => {
+  test('shown below 1024 px until "Pular", never again', async () => {
+    const { page, context } = await fresh({ width: 800, height: 700, onboarding: true });
+    await page.goto(server.at());
+    const card = page.getByRole('dialog', { name: 'Ler' });
+    await card.waitFor();
+    assert.match(await card.textContent(), /Passo 1 de 5/);
+    await page.getByRole('button', { name: 'Próximo' }).click();
+    await page.getByRole('dialog', { name: 'Notas' }).waitFor();
+    await page.getByRole('button', { name: 'Pular' }).click();
+    await page.getByRole('dialog').waitFor({ state: 'detached' });
+    assert.equal((await rpc('device.get', 'kalamo.onboarding-done')).value, '1');
+    await page.reload();
+    await page.locator('main h1').waitFor();
+    assert.equal(await page.getByRole('dialog').count(), 0);
+    await context.close();
+  });
+
+  test('never shown at 1024 px or wider', async () => {
+    const { page, context } = await fresh({ width: 1024, height: 700, onboarding: true });
+    await page.goto(server.at());
+    await page.locator('main h1').waitFor();
+    assert.equal(await page.getByRole('dialog').count(), 0);
+    await context.close();
+  });
+});
+
+describe('navigation bar', () => {
+  for (const [width, selector] of [
+    [500, 'nav.nav-narrow'],
+    [800, 'nav.nav-medium'],
+    [1300, 'nav.nav-wide'],
+  ]) {
+    test(`layout at ${width} px`, async () => {
+      const { page, context } = await fresh({ width, height: 800 });
+      await page.goto(server.at());
+      await page.locator(selector).waitFor();
+      assert.equal(await page.locator('.nav-brand').count(), width >= 1024 ? 1 : 0);
+      await page.getByRole('button', { name: 'Biblioteca' }).click();
+      assert.equal(await heading(page), 'Livros');
+      await page.getByRole('button', { name: 'Ler' }).click();
+      await page.waitForURL(/ref=Romanos/);
+      await context.close();
+    });
+  }
+});
+
+// Pictures of each width and theme for a person to look at (KALAMO_SHOTS).
+test('screenshots', { skip: !process.env.KALAMO_SHOTS }, async () => {
+  const dir = process.env.KALAMO_SHOTS;
+  fs.mkdirSync(dir, { recursive: true });
+  for (const [width, height, theme] of [
+    [1440, 900, 'light'],
+    [900, 760, 'sepia'],
+    [390, 800, 'dark'],
+    [1440, 900, 'oled'],
+  ]) {
+    const { page, context } = await fresh({ width, height });
+    await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ theme }));
+    await page.goto(server.at());
+    await page.getByRole('button', { name: 'Ajustes de leitura' }).click();
+    await page.getByRole('dialog', { name: 'Ajustes de leitura' }).waitFor();
+    await page.screenshot({ path: path.join(dir, `shell-${width}-${theme}.png`) });
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Control+K');
+    await page.screenshot({ path: path.join(dir, `palette-${width}-${theme}.png`) });
+    await context.close();
+  }
+});
