@@ -1,6 +1,8 @@
 #include "api/core.h"
 
 #include "api/device_methods.h"
+#include "api/text_methods.h"
+#include "host/data_dir.h"
 
 namespace kalamo::api {
 
@@ -12,12 +14,21 @@ std::filesystem::path deviceFile(const CoreOptions& options) {
 
 }  // namespace
 
+std::optional<std::filesystem::path> dataDirectoryOrNone() {
+  try {
+    return host::resolve_data_dir();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 Core::Core(CoreOptions options)
     : options_(std::move(options)), device_(deviceFile(options_)), dispatcher_(buildMethods()) {}
 
 MethodTable Core::buildMethods() {
   MethodTable table;
   addDeviceMethods(table, device_);
+  addTextMethods(table);
   // The study service's methods (getPassage, searchBible, ...) are registered here.
   return table;
 }

@@ -19,6 +19,9 @@ struct CoreOptions {
   std::optional<std::filesystem::path> dataDir;
 };
 
+// The data directory in force, or none when it cannot be resolved.
+std::optional<std::filesystem::path> dataDirectoryOrNone();
+
 class Core {
  public:
   explicit Core(CoreOptions options);

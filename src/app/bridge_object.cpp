@@ -8,19 +8,25 @@ namespace kalamo::app {
 namespace {
 
 QString toText(const nlohmann::json& value) {
-  return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return QString::fromStdString(
+      value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace
 
 BridgeObject::BridgeObject(api::Core& core, QObject* parent) : QObject(parent), core_(core) {
   QPointer<BridgeObject> self(this);
-  subscription_ = core_.events().subscribe([self](const std::string& name, const nlohmann::json& detail) {
-    QString n = QString::fromStdString(name);
-    QString d = toText(detail);
-    QMetaObject::invokeMethod(
-        self.data(), [self, n, d] { if (self) Q_EMIT self->event(n, d); }, Qt::QueuedConnection);
-  });
+  subscription_ =
+      core_.events().subscribe([self](const std::string& name, const nlohmann::json& detail) {
+        QString n = QString::fromStdString(name);
+        QString d = toText(detail);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, n, d] {
+              if (self) Q_EMIT self->event(n, d);
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 BridgeObject::~BridgeObject() { core_.events().unsubscribe(subscription_); }

@@ -1,7 +1,8 @@
 #include "app/credential_store.h"
 
-#include <QEventLoop>
 #include <qt6keychain/keychain.h>
+
+#include <QEventLoop>
 
 namespace kalamo::app {
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTemporaryDir>
-
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -34,11 +33,12 @@ int main(int argc, char** argv) {
   cli.setApplicationDescription(QStringLiteral("Kalamo — Mesa de Estudo Bíblico"));
   cli.addHelpOption();
   cli.addVersionOption();
-  QCommandLineOption selfTestOption(QStringLiteral("self-test"),
-                                    QStringLiteral("Carrega a interface fora da tela, testa a ponte e sai."));
-  QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-                                      QStringLiteral("Com --self-test: salva uma imagem da janela."),
-                                      QStringLiteral("arquivo"));
+  QCommandLineOption selfTestOption(
+      QStringLiteral("self-test"),
+      QStringLiteral("Carrega a interface fora da tela, testa a ponte e sai."));
+  QCommandLineOption screenshotOption(
+      QStringLiteral("screenshot"), QStringLiteral("Com --self-test: salva uma imagem da janela."),
+      QStringLiteral("arquivo"));
   cli.addOption(selfTestOption);
   cli.addOption(screenshotOption);
   cli.process(app);
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   }
 
   kalamo::app::runStartupHook(std::cerr);
-  kalamo::api::Core core({kalamo::app::dataDirectory()});
+  kalamo::api::Core core({kalamo::api::dataDirectoryOrNone()});
   kalamo::app::MainWindow window(core);
   if (selfTest) return kalamo::app::runSelfTest(window, cli.value(screenshotOption));
   window.show();

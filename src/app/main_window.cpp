@@ -30,8 +30,7 @@ QWebEngineScript startupScript(const QString& name, const QString& source) {
 }  // namespace
 
 void KalamoPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
-                                          const QString& message, int line,
-                                          const QString& source) {
+                                          const QString& message, int line, const QString& source) {
   if (level == ErrorMessageLevel) {
     errors_ << QStringLiteral("%1 (%2:%3)").arg(message, source).arg(line);
     QTextStream(stderr) << "Kalamo: erro na página: " << message << " (" << source << ":" << line

@@ -59,14 +59,16 @@ int runSelfTest(MainWindow& window, const QString& screenshot) {
   loop.exec();
   check(loaded, QStringLiteral("página carregada de app://kalamo/"));
 
-  QString heading = pollPage(window.kalamoPage(),
-                             QStringLiteral("(document.querySelector('main h1')||{}).textContent||''"),
-                             kTimeoutMs);
-  check(heading == QStringLiteral("Início"), QStringLiteral("interface montada (título: %1)").arg(heading));
+  QString heading = pollPage(
+      window.kalamoPage(),
+      QStringLiteral("(document.querySelector('main h1')||{}).textContent||''"), kTimeoutMs);
+  check(heading == QStringLiteral("Início"),
+        QStringLiteral("interface montada (título: %1)").arg(heading));
 
   QString theme = pollPage(window.kalamoPage(),
                            QStringLiteral("document.documentElement.dataset.theme||''"), 5000);
-  check(!theme.isEmpty(), QStringLiteral("aparência aplicada antes da interface (tema: %1)").arg(theme));
+  check(!theme.isEmpty(),
+        QStringLiteral("aparência aplicada antes da interface (tema: %1)").arg(theme));
 
   const int before = window.bridge()->repliesSent();
   window.kalamoPage()->runJavaScript(QStringLiteral(
@@ -77,9 +79,11 @@ int runSelfTest(MainWindow& window, const QString& screenshot) {
   check(roundTrip == QStringLiteral("resposta:ok") && window.bridge()->repliesSent() >= before + 2,
         QStringLiteral("ponte ida e volta (%1)").arg(roundTrip));
 
-  QString fonts = pollPage(window.kalamoPage(),
-                           QStringLiteral("document.fonts.status==='loaded'&&document.fonts.check('16px Newsreader')?'sim':''"),
-                           10000);
+  QString fonts = pollPage(
+      window.kalamoPage(),
+      QStringLiteral(
+          "document.fonts.status==='loaded'&&document.fonts.check('16px Newsreader')?'sim':''"),
+      10000);
   check(fonts == QStringLiteral("sim"), QStringLiteral("fontes do programa carregadas"));
 
   if (!screenshot.isEmpty()) {
@@ -90,7 +94,8 @@ int runSelfTest(MainWindow& window, const QString& screenshot) {
   }
 
   const QStringList& errors = window.kalamoPage()->consoleErrors();
-  check(errors.isEmpty(), QStringLiteral("nenhum erro no console nem violação de CSP (%1)").arg(errors.size()));
+  check(errors.isEmpty(),
+        QStringLiteral("nenhum erro no console nem violação de CSP (%1)").arg(errors.size()));
   for (const QString& e : errors) out << "      " << e << "\n";
   out << (failed ? "autoteste falhou\n" : "autoteste concluído\n");
   out.flush();

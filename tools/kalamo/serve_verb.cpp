@@ -27,15 +27,6 @@ std::filesystem::path defaultAssets() {
 #endif
 }
 
-std::optional<std::filesystem::path> dataDir() {
-  if (const char* d = std::getenv("KALAMO_DATA_DIR")) return std::filesystem::path(d);
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
-    return std::filesystem::path(x) / "app.kalamo.desktop";
-  if (const char* h = std::getenv("HOME"); h && *h)
-    return std::filesystem::path(h) / ".local/share/app.kalamo.desktop";
-  return std::nullopt;
-}
-
 }  // namespace
 
 int run_serve(const Args& args) {
@@ -72,7 +63,7 @@ int run_serve(const Args& args) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   try {
-    api::Core core({dataDir()});
+    api::Core core({api::dataDirectoryOrNone()});
     api::HttpServer server(core, assets);
     server.bind(port);
     std::thread waiter([&] {

@@ -101,6 +101,7 @@ describe('command palette', () => {
   test('groups, forced search item, fuzzy filter and "Nada encontrado."', async () => {
     const { page, context } = await fresh();
     await page.goto(server.at());
+    await page.locator('main h1').waitFor();
     await page.keyboard.press('Control+K');
     const list = page.getByRole('listbox', { name: 'Comandos' });
     const groups = () => list.getByRole('group').evaluateAll((gs) => gs.map((g) => g.getAttribute('aria-label')));
@@ -111,6 +112,12 @@ describe('command palette', () => {
     await list.getByRole('option', { name: 'Buscar “graça” na Bíblia' }).waitFor();
     await list.getByText('Nada encontrado.').waitFor();
 
+    await page.getByRole('combobox').fill('1 Co 13:4');
+    await list.getByRole('option', { name: 'Ir para 1 Coríntios 13:4' }).waitFor();
+    assert.equal(await list.getByRole('option', { name: /^Buscar/ }).count(), 0);
+    await page.keyboard.press('Enter');
+    await page.waitForURL(/ref=1\+Cor%C3%ADntios\+13%3A4/);
+    await page.keyboard.press('Control+K');
     await page.getByRole('combobox').fill('escuro');
     await list.getByRole('option', { name: 'Tema: Escuro' }).click();
     assert.equal(await page.locator('html').getAttribute('data-theme'), 'dark');
