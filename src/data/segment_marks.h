@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/text_mark.h"
+#include "data/repos/text_mark.h"
 
 namespace kalamo::data {
 

@@ -4,6 +4,7 @@
 // `end` exclusive; they are stored and synced, so the unit is part of the data.
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -24,5 +25,11 @@ struct TextMark {
   std::optional<std::string> lineStyle;
   bool operator==(const TextMark&) const = default;
 };
+
+// JSON uses the camelCase names above; `lineStyle` is written only when set. Reading refuses a
+// value of the wrong type with the store's message for that field (a `lineStyle` given as null
+// is refused too: only an absent one means a plain line).
+void to_json(nlohmann::json& j, const TextMark& mark);
+void from_json(const nlohmann::json& j, TextMark& mark);
 
 }  // namespace kalamo::data

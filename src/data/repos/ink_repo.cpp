@@ -1,0 +1,75 @@
+#include "data/repos/ink_repo.h"
+
+#include "data/ink_data.h"
+#include "data/repos/mark_checks.h"
+#include "data/repos/record_json.h"
+#include "data/validation_error.h"
+
+namespace kalamo::data {
+namespace {
+
+void validate(const InkStroke& s) {
+  checkVerseLocation(s.book, s.chapter, s.verse);
+  if (!isInkKind(s.kind)) throw ValidationError("Tipo de traço inválido: " + s.kind);
+  if (!isInkColor(s.color)) throw ValidationError("Cor inválida: " + s.color);
+  if (!(s.width >= 0.5 && s.width <= 40))  // also refuses NaN
+    throw ValidationError("Espessura inválida: " + record_json::displayNumber(s.width));
+  if (!validateInkData(s.kind, s.data)) throw ValidationError("Traço fora do formato");
+}
+
+}  // namespace
+
+InkRepo::InkRepo(DatabaseClient& db, Clock clock, IdGenerator newId)
+    : db_(db), clock_(std::move(clock)), newId_(std::move(newId)) {}
+
+InkStroke InkRepo::set(const InkStroke& stroke) {
+  InkStroke written = stroke;
+  if (written.id.empty()) written.id = newId_();
+  validate(written);
+  db_.run(
+      "INSERT INTO ink_strokes (id, book, chapter, verse, kind, color, width, data, updated_at, "
+      "deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL) "
+      "ON CONFLICT (id) DO UPDATE SET book = excluded.book, chapter = excluded.chapter, "
+      "verse = excluded.verse, kind = excluded.kind, color = excluded.color, "
+      "width = excluded.width, data = excluded.data, updated_at = excluded.updated_at, "
+      "deleted_at = NULL",
+      {written.id, written.book, written.chapter, written.verse, written.kind, written.color,
+       written.width, written.data, clock_()});
+  return written;
+}
+
+bool InkRepo::remove(const std::string& id) {
+  const auto now = clock_();
+  return db_.run(
+                "UPDATE ink_strokes SET deleted_at = ?, updated_at = ? "
+                "WHERE id = ? AND deleted_at IS NULL",
+                {now, now, id})
+             .changes > 0;
+}
+
+std::int64_t InkRepo::clearVerse(std::int64_t book, std::int64_t chapter, std::int64_t verse) {
+  checkVerseLocation(book, chapter, verse);
+  const auto now = clock_();
+  return static_cast<std::int64_t>(
+      db_.run("UPDATE ink_strokes SET deleted_at = ?, updated_at = ? "
+              "WHERE book = ? AND chapter = ? AND verse = ? AND deleted_at IS NULL",
+              {now, now, book, chapter, verse})
+          .changes);
+}
+
+std::vector<InkStroke> InkRepo::forChapter(std::int64_t book, std::int64_t chapter) {
+  const auto rows = db_.all(
+      "SELECT id, verse, kind, color, width, data FROM ink_strokes "
+      "WHERE book = ? AND chapter = ? AND deleted_at IS NULL ORDER BY verse, updated_at, id",
+      {book, chapter});
+  std::vector<InkStroke> strokes;
+  strokes.reserve(rows.size());
+  for (const auto& row : rows)
+    strokes.push_back({row.at("id").get<std::string>(), book, chapter,
+                       row.at("verse").get<std::int64_t>(), row.at("kind").get<std::string>(),
+                       row.at("color").get<std::string>(), row.at("width").get<double>(),
+                       row.at("data").get<std::string>()});
+  return strokes;
+}
+
+}  // namespace kalamo::data

@@ -1,0 +1,49 @@
+#include "data/repos/marks_repo.h"
+
+#include "data/repos/mark_checks.h"
+
+namespace kalamo::data {
+
+MarksRepo::MarksRepo(DatabaseClient& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
+
+VerseMark MarksRepo::set(std::int64_t book, std::int64_t chapter, std::int64_t verse,
+                         const std::string& style, const std::string& color) {
+  checkVerseLocation(book, chapter, verse);
+  checkMarkStyle(style);
+  checkMarkColor(color);
+  db_.run(
+      "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, NULL) "
+      "ON CONFLICT (book, chapter, verse, style) DO UPDATE SET "
+      "color = excluded.color, updated_at = excluded.updated_at, deleted_at = NULL",
+      {book, chapter, verse, style, color, clock_()});
+  return {book, chapter, verse, style, color};
+}
+
+bool MarksRepo::clear(std::int64_t book, std::int64_t chapter, std::int64_t verse,
+                      const std::string& style) {
+  checkVerseLocation(book, chapter, verse);
+  checkMarkStyle(style);
+  const auto now = clock_();
+  return db_.run(
+                "UPDATE marks SET deleted_at = ?, updated_at = ? "
+                "WHERE book = ? AND chapter = ? AND verse = ? AND style = ? "
+                "AND deleted_at IS NULL",
+                {now, now, book, chapter, verse, style})
+             .changes > 0;
+}
+
+std::vector<VerseMark> MarksRepo::forChapter(std::int64_t book, std::int64_t chapter) {
+  const auto rows = db_.all(
+      "SELECT verse, style, color FROM marks "
+      "WHERE book = ? AND chapter = ? AND deleted_at IS NULL ORDER BY verse, style",
+      {book, chapter});
+  std::vector<VerseMark> marks;
+  marks.reserve(rows.size());
+  for (const auto& row : rows)
+    marks.push_back({book, chapter, row.at("verse").get<std::int64_t>(),
+                     row.at("style").get<std::string>(), row.at("color").get<std::string>()});
+  return marks;
+}
+
+}  // namespace kalamo::data

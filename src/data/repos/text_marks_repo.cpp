@@ -1,0 +1,105 @@
+#include "data/repos/text_marks_repo.h"
+
+#include "data/repos/mark_checks.h"
+#include "data/validation_error.h"
+#include "text/books.h"
+
+namespace kalamo::data {
+namespace {
+
+void validate(const TextMark& m) {
+  checkVerseLocation(m.book, m.chapter, m.verse);
+  checkMarkStyle(m.style);
+  checkMarkColor(m.color);
+  if (m.translationId.empty()) throw ValidationError("Informe a tradução da marca");
+  if (m.start < 0)
+    throw ValidationError("Posição inválida: " + std::to_string(m.start) + "–" +
+                          std::to_string(m.end));
+  if (m.end <= m.start || text::detail::trimSpaces(m.quote).empty())
+    throw ValidationError("O trecho marcado está vazio");
+  if (m.lineStyle) {
+    if (!isLineStyle(*m.lineStyle))
+      throw ValidationError("Estilo de linha inválido: " + *m.lineStyle);
+    if (m.style == "highlight") throw ValidationError("Só o sublinhado tem estilo de linha");
+  }
+}
+
+}  // namespace
+
+TextMarksRepo::TextMarksRepo(DatabaseClient& db, Clock clock, IdGenerator newId)
+    : db_(db), clock_(std::move(clock)), newId_(std::move(newId)) {}
+
+TextMark TextMarksRepo::set(const TextMark& mark) {
+  validate(mark);
+  TextMark written = mark;
+  db_.transaction([&] {
+    const auto now = clock_();
+    const auto existing = db_.get(
+        "SELECT id FROM text_marks WHERE book = ? AND chapter = ? AND verse = ? "
+        "AND translation_id = ? AND start_pos = ? AND end_pos = ? AND style = ? "
+        "AND deleted_at IS NULL ORDER BY updated_at DESC, id LIMIT 1",
+        {mark.book, mark.chapter, mark.verse, mark.translationId, mark.start, mark.end,
+         mark.style});
+    if (existing) {
+      written.id = existing->at("id").get<std::string>();
+      db_.run(
+          "UPDATE text_marks SET color = ?, quote = ?, line_style = ?, updated_at = ? "
+          "WHERE id = ?",
+          {mark.color, mark.quote, mark.lineStyle, now, written.id});
+      return;
+    }
+    written.id = newId_();
+    db_.run(
+        "INSERT INTO text_marks (id, book, chapter, verse, translation_id, start_pos, end_pos, "
+        "quote, style, color, updated_at, deleted_at, line_style) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?)",
+        {written.id, mark.book, mark.chapter, mark.verse, mark.translationId, mark.start, mark.end,
+         mark.quote, mark.style, mark.color, now, mark.lineStyle});
+  });
+  return written;
+}
+
+std::int64_t TextMarksRepo::clearRange(std::int64_t book, std::int64_t chapter, std::int64_t verse,
+                                       const std::string& translationId, std::int64_t start,
+                                       std::int64_t end, const std::optional<std::string>& style) {
+  checkVerseLocation(book, chapter, verse);
+  if (style) checkMarkStyle(*style);
+  const auto now = clock_();
+  return static_cast<std::int64_t>(
+      db_.run("UPDATE text_marks SET deleted_at = ?, updated_at = ? "
+              "WHERE book = ? AND chapter = ? AND verse = ? AND translation_id = ? "
+              "AND deleted_at IS NULL AND start_pos < ? AND end_pos > ? "
+              "AND (? IS NULL OR style = ?)",
+              {now, now, book, chapter, verse, translationId, end, start, style, style})
+          .changes);
+}
+
+std::vector<TextMark> TextMarksRepo::forChapter(std::int64_t book, std::int64_t chapter,
+                                                const std::string& translationId) {
+  const auto rows = db_.all(
+      "SELECT id, verse, start_pos, end_pos, quote, style, color, line_style FROM text_marks "
+      "WHERE book = ? AND chapter = ? AND translation_id = ? AND deleted_at IS NULL "
+      "ORDER BY verse, start_pos, style",
+      {book, chapter, translationId});
+  std::vector<TextMark> marks;
+  marks.reserve(rows.size());
+  for (const auto& row : rows) {
+    TextMark m;
+    m.id = row.at("id").get<std::string>();
+    m.book = book;
+    m.chapter = chapter;
+    m.verse = row.at("verse").get<std::int64_t>();
+    m.translationId = translationId;
+    m.start = row.at("start_pos").get<std::int64_t>();
+    m.end = row.at("end_pos").get<std::int64_t>();
+    m.quote = row.at("quote").get<std::string>();
+    m.style = row.at("style").get<std::string>();
+    m.color = row.at("color").get<std::string>();
+    if (const auto& line = row.at("line_style"); line.is_string())
+      m.lineStyle = line.get<std::string>();
+    marks.push_back(std::move(m));
+  }
+  return marks;
+}
+
+}  // namespace kalamo::data
