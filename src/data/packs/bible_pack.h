@@ -1,0 +1,64 @@
+#pragma once
+// The reader of one Bible pack: its translation info (read once), verses by standard numbering,
+// cross references, book and chapter counts, the alignment summary and full-text search.
+// Every query failure (a missing table or column, a file that is not a database) is a PackError.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/db/database_client.h"
+#include "data/packs/bible_records.h"
+#include "data/packs/pack_source.h"
+
+namespace kalamo::data {
+
+enum class MatchMode { All, Any };
+
+struct BibleSearchOptions {
+  MatchMode match = MatchMode::All;
+  int book = 0;  // 0: every book
+  int limit = 50;
+  int offset = 0;
+};
+
+class BiblePack {
+ public:
+  // `name` labels the pack in error messages until its translation id is known.
+  explicit BiblePack(std::shared_ptr<DatabaseClient> db, std::string name = {});
+
+  // The first `translations` row, read on the first call and kept. Throws
+  // BibleLibraryError "Pacote de Bíblia sem tradução cadastrada" when the table is empty.
+  const TranslationInfo& translation();
+
+  // Verses of a reference chapter from verseStart to verseEnd, by reference verse, then native
+  // chapter and verse. No start: from verse 1; no end: the start verse alone when a start is
+  // given, else the whole chapter. A chapter or verse the translation lacks gives no rows.
+  std::vector<Verse> getVerses(int book, int chapter, std::optional<int> verseStart = {},
+                               std::optional<int> verseEnd = {});
+
+  bool hasCrossReferences();
+  // Most voted first, then by target; at most `limit`.
+  std::vector<CrossReference> crossReferences(int book, int chapter, int verse, int limit);
+
+  std::vector<int> listBooks();
+  // Highest reference chapter of the book (0 when absent).
+  int getChapterCount(int book);
+  // Highest reference verse of the chapter (0 when absent).
+  int getVerseCount(int book, int chapter);
+  std::vector<AlignmentRow> getAlignment();
+  std::vector<int> getMisalignedChapters(int book);
+
+  // Hits by FTS5 rank; a query without words gives none.
+  std::vector<SearchHit> search(std::string_view query, const BibleSearchOptions& options = {});
+
+  DatabaseClient& client() const { return source_.client(); }
+
+ private:
+  PackSource source_;
+  std::optional<TranslationInfo> translation_;
+};
+
+}  // namespace kalamo::data

@@ -1,0 +1,79 @@
+#include "data/services/books.h"
+
+#include <algorithm>
+
+#include "data/packs/ebook_pack.h"
+
+namespace kalamo::data {
+
+using nlohmann::json;
+
+const char* const kNoBookMessage =
+    "Nenhum livro instalado. Gere um pacote de livro com o comando kalamo-pack book e copie-o "
+    "para a pasta de pacotes.";
+
+namespace {
+
+constexpr int kOneBookLimit = 40;
+constexpr int kPerBookLimit = 4;
+constexpr std::size_t kAllBooksLimit = 40;
+
+json notFound(const std::string& message) {
+  return json{{"ok", false}, {"code", "not-found"}, {"message", message}};
+}
+
+std::shared_ptr<EbookPack> chooseBook(StudyData& data, const std::string& id, json& failure) {
+  if (data.ebooks.empty()) {
+    failure = notFound(kNoBookMessage);
+    return nullptr;
+  }
+  for (const auto& book : data.ebooks)
+    if (book->id() == id) return book;
+  failure = notFound("Livro não encontrado.");
+  return nullptr;
+}
+
+}  // namespace
+
+json getEbooks(StudyData& data) {
+  json ebooks = json::array();
+  for (const auto& book : data.ebooks) ebooks.push_back(book->describe());
+  return json{{"ok", true}, {"ebooks", std::move(ebooks)}};
+}
+
+json getEbookIndex(StudyData& data, const std::string& ebookId) {
+  json failure;
+  const auto book = chooseBook(data, ebookId, failure);
+  if (!book) return failure;
+  return json{{"ok", true}, {"ebook", book->describe()}, {"sections", book->index()}};
+}
+
+json getEbookSection(StudyData& data, const std::string& ebookId, std::int64_t seq) {
+  json failure;
+  const auto book = chooseBook(data, ebookId, failure);
+  if (!book) return failure;
+  const auto section = book->get(seq);
+  if (!section) return notFound("Seção não encontrada.");
+  return json{{"ok", true}, {"section", *section}};
+}
+
+json searchEbooks(StudyData& data, std::string_view query,
+                  const std::optional<std::string>& ebookId) {
+  std::vector<BookHit> hits;
+  if (ebookId) {
+    for (const auto& book : data.ebooks)
+      if (book->id() == *ebookId) hits = book->search(query, kOneBookLimit);
+  } else {
+    for (const auto& book : data.ebooks) {
+      std::vector<BookHit> some = book->search(query, kPerBookLimit);
+      hits.insert(hits.end(), std::make_move_iterator(some.begin()),
+                  std::make_move_iterator(some.end()));
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const BookHit& a, const BookHit& b) { return a.rank < b.rank; });
+    if (hits.size() > kAllBooksLimit) hits.resize(kAllBooksLimit);
+  }
+  return json{{"ok", true}, {"query", query}, {"hits", hits}};
+}
+
+}  // namespace kalamo::data
