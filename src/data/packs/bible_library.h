@@ -21,9 +21,9 @@
 namespace kalamo::data {
 
 struct LibrarySearchOptions {
-  std::optional<std::string> translationId;  // only this translation
-  std::optional<std::string> lang;           // only translations of this language
-  int book = 0;                              // 0: every book
+  std::optional<std::string> translationId = std::nullopt;  // only this translation
+  std::optional<std::string> lang = std::nullopt;           // only this language
+  int book = 0;                                             // 0: every book
   int limit = 50;
   int offset = 0;
   MatchMode match = MatchMode::All;
@@ -48,8 +48,7 @@ class BibleLibrary {
 
   bool hasCrossReferences() const;
   // From the cross-reference pack; empty when no pack has cross references.
-  std::vector<CrossReference> getCrossReferences(int book, int chapter, int verse,
-                                                 int limit = 25);
+  std::vector<CrossReference> getCrossReferences(int book, int chapter, int verse, int limit = 25);
 
   // The BiblePack operations of one translation; an id that is not installed throws
   // TranslationNotInstalledError.
@@ -63,8 +62,7 @@ class BibleLibrary {
   std::vector<int> getMisalignedChapters(const std::string& id, int book);
 
   // The ids, in the given order, whose misaligned chapters of the book include the chapter.
-  std::vector<std::string> misalignedIn(const std::vector<std::string>& ids, int book,
-                                        int chapter);
+  std::vector<std::string> misalignedIn(const std::vector<std::string>& ids, int book, int chapter);
   // One row per reference verse, by verse; native verses merged into one reference verse are
   // joined with one space.
   std::vector<ParallelRow> getParallel(const std::vector<std::string>& ids, int book, int chapter,

@@ -96,20 +96,18 @@ std::vector<CrossReference> BiblePack::crossReferences(int book, int chapter, in
 }
 
 std::vector<int> BiblePack::listBooks() {
-  return integersOf(source_, source_.all("SELECT DISTINCT book FROM verses ORDER BY book"),
-                    "book");
+  return integersOf(source_, source_.all("SELECT DISTINCT book FROM verses ORDER BY book"), "book");
 }
 
 int BiblePack::getChapterCount(int book) {
-  return maxOf(source_, source_.get("SELECT MAX(ref_chapter) AS n FROM verses WHERE book = ?",
-                                    {book}));
+  return maxOf(source_,
+               source_.get("SELECT MAX(ref_chapter) AS n FROM verses WHERE book = ?", {book}));
 }
 
 int BiblePack::getVerseCount(int book, int chapter) {
-  return maxOf(source_,
-               source_.get("SELECT MAX(ref_verse) AS n FROM verses WHERE book = ? AND "
-                           "ref_chapter = ?",
-                           {book, chapter}));
+  return maxOf(source_, source_.get("SELECT MAX(ref_verse) AS n FROM verses WHERE book = ? AND "
+                                    "ref_chapter = ?",
+                                    {book, chapter}));
 }
 
 std::vector<AlignmentRow> BiblePack::getAlignment() {
@@ -134,8 +132,8 @@ std::vector<int> BiblePack::getMisalignedChapters(int book) {
 
 std::vector<SearchHit> BiblePack::search(std::string_view query,
                                          const BibleSearchOptions& options) {
-  const auto expression = options.match == MatchMode::Any ? text::anyWordsQuery(query)
-                                                          : text::allWordsQuery(query);
+  const auto expression =
+      options.match == MatchMode::Any ? text::anyWordsQuery(query) : text::allWordsQuery(query);
   if (!expression || options.limit <= 0) return {};
   const std::string& translationId = translation().id;
   std::string sql = std::string("SELECT v.book, v.ref_chapter, v.ref_verse, v.chapter, v.verse, ") +

@@ -110,8 +110,8 @@ std::optional<Section> EbookPack::get(std::int64_t seq) {
   section.ebookTitle = info_.name;
   section.blocks = blocksOf(source_, *row, seq);
   const std::vector<SectionEntry>& all = index();
-  const auto at = std::find_if(all.begin(), all.end(),
-                               [&](const SectionEntry& e) { return e.seq == seq; });
+  const auto at =
+      std::find_if(all.begin(), all.end(), [&](const SectionEntry& e) { return e.seq == seq; });
   if (at != all.end()) {
     for (auto it = at; it != all.begin();) {
       --it;
@@ -188,9 +188,8 @@ void to_json(json& j, const BookDescription& d) {
 }
 
 void to_json(json& j, const BookHit& h) {
-  j = json{{"ebook", h.ebook}, {"ebookTitle", h.ebookTitle}, {"author", h.author},
-           {"seq", h.seq},     {"title", h.title},           {"snippet", h.snippet},
-           {"rank", h.rank}};
+  j = json{{"ebook", h.ebook}, {"ebookTitle", h.ebookTitle}, {"author", h.author}, {"seq", h.seq},
+           {"title", h.title}, {"snippet", h.snippet},       {"rank", h.rank}};
 }
 
 }  // namespace kalamo::data

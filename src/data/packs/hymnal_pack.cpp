@@ -184,8 +184,8 @@ std::optional<Hymn> HymnalPack::get(std::int64_t seq) {
   hymn.author = source_.text(*row, "author");
   hymn.stanzas = stanzasOf(source_, *row, seq);
   const std::vector<HymnSummary>& all = index();
-  const auto it = std::find_if(all.begin(), all.end(),
-                               [&](const HymnSummary& s) { return s.seq == seq; });
+  const auto it =
+      std::find_if(all.begin(), all.end(), [&](const HymnSummary& s) { return s.seq == seq; });
   if (it != all.end()) {
     if (it != all.begin()) hymn.previous = *(it - 1);
     if (it + 1 != all.end()) hymn.next = *(it + 1);

@@ -31,8 +31,8 @@ std::vector<std::string> splitStrongParts(const std::string& parts) {
     const std::size_t plus = parts.find(" + ", start);
     const std::size_t slash = parts.find('/', start);
     const std::size_t end = std::min(plus, slash);
-    const std::string piece =
-        trimmed(std::string_view(parts).substr(start, end == std::string::npos ? end : end - start));
+    const std::string piece = trimmed(
+        std::string_view(parts).substr(start, end == std::string::npos ? end : end - start));
     if (!piece.empty()) out.push_back(piece);
     if (end == std::string::npos) break;
     start = end + (end == plus ? 3 : 1);
@@ -106,10 +106,9 @@ std::vector<WordOccurrence> LexiconPack::occurrences(const std::string& strong, 
   out.reserve(rows.size());
   const PackSource& s = source_;
   for (const json& row : rows)
-    out.push_back(WordOccurrence{static_cast<int>(s.integer(row, "book")),
-                                 static_cast<int>(s.integer(row, "chapter")),
-                                 static_cast<int>(s.integer(row, "verse")),
-                                 static_cast<int>(s.integer(row, "n"))});
+    out.push_back(WordOccurrence{
+        static_cast<int>(s.integer(row, "book")), static_cast<int>(s.integer(row, "chapter")),
+        static_cast<int>(s.integer(row, "verse")), static_cast<int>(s.integer(row, "n"))});
   return out;
 }
 
@@ -137,8 +136,8 @@ void to_json(json& j, const LexiconWord& w) {
 }
 
 void to_json(json& j, const LexiconEntry& e) {
-  j = json{{"strong", e.strong},     {"lemma", e.lemma}, {"translit", e.translit},
-           {"pos", e.pos},           {"gloss", e.gloss}, {"definition", e.definition}};
+  j = json{{"strong", e.strong}, {"lemma", e.lemma}, {"translit", e.translit},
+           {"pos", e.pos},       {"gloss", e.gloss}, {"definition", e.definition}};
 }
 
 void to_json(json& j, const WordOccurrence& o) {

@@ -58,8 +58,7 @@ std::int64_t PackSource::integer(const json& row, const char* column) const {
   return *v;
 }
 
-std::optional<std::int64_t> PackSource::optionalInteger(const json& row,
-                                                        const char* column) const {
+std::optional<std::int64_t> PackSource::optionalInteger(const json& row, const char* column) const {
   const json& v = value(row, column);
   if (v.is_null()) return std::nullopt;
   if (v.is_number_integer()) return v.get<std::int64_t>();

@@ -8,7 +8,7 @@ namespace kalamo::data {
 
 // Default translation: the first of these that is installed.
 inline constexpr std::array<std::string_view, 5> kDefaultPreferenceOrder = {"ara", "livre", "bpm",
-                                                                           "onbv", "almeida"};
+                                                                            "onbv", "almeida"};
 // Shown beside the main translation when the user has not chosen parallels.
 inline constexpr std::array<std::string_view, 1> kDefaultParallelTranslations = {"web"};
 // Source-language text by testament.

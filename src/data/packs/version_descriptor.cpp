@@ -163,13 +163,14 @@ std::vector<LanguageGroup> groupByLanguage(const std::vector<VersionDescriptor>&
     }
     it->items.push_back(d);
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const LanguageGroup& a, const LanguageGroup& b) {
-    const std::size_t ra = leadingRank(a.lang);
-    const std::size_t rb = leadingRank(b.lang);
-    if (ra != rb) return ra < rb;
-    if (ra < kLeadingLanguages.size()) return false;
-    return comparePortuguese(a.langName, b.langName) < 0;
-  });
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const LanguageGroup& a, const LanguageGroup& b) {
+                     const std::size_t ra = leadingRank(a.lang);
+                     const std::size_t rb = leadingRank(b.lang);
+                     if (ra != rb) return ra < rb;
+                     if (ra < kLeadingLanguages.size()) return false;
+                     return comparePortuguese(a.langName, b.langName) < 0;
+                   });
   return groups;
 }
 

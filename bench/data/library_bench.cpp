@@ -1,0 +1,153 @@
+// Translation library figures over real packs: a search for a common word across livre, web
+// and kjv (limit 50), and reading one chapter. The packs are built into a temporary folder with
+// kalamo-pack from the open content (KALAMO_CONTENT_DIR, else the
+// folder configured at build time); without
+// the tool or the content the benchmarks are skipped with a message.
+//
+//   ninja -C BUILD kalamo-pack kalamo_data_library_bench
+//   BUILD/bench/data/kalamo_data_library_bench
+//
+// kalamo-pack is looked for in KALAMO_PACK, then at BUILD/tools/pack/kalamo-pack. Each
+// benchmark reports p50_us, the median of single calls.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/packs/bible_library.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kalamo::data::BibleLibrary;
+using kalamo::data::DatabaseClient;
+
+fs::path programDir;
+
+fs::path contentDir() {
+  if (const char* dir = std::getenv("KALAMO_CONTENT_DIR"); dir && *dir) return dir;
+  return KALAMO_CONTENT_DIR;
+}
+
+fs::path packTool() {
+  if (const char* tool = std::getenv("KALAMO_PACK"); tool && *tool) return tool;
+  return programDir / ".." / ".." / "tools" / "pack" / "kalamo-pack";
+}
+
+// The library over livre, web and kjv, built once; null with `problem` set when impossible.
+struct Packs {
+  std::unique_ptr<kalamo::testing::TempDir> dir;
+  std::unique_ptr<kalamo::testing::ScopedEnv> env;
+  std::unique_ptr<kalamo::host::Databases> databases;
+  std::shared_ptr<BibleLibrary> library;
+  std::string problem;
+};
+
+Packs& packs() {
+  static Packs p = [] {
+    Packs p;
+    const fs::path tool = packTool();
+    const fs::path content = contentDir();
+    if (!fs::exists(tool)) {
+      p.problem = "kalamo-pack não encontrado em " + tool.string() + " (defina KALAMO_PACK)";
+      return p;
+    }
+    const fs::path bibles = content / "bibles";
+    const std::vector<std::pair<std::string, fs::path>> sources = {
+        {"livre", bibles / "pt-biblia-livre/tr"},
+        {"web", bibles / "en-web/engWEB2015eb.imp"},
+        {"kjv", bibles / "en-kjv-pce/KJVPCE.imp"}};
+    p.dir = std::make_unique<kalamo::testing::TempDir>();
+    fs::create_directories(p.dir->path() / "packs");
+    for (const auto& [id, source] : sources) {
+      if (!fs::exists(source)) {
+        p.problem = "conteúdo ausente: " + source.string();
+        return p;
+      }
+      const std::string command =
+          "'" + tool.string() + "' " + id + " --source '" + source.string() + "' --out '" +
+          (p.dir->path() / "packs" / (id + ".db")).string() + "' >/dev/null";
+      if (std::system(command.c_str()) != 0) {
+        p.problem = "kalamo-pack " + id + " falhou (o subcomando existe?)";
+        return p;
+      }
+    }
+    p.env = std::make_unique<kalamo::testing::ScopedEnv>("KALAMO_DATA_DIR", p.dir->path().string());
+    p.databases = std::make_unique<kalamo::host::Databases>();
+    std::vector<std::shared_ptr<DatabaseClient>> clients;
+    for (const auto& [id, source] : sources)
+      clients.push_back(DatabaseClient::openPack(*p.databases, id));
+    p.library = BibleLibrary::open(clients);
+    return p;
+  }();
+  return p;
+}
+
+// Runs `call` once per iteration and reports the median single-call time in microseconds.
+template <class Call>
+void timeCalls(benchmark::State& state, Call call) {
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  if (micros.empty()) return;
+  std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
+  state.counters["p50_us"] = micros[micros.size() / 2];
+}
+
+void BM_LibrarySearchCommonWord(benchmark::State& state) {
+  Packs& p = packs();
+  if (!p.library) {
+    state.SkipWithError(p.problem.c_str());
+    return;
+  }
+  std::size_t hits = 0;
+  timeCalls(state, [&] {
+    const auto result = p.library->search("Jesus", {.limit = 50});
+    hits = result.size();
+    benchmark::DoNotOptimize(result.data());
+  });
+  state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_LibrarySearchCommonWord)->Unit(benchmark::kMillisecond);
+
+void BM_GetVersesOfAChapter(benchmark::State& state) {
+  Packs& p = packs();
+  if (!p.library) {
+    state.SkipWithError(p.problem.c_str());
+    return;
+  }
+  std::size_t verses = 0;
+  timeCalls(state, [&] {
+    const auto result = p.library->getVerses("livre", 45, 8);  // Romans 8, 39 verses
+    verses = result.size();
+    benchmark::DoNotOptimize(result.data());
+  });
+  state.counters["verses"] = static_cast<double>(verses);
+}
+BENCHMARK(BM_GetVersesOfAChapter)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  programDir = fs::absolute(fs::path(argv[0])).parent_path();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!packs().library)
+    std::cerr << "Benchmarks da biblioteca pulados: " << packs().problem << "\n";
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
