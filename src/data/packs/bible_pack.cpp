@@ -45,6 +45,8 @@ const TranslationInfo& BiblePack::translation() {
   const PackSource& s = source_;
   TranslationInfo t;
   t.id = s.text(*row, "id");
+  if (t.id.empty()) s.broken("tradução sem identificador");
+  if (source_.name().empty()) source_.setName(t.id);
   t.lang = s.text(*row, "lang");
   t.direction = s.text(*row, "direction");
   t.name = s.text(*row, "name");
@@ -53,8 +55,6 @@ const TranslationInfo& BiblePack::translation() {
   t.attribution = s.text(*row, "attribution");
   t.sourceUrl = s.text(*row, "source_url");
   t.versionDate = s.text(*row, "version_date");
-  if (t.id.empty()) s.broken("tradução sem identificador");
-  if (source_.name().empty()) source_.setName(t.id);
   translation_ = std::move(t);
   return *translation_;
 }
