@@ -1,8 +1,8 @@
 #pragma once
 // The book codes the sources use, resolved to catalogue book numbers (1-66 canonical, 67-84
-// deuterocanonical): USFM/UBS codes (GEN, 1CO), OSIS codes (Gen, 1Cor), SWORD English book names
-// as written by mod2imp (Genesis, I Corinthians, Revelation of John) and the Tischendorf file
-// codes (MT, 1CO, RE).
+// deuterocanonical): USFM/UBS codes (GEN, 1CO), SWORD English book names as written by mod2imp
+// (Genesis, I Corinthians, Revelation of John) and the Tischendorf file codes (MT, 1CO, RE).
+// OSIS codes (Gen, 1Cor) come from the shared catalogue (text/osis_books.h).
 
 #include <optional>
 #include <string_view>
@@ -10,7 +10,6 @@
 namespace kalamo::pack {
 
 std::optional<int> bookFromUsfm(std::string_view code);
-std::optional<int> bookFromOsis(std::string_view code);
 std::optional<int> bookFromSwordName(std::string_view name);
 std::optional<int> bookFromTischendorf(std::string_view code);
 struct OsisVerse {
@@ -21,8 +20,5 @@ struct OsisVerse {
 // "Gen.1.1" (a trailing half mark such as "!a" is ignored); nothing for an unknown book or a
 // number that is not a positive integer.
 std::optional<OsisVerse> parseOsisVerse(std::string_view ref);
-
-// OSIS code of a catalogue book, empty for a number outside it.
-std::string_view osisCode(int book);
 
 }  // namespace kalamo::pack

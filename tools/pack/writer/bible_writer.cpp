@@ -6,12 +6,13 @@
 
 #include "pack/writer/index_text.h"
 #include "pack/writer/pack_database.h"
+#include "text/books.h"
 
 namespace kalamo::pack {
 
 namespace {
 
-bool isCatalogueBook(int book) { return book >= 1 && book <= 84 && book != 72 && book != 83; }
+bool isCatalogueBook(int book) { return text::isKnownBook(book); }
 
 void checkVerse(const VerseRecord& v) {
   if (!isCatalogueBook(v.book))
