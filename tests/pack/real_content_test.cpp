@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "pack/sources/bible_builds.h"
+#include "pack/sources/resource_builds.h"
 #include "pack/sqlite_rows.h"
 #include "support/temp_dir.h"
 
@@ -29,6 +31,14 @@ class RealPacks : public ::testing::Test {
     web_ = buildWeb(bibles / "en-web/engWEB2015eb.imp", *dir_ / "web.db");
     tischendorf_ = buildTischendorf(bibles / "grc-tischendorf8/unicode", *dir_ / "tis.db");
     codex_ = buildCodex(bibles / "hbo-wlc-morphhb/wlc", *dir_ / "codex.db");
+    spurgeon_ = buildSpurgeon(
+        content / "devotionals/spurgeon-morning-evening/spurgeon-morning-evening.json",
+        *dir_ / "spurgeon.db");
+    dailyLight_ =
+        buildDailyLight(content / "devotionals/daily-light/Daily_Light.psv", *dir_ / "daily.db");
+    hymnal_ = buildChristInSong(content / "hymnals/christ-in-song-1908/hymns", *dir_ / "cis.db");
+    creeds_ = buildCreeds(content / "books/creeds/creeds", *dir_ / "creeds");
+    sermons_ = buildSermons(content / "books/spurgeon-sermons-vol1/sermons", *dir_ / "sermons.db");
   }
   static void TearDownTestSuite() { dir_.reset(); }
   void SetUp() override {
@@ -38,6 +48,8 @@ class RealPacks : public ::testing::Test {
 
   static inline std::unique_ptr<testing::TempDir> dir_;
   static inline BuildResult livre_, xrefs_, web_, tischendorf_, codex_;
+  static inline BuildResult spurgeon_, dailyLight_, hymnal_, sermons_;
+  static inline std::vector<BuildResult> creeds_;
 };
 
 TEST_F(RealPacks, LivreHasEveryVerseWithCrossReferences) {
@@ -100,6 +112,71 @@ TEST_F(RealPacks, TischendorfAndCodexInStandardNumbering) {
                        "SELECT count(*) FROM verses_fts WHERE verses_fts "
                        "MATCH '\"בראשית\"'"),
             "5");
+}
+
+TEST_F(RealPacks, DevotionalsHaveMorningAndEveningForEveryDay) {
+  for (const auto& [result, file] :
+       {std::pair{spurgeon_, "spurgeon.db"}, {dailyLight_, "daily.db"}}) {
+    EXPECT_EQ(result.rows, 732u) << file;
+    EXPECT_EQ(queryValue(pack(file), "SELECT count(DISTINCT month * 100 + day) FROM readings"),
+              "366")
+        << file;
+    EXPECT_EQ(queryRows(pack(file),
+                        "SELECT period, count(*) FROM readings GROUP BY period ORDER BY period"),
+              (std::vector<Row>{{"evening", "366"}, {"morning", "366"}}))
+        << file;
+    EXPECT_EQ(queryValue(pack(file), "SELECT count(*) FROM readings WHERE paragraphs = '[]'"), "0")
+        << file;
+  }
+  // Every key verse of Morning and Evening names its passage.
+  EXPECT_EQ(queryValue(pack("spurgeon.db"), "SELECT count(*) FROM readings WHERE book IS NULL"),
+            "0");
+  EXPECT_EQ(queryRows(pack("spurgeon.db"),
+                      "SELECT book, chapter, verse_start FROM readings WHERE month = 1 AND "
+                      "day = 1 AND period = 'morning'"),
+            (std::vector<Row>{{"6", "5", "12"}}));
+  EXPECT_EQ(queryValue(pack("daily.db"), "SELECT value FROM resource WHERE key = 'languages'"),
+            "en");
+}
+
+TEST_F(RealPacks, ChristInSongHasEveryHymnWithItsStanzas) {
+  EXPECT_EQ(hymnal_.rows, 947u);
+  EXPECT_EQ(queryValue(pack("cis.db"), "SELECT count(*) FROM hymns_fts"), "947");
+  EXPECT_EQ(queryValue(pack("cis.db"),
+                       "SELECT count(*) FROM hymns WHERE stanzas = '[]' OR "
+                       "first_line = ''"),
+            "0");
+  EXPECT_EQ(
+      queryRows(pack("cis.db"), "SELECT title, author, first_line FROM hymns WHERE number = 234"),
+      (std::vector<Row>{{"My Song", "F. E. Belden", "O Jesus my Redeemer,"}}));
+  // No refrain mark survives in the lyrics.
+  EXPECT_EQ(queryValue(pack("cis.db"),
+                       "SELECT count(*) FROM hymns WHERE stanzas LIKE '%[Chorus]%' "
+                       "OR stanzas LIKE '%[Refrain]%'"),
+            "0");
+}
+
+TEST_F(RealPacks, BooksFromTheCreedsAndTheSermons) {
+  EXPECT_EQ(creeds_.size(), 35u);
+  std::map<std::string, std::size_t> sections;
+  for (const BuildResult& r : creeds_) sections[r.id] = r.rows;
+  EXPECT_EQ(sections["westminster-confession-of-faith"], 33u);
+  EXPECT_EQ(sections["westminster-shorter-catechism"], 107u);
+  EXPECT_EQ(sections["heidelberg-catechism"], 129u);
+  EXPECT_EQ(sections["apostles-creed"], 1u);
+  const auto westminster = *dir_ / "creeds" / "westminster-confession-of-faith.db";
+  EXPECT_EQ(
+      queryRows(westminster,
+                "SELECT key, value FROM resource WHERE key IN "
+                "('kind', 'year', 'author') ORDER BY key"),
+      (std::vector<Row>{{"author", "Westminster Assembly"}, {"kind", "book"}, {"year", "1647"}}));
+  EXPECT_EQ(sermons_.rows, 50u);
+  EXPECT_EQ(queryValue(pack("sermons.db"), "SELECT title FROM sections WHERE seq = 1"),
+            "The Immutability of God (Sermon 1)");
+  EXPECT_EQ(queryValue(pack("sermons.db"),
+                       "SELECT count(*) FROM sections WHERE chars = 0 OR "
+                       "body LIKE '%&mdash;%'"),
+            "0");
 }
 
 }  // namespace

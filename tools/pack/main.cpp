@@ -7,6 +7,11 @@
 //   kalamo-pack tischendorf --source DIR  --out FILE    Tischendorf 8th ed., word per line
 //   kalamo-pack codex       --source DIR  --out FILE    Westminster Leningrad Codex (OSIS)
 //   kalamo-pack xrefs       --source FILE --pack FILE   OpenBible.info cross references
+//   kalamo-pack spurgeon    --source FILE --out FILE    Morning and Evening (devotional, JSON)
+//   kalamo-pack dailylight  --source FILE --out FILE    Daily Light on the Daily Path (devotional)
+//   kalamo-pack christinsong --source DIR --out FILE    Christ in Song 1908 (hymnal, Markdown)
+//   kalamo-pack creeds      --source DIR  --out DIR     Creeds.json documents (a book pack each)
+//   kalamo-pack sermons     --source DIR  --out FILE    Spurgeon's sermons (book, Markdown)
 //   kalamo-pack defaults    --content DIR --out DIR     every pack the content folder allows
 
 #include <functional>
@@ -17,6 +22,7 @@
 
 #include "pack/sources/bible_builds.h"
 #include "pack/sources/content_builds.h"
+#include "pack/sources/resource_builds.h"
 
 namespace {
 
@@ -53,6 +59,10 @@ int usage() {
                "  livre|almeida|tischendorf|codex --source PASTA --out ARQUIVO.db\n"
                "  web|kjv --source ARQUIVO.imp --out ARQUIVO.db\n"
                "  xrefs --source cross_references.txt --pack ARQUIVO.db\n"
+               "  spurgeon --source spurgeon-morning-evening.json --out ARQUIVO.db\n"
+               "  dailylight --source Daily_Light.psv --out ARQUIVO.db\n"
+               "  christinsong|sermons --source PASTA --out ARQUIVO.db\n"
+               "  creeds --source PASTA --out PASTA\n"
                "  defaults --content PASTA --out PASTA\n";
   return 2;
 }
@@ -65,18 +75,26 @@ int main(int argc, char** argv) {
   try {
     const Options o = readOptions(std::vector<std::string>(argv + 2, argv + argc));
     using Builder = std::function<BuildResult(const fs::path&, const fs::path&)>;
-    const std::map<std::string, Builder> bibles = {
+    const std::map<std::string, Builder> builders = {
         {"livre", kalamo::pack::buildLivre},
         {"almeida", kalamo::pack::buildAlmeida},
         {"web", kalamo::pack::buildWeb},
         {"kjv", kalamo::pack::buildKjv},
         {"tischendorf", kalamo::pack::buildTischendorf},
         {"codex", kalamo::pack::buildCodex},
+        {"spurgeon", kalamo::pack::buildSpurgeon},
+        {"dailylight", kalamo::pack::buildDailyLight},
+        {"christinsong", kalamo::pack::buildChristInSong},
+        {"sermons", kalamo::pack::buildSermons},
     };
-    if (const auto it = bibles.find(command); it != bibles.end()) {
+    if (const auto it = builders.find(command); it != builders.end()) {
       report(it->second(required(o, "source"), required(o, "out")));
     } else if (command == "xrefs") {
       report(kalamo::pack::addCrossReferences(required(o, "source"), required(o, "pack")));
+    } else if (command == "creeds") {
+      for (const BuildResult& r :
+           kalamo::pack::buildCreeds(required(o, "source"), required(o, "out")))
+        report(r);
     } else if (command == "defaults") {
       const auto results = kalamo::pack::buildDefaults(
           required(o, "content"), required(o, "out"), [](const BuildResult& r) { report(r); },

@@ -1,21 +1,15 @@
 #include "pack/sources/almeida_source.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "pack/sources/book_codes.h"
+#include "pack/sources/json_source.h"
 #include "pack/sources/source_error.h"
 #include "pack/sources/text_file.h"
 
 namespace kalamo::pack {
 
 namespace {
-
-// Line of a byte offset, for messages about a JSON document.
-std::size_t lineAt(std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
-}
 
 int positiveNumber(const nlohmann::json& node, const char* what) {
   if (!node.is_number_integer() || node.get<int>() < 1)
@@ -26,12 +20,7 @@ int positiveNumber(const nlohmann::json& node, const char* what) {
 }  // namespace
 
 std::vector<NativeVerse> parseAlmeidaBook(std::string_view json, const std::string& file) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(json);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SourceError(file, lineAt(json, e.byte), "JSON inválido");
-  }
+  const nlohmann::json doc = parseJsonSource(json, file);
   try {
     const auto book = bookFromUsfm(doc.at("code").get<std::string>());
     if (!book) throw std::invalid_argument("código de livro desconhecido: " + doc["code"].dump());

@@ -1,5 +1,7 @@
 #include "pack/sources/content_builds.h"
 
+#include "pack/sources/resource_builds.h"
+
 namespace kalamo::pack {
 
 namespace fs = std::filesystem;
@@ -7,19 +9,36 @@ namespace fs = std::filesystem;
 DefaultsSummary buildDefaults(const fs::path& content, const fs::path& out,
                               const std::function<void(const BuildResult&)>& onBuilt,
                               const std::function<void(const std::string&)>& onProblem) {
+  // Each step builds into the output folder and returns what it wrote.
+  using Build = std::function<std::vector<BuildResult>(const fs::path& source)>;
+  auto one = [&out](std::string id, auto builder) -> Build {
+    return [&out, id, builder](const fs::path& source) {
+      return std::vector<BuildResult>{builder(source, out / (id + ".db"))};
+    };
+  };
   struct Step {
     std::string id;
     fs::path source;
-    std::function<BuildResult(const fs::path&, const fs::path&)> build;
+    Build build;
   };
   const fs::path bibles = content / "bibles";
   const std::vector<Step> steps = {
-      {"livre", bibles / "pt-biblia-livre/tr", buildLivre},
-      {"web", bibles / "en-web/engWEB2015eb.imp", buildWeb},
-      {"kjv", bibles / "en-kjv-pce/KJVPCE.imp", buildKjv},
-      {"almeida", bibles / "pt-almeida1911/data/canonical/ALM1911", buildAlmeida},
-      {"tischendorf", bibles / "grc-tischendorf8/unicode", buildTischendorf},
-      {"codex", bibles / "hbo-wlc-morphhb/wlc", buildCodex},
+      {"livre", bibles / "pt-biblia-livre/tr", one("livre", buildLivre)},
+      {"web", bibles / "en-web/engWEB2015eb.imp", one("web", buildWeb)},
+      {"kjv", bibles / "en-kjv-pce/KJVPCE.imp", one("kjv", buildKjv)},
+      {"almeida", bibles / "pt-almeida1911/data/canonical/ALM1911", one("almeida", buildAlmeida)},
+      {"tischendorf", bibles / "grc-tischendorf8/unicode", one("tischendorf", buildTischendorf)},
+      {"codex", bibles / "hbo-wlc-morphhb/wlc", one("codex", buildCodex)},
+      {"spurgeon", content / "devotionals/spurgeon-morning-evening/spurgeon-morning-evening.json",
+       one("spurgeon", buildSpurgeon)},
+      {"dailylight", content / "devotionals/daily-light/Daily_Light.psv",
+       one("dailylight", buildDailyLight)},
+      {"christinsong", content / "hymnals/christ-in-song-1908/hymns",
+       one("christinsong", buildChristInSong)},
+      {"creeds", content / "books/creeds/creeds",
+       [&out](const fs::path& source) { return buildCreeds(source, out); }},
+      {"spurgeon-sermons-1", content / "books/spurgeon-sermons-vol1/sermons",
+       one("spurgeon-sermons-1", buildSermons)},
   };
   DefaultsSummary summary;
   fs::create_directories(out);
@@ -30,8 +49,10 @@ DefaultsSummary buildDefaults(const fs::path& content, const fs::path& out,
       continue;
     }
     try {
-      onBuilt(step.build(step.source, out / (step.id + ".db")));
-      ++summary.built;
+      for (const BuildResult& result : step.build(step.source)) {
+        onBuilt(result);
+        ++summary.built;
+      }
     } catch (const std::exception& e) {
       ++summary.failures;
       onProblem(step.id + ": " + e.what());

@@ -20,13 +20,17 @@ PackDatabase createReadingsTable(std::filesystem::path target, const ResourceInf
 constexpr int kDaysInMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 }  // namespace
 
+bool isCalendarDay(int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= kDaysInMonth[month - 1];
+}
+
 DevotionalWriter::DevotionalWriter(std::filesystem::path target, const ResourceInfo& info)
     : db_(createReadingsTable(std::move(target), info)),
       insert_(db_.prepare(
           "INSERT INTO readings VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")) {}
 
 void DevotionalWriter::addReading(const DevotionalReading& r) {
-  if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > kDaysInMonth[r.month - 1])
+  if (!isCalendarDay(r.month, r.day))
     throw std::invalid_argument("Data inválida: " + std::to_string(r.month) + "/" +
                                 std::to_string(r.day));
   if (r.period != "morning" && r.period != "evening")

@@ -26,6 +26,9 @@ struct DevotionalReading {
   std::vector<int> verseIndexes;  // indexes into paragraphs of the Scripture quotations
 };
 
+// A day of the calendar, 29 February included.
+bool isCalendarDay(int month, int day);
+
 class DevotionalWriter {
  public:
   // `info.extra` should carry `author` and `languages` (comma-separated language codes).

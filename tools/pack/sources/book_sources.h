@@ -1,0 +1,34 @@
+#pragma once
+// Readers of the book sources: the Creeds.json documents (creeds, confessions, canons and
+// catechisms) and the Markdown sermons of C. H. Spurgeon.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pack/writer/book_writer.h"
+
+namespace kalamo::pack {
+
+struct BookText {
+  std::string title;
+  std::string author;  // authors joined by ", "
+  std::string year;
+  std::string description;
+  std::string sourceUrl;  // where the document's own text comes from, when the source says
+  std::vector<Section> sections;
+};
+
+// One Creeds.json document: `Metadata` (Title, Year, Authors, OriginStory, SourceUrl,
+// CreedFormat) and `Data` in the shape of its format: Creed (one text), Canon (articles),
+// Confession (chapters of numbered sections), Catechism and HenrysCatechism (questions and
+// answers, the latter with sub-questions). Throws SourceError naming the file for malformed JSON
+// or a shape that does not match the format.
+BookText parseCreed(std::string_view json, const std::string& file);
+
+// One sermon: "# Sermon 1 | Title", then paragraphs separated by blank lines, quotations ("> "
+// lines, the first being the text of the sermon) and HTML entities such as &mdash;. Throws
+// SourceError with the line for a file that does not open with that heading.
+Section parseSermon(std::string_view markdown, const std::string& file);
+
+}  // namespace kalamo::pack
