@@ -1,6 +1,7 @@
 #include "api/core.h"
 
 #include "api/device_methods.h"
+#include "api/study_methods.h"
 #include "api/text_methods.h"
 #include "host/data_dir.h"
 
@@ -29,7 +30,7 @@ MethodTable Core::buildMethods() {
   MethodTable table;
   addDeviceMethods(table, device_);
   addTextMethods(table);
-  // The study service's methods (getPassage, searchBible, ...) are registered here.
+  addStudyMethods(table, study_, workers_);  // workers_ is only used once calls arrive
   return table;
 }
 

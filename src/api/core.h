@@ -10,6 +10,9 @@
 #include "api/dispatcher.h"
 #include "api/event_bus.h"
 #include "api/method_table.h"
+#include "api/study_workers.h"
+#include "data/study_service.h"
+#include "host/databases.h"
 
 namespace kalamo::api {
 
@@ -39,7 +42,14 @@ class Core {
   CoreOptions options_;
   EventBus events_;
   DeviceStore device_;
-  Dispatcher dispatcher_;  // last: its study thread drains before the rest goes away
+  host::Databases databases_;
+  data::StudyService study_{databases_};
+  Dispatcher dispatcher_;  // its study thread drains before the rest goes away
+  // Declared after the dispatcher so that it stops first: a download ending during shutdown
+  // drops its continuation instead of posting to a study thread that is gone.
+  StudyWorkers workers_{[this](StudyWorkers::Task task) {
+    dispatcher_.studyThread().post(std::move(task));
+  }};
 };
 
 }  // namespace kalamo::api

@@ -1,0 +1,281 @@
+#include "api/study_methods.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/method_args.h"
+#include "data/repos/mark_checks.h"
+#include "data/repos/record_json.h"
+#include "data/validation_error.h"
+
+namespace kalamo::api {
+
+namespace {
+
+using nlohmann::json;
+
+// The positional arguments of one call, read with messages that name the argument.
+class ArgReader {
+ public:
+  ArgReader(const json& args, std::string method) : args_(args), method_(std::move(method)) {}
+
+  // The argument, or null when it was not given.
+  const json& at(std::size_t i) const {
+    static const json kAbsent;
+    return args_.is_array() && i < args_.size() ? args_[i] : kAbsent;
+  }
+  bool given(std::size_t i) const { return !at(i).is_null(); }
+
+  std::string text(std::size_t i) const {
+    if (!at(i).is_string()) fail(i, "um texto");
+    return at(i).get<std::string>();
+  }
+  std::optional<std::string> optText(std::size_t i) const {
+    if (!given(i)) return std::nullopt;
+    return text(i);
+  }
+  std::int64_t integer(std::size_t i) const {
+    const json& v = at(i);
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (v.is_number_float()) {
+      const double d = v.get<double>();
+      if (d == static_cast<double>(static_cast<std::int64_t>(d)) && d > -9.2e18 && d < 9.2e18)
+        return static_cast<std::int64_t>(d);
+    }
+    fail(i, "um número inteiro");
+  }
+  bool boolean(std::size_t i) const {
+    if (!at(i).is_boolean()) fail(i, "verdadeiro ou falso");
+    return at(i).get<bool>();
+  }
+  bool optBoolean(std::size_t i, bool fallback) const { return given(i) ? boolean(i) : fallback; }
+  const json& object(std::size_t i) const {
+    if (!at(i).is_object()) fail(i, "um objeto");
+    return at(i);
+  }
+  std::vector<std::string> texts(std::size_t i) const {
+    const json& v = at(i);
+    if (!v.is_array()) fail(i, "uma lista de textos");
+    std::vector<std::string> out;
+    for (const json& item : v) {
+      if (!item.is_string()) fail(i, "uma lista de textos");
+      out.push_back(item.get<std::string>());
+    }
+    return out;
+  }
+  // A record read by its own from_json, which reports bad fields with the store's messages.
+  template <class T>
+  T record(std::size_t i) const {
+    const json& v = object(i);
+    try {
+      return v.get<T>();
+    } catch (const json::exception&) {
+      throw ArgumentError("Argumento " + std::to_string(i + 1) + " de " + method_ +
+                          " tem campos inválidos.");
+    }
+  }
+  data::VerseLocation location(std::size_t i) const {
+    data::VerseLocation at;
+    data::readVerseLocation(object(i), at.book, at.chapter, at.verse);
+    return at;
+  }
+
+ private:
+  [[noreturn]] void fail(std::size_t i, const char* what) const {
+    throw ArgumentError("Argumento " + std::to_string(i + 1) + " de " + method_ + " deve ser " +
+                        what + ".");
+  }
+
+  const json& args_;
+  std::string method_;
+};
+
+template <class T>
+json list(const std::vector<T>& items) {
+  json out = json::array();
+  for (const T& item : items) out.push_back(item);
+  return out;
+}
+
+json nullable(const std::optional<std::string>& value) {
+  return value ? json(*value) : json(nullptr);
+}
+
+// {book, chapter, verse, translationId, start, end, style?}; fields of the wrong kind get the
+// text-mark store's own messages.
+data::TextMarkRange textMarkRange(const json& r) {
+  namespace rj = data::record_json;
+  data::TextMarkRange range;
+  data::readVerseLocation(r, range.at.book, range.at.chapter, range.at.verse);
+  range.translationId = rj::textOr(rj::field(r, "translationId"));
+  if (range.translationId.empty()) throw data::ValidationError("Informe a tradução da marca");
+  const json& start = rj::field(r, "start");
+  const json& end = rj::field(r, "end");
+  const auto from = rj::wholeNumber(start), to = rj::wholeNumber(end);
+  if (!from || !to)
+    throw data::ValidationError("Posição inválida: " + rj::display(start) + "–" + rj::display(end));
+  range.start = *from;
+  range.end = *to;
+  const json& style = rj::field(r, "style");
+  if (!style.is_null()) {
+    if (!style.is_string()) throw data::ValidationError("Tipo de marca inválido: " + rj::display(style));
+    range.style = style.get<std::string>();
+  }
+  return range;
+}
+
+class Registrar {
+ public:
+  Registrar(MethodTable& table, data::StudyService& service) : table_(table), service_(service) {}
+
+  template <class Fn>
+  void operator()(const std::string& name, Fn fn) {
+    table_.add(name, [name, fn = std::move(fn), &service = service_](const json& args) -> json {
+      return fn(service, ArgReader(args, name));
+    });
+  }
+
+ private:
+  MethodTable& table_;
+  data::StudyService& service_;
+};
+
+using S = data::StudyService;
+using A = const ArgReader&;
+
+void addNoteMethods(Registrar& def) {
+  def("createNote", [](S& s, A a) { return json(s.createNote(a.record<data::NoteInput>(0))); });
+  def("updateNote", [](S& s, A a) {
+    return json(s.updateNote(a.text(0), a.record<data::NotePatch>(1)));
+  });
+  def("deleteNote", [](S& s, A a) { return json(s.deleteNote(a.text(0))); });
+}
+
+void addMarkMethods(Registrar& def) {
+  def("setMark", [](S& s, A a) {
+    s.setMark(a.location(0), a.text(1), a.text(2));
+    return json(nullptr);
+  });
+  def("clearMark", [](S& s, A a) {
+    s.clearMark(a.location(0), a.text(1));
+    return json(nullptr);
+  });
+  def("setTextMark", [](S& s, A a) {
+    s.setTextMark(a.record<data::TextMark>(0));
+    return json(nullptr);
+  });
+  def("clearTextMarks", [](S& s, A a) {
+    s.clearTextMarks(textMarkRange(a.object(0)));
+    return json(nullptr);
+  });
+  def("setInk", [](S& s, A a) { return json(s.setInk(a.record<data::InkStroke>(0))); });
+  def("deleteInk", [](S& s, A a) { return json(s.deleteInk(a.text(0))); });
+  def("clearInkVerse", [](S& s, A a) { return json(s.clearInkVerse(a.location(0))); });
+}
+
+void addAttachmentMethods(Registrar& def) {
+  def("addAttachment", [](S& s, A a) {
+    return json(s.addAttachment(a.record<data::AttachmentInput>(0)));
+  });
+  def("removeAttachment", [](S& s, A a) { return json(s.removeAttachment(a.text(0))); });
+  def("getAttachments", [](S& s, A) { return list(s.getAttachments()); });
+  def("getAttachmentSyncState", [](S& s, A) { return json(s.getAttachmentSyncState()); });
+  def("markAttachmentUploaded", [](S& s, A a) {
+    s.markAttachmentUploaded(a.text(0), a.optBoolean(1, false));
+    return json(nullptr);
+  });
+  def("getUnconfirmedAttachments", [](S& s, A) {
+    json out = json::array();
+    for (const data::Attachment& record : s.getUnconfirmedAttachments()) {
+      json item = record;
+      item["deletedAt"] = nullptr;
+      out.push_back(std::move(item));
+    }
+    return out;
+  });
+  def("purgeOrphanAttachments", [](S& s, A) { return json(s.purgeOrphanAttachments()); });
+}
+
+void addPreferenceMethods(Registrar& def) {
+  def("markStorySeen", [](S& s, A a) { return json(s.markStorySeen(a.text(0), a.text(1))); });
+  def("saveLastRead", [](S& s, A a) {
+    s.saveLastRead(a.text(0), a.optText(1));
+    return json(nullptr);
+  });
+  def("getPrefs", [](S& s, A a) {
+    json out = json::object();
+    for (const auto& [key, value] : s.getPrefs(a.texts(0))) out[key] = nullable(value);
+    return out;
+  });
+  def("setPref", [](S& s, A a) {
+    s.setPref(a.text(0), a.optText(1));
+    return json(nullptr);
+  });
+}
+
+void addPlanMethods(Registrar& def) {
+  def("getPlanProgress", [](S& s, A) { return list(s.getPlanProgress()); });
+  def("startPlan", [](S& s, A a) {
+    s.startPlan(a.text(0), a.text(1));
+    return json(nullptr);
+  });
+  def("stopPlan", [](S& s, A a) {
+    s.stopPlan(a.text(0));
+    return json(nullptr);
+  });
+  def("setPlanDay", [](S& s, A a) {
+    s.setPlanDay(a.text(0), a.integer(1), a.boolean(2), a.text(3));
+    return json(nullptr);
+  });
+}
+
+void addPackMethods(MethodTable& table, Registrar& def, S& service, StudyWorkers& workers) {
+  def("packs.installed", [](S& s, A) { return s.installedPacks(); });
+  def("packs.remove", [](S& s, A a) {
+    s.removePack(a.text(0));
+    return json(nullptr);
+  });
+  // The file is fetched and verified on a worker while reading goes on; only then are the
+  // databases closed and the pack installed, on the study thread.
+  table.addAsync("packs.download", [&service, &workers](const json& args, ReplyFn reply) {
+    const ArgReader a(args, "packs.download");
+    json entry = a.object(0);
+    std::string serverBase = a.text(1);
+    workers.run([&service, entry = std::move(entry), serverBase = std::move(serverBase),
+                 reply]() -> StudyWorkers::Task {
+      try {
+        data::StudyService::fetchPack(entry, serverBase);
+      } catch (const std::exception& e) {
+        reply(Reply::failure(e.what()));
+        return nullptr;
+      }
+      return [&service, id = entry["id"].get<std::string>(), reply] {
+        try {
+          service.installPack(id);
+          reply(Reply::success(nullptr));
+        } catch (const std::exception& e) {
+          reply(Reply::failure(e.what()));
+        }
+      };
+    });
+  });
+}
+
+}  // namespace
+
+void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorkers& workers) {
+  Registrar def(table, service);
+  addNoteMethods(def);
+  addMarkMethods(def);
+  addAttachmentMethods(def);
+  addPreferenceMethods(def);
+  addPlanMethods(def);
+  def("generateSummary", [](S& s, A a) -> json {
+    s.generateSummary(a.at(0), a.optText(1));
+  });
+  addPackMethods(table, def, service, workers);
+}
+
+}  // namespace kalamo::api

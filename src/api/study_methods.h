@@ -1,0 +1,19 @@
+#pragma once
+// The study service's methods in the dispatcher's table. Each entry reads the JSON array of the
+// method's positional arguments (a malformed one is refused with a Portuguese message naming the
+// argument, before any database is touched), calls the facade and returns its result as JSON:
+//   getPassage [request]        createNote [input]          setMark [{book, chapter, verse}, style, color]
+//   updateNote [id, patch]      getPrefs [keys]             packs.download [entry, serverBase]
+//   ... one entry per method of the study service, plus packs.installed and packs.remove.
+// packs.download fetches on a worker thread while the databases stay open, then closes them and
+// installs the pack on the study thread before it replies.
+
+#include "api/method_table.h"
+#include "api/study_workers.h"
+#include "data/study_service.h"
+
+namespace kalamo::api {
+
+void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorkers& workers);
+
+}  // namespace kalamo::api

@@ -1,0 +1,392 @@
+#include "data/study_service.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <future>
+#include <map>
+#include <set>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "data/db/migration_runner.h"
+#include "data/packs/bible_library.h"
+#include "data/packs/detect_pack.h"
+#include "data/packs/devotional_pack.h"
+#include "data/packs/ebook_pack.h"
+#include "data/packs/hymnal_pack.h"
+#include "data/packs/lexicon_pack.h"
+#include "data/repos/attachments_repo.h"
+#include "data/repos/ink_repo.h"
+#include "data/repos/marks_repo.h"
+#include "data/repos/notes_repo.h"
+#include "data/repos/plans_repo.h"
+#include "data/repos/text_marks_repo.h"
+#include "host/commands.h"
+#include "host/pack_download.h"
+
+namespace kalamo::data {
+
+using nlohmann::json;
+
+std::string noPacksMessage(const std::string& dataDir) {
+  return "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a pasta " + dataDir +
+         "\\packs e reabra.";
+}
+
+json failureEnvelope(const std::string& code, const std::string& message) {
+  return {{"ok", false}, {"code", code}, {"message", message}};
+}
+
+std::string packDownloadUrl(const std::string& serverBase, const std::string& id) {
+  std::string base = serverBase;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  char* escaped = curl_easy_escape(nullptr, id.data(), static_cast<int>(id.size()));
+  if (!escaped) throw std::bad_alloc();
+  std::string encoded(escaped);
+  curl_free(escaped);
+  return base + "/v1/packs/" + encoded + ".db";
+}
+
+// One open: its outcome once known (null data: the empty state) and every handle it opened.
+struct StudyService::OpenState {
+  std::promise<std::shared_ptr<StudyData>> promise;
+  std::shared_future<std::shared_ptr<StudyData>> outcome = promise.get_future().share();
+  std::thread::id opener = std::this_thread::get_id();
+
+  std::mutex clientsMutex;
+  std::vector<std::shared_ptr<DatabaseClient>> clients;
+
+  bool settled() const {
+    return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+};
+
+namespace {
+
+// A repository or reader that keeps the client it works on alive as long as it lives itself:
+// the opened data may be held a little longer than the open state that made it.
+template <class T, class... Args>
+std::shared_ptr<T> over(const std::shared_ptr<DatabaseClient>& client, Args&&... args) {
+  return std::shared_ptr<T>(new T(*client, std::forward<Args>(args)...),
+                            [client](T* p) { delete p; });
+}
+
+// Devotionals listed first on the home screen, in this order; the rest follow by id.
+constexpr std::array<std::string_view, 3> kFirstDevotionals = {"spurgeon", "dailylight",
+                                                               "checkbook"};
+
+std::size_t devotionalRank(const std::string& id) {
+  const auto* it = std::find(kFirstDevotionals.begin(), kFirstDevotionals.end(), id);
+  return static_cast<std::size_t>(it - kFirstDevotionals.begin());
+}
+
+// The resource readers of the opened data, from the resource packs in pack-list order: the
+// first lexicon; for devotionals, hymnals and books the first pack of each resource id.
+struct ResourceReaders {
+  std::set<std::pair<std::string, std::string>> seen;  // (kind, id)
+
+  bool firstOf(const ResourceInfo& info) { return seen.emplace(info.kind, info.id).second; }
+
+  void add(StudyData& data, const std::shared_ptr<DatabaseClient>& db, const ResourceInfo& info) {
+    if (info.kind == "lexicon") {
+      if (!data.lexicon) data.lexicon = std::make_shared<LexiconPack>(db, info);
+    } else if (!firstOf(info)) {
+      return;
+    } else if (info.kind == "devotional") {
+      data.devotionals.push_back(std::make_shared<DevotionalPack>(db, info));
+    } else if (info.kind == "hymnal") {
+      data.hymnals.push_back(std::make_shared<HymnalPack>(db, info));
+    } else if (info.kind == "book") {
+      data.ebooks.push_back(std::make_shared<EbookPack>(db, info));
+    }
+  }
+
+  static void orderDevotionals(StudyData& data) {
+    std::stable_sort(data.devotionals.begin(), data.devotionals.end(),
+                     [](const auto& a, const auto& b) {
+                       const std::size_t ra = devotionalRank(a->id());
+                       const std::size_t rb = devotionalRank(b->id());
+                       if (ra != rb) return ra < rb;
+                       return ra == kFirstDevotionals.size() && a->id() < b->id();
+                     });
+    data.readings = data.devotionals.empty() ? nullptr : data.devotionals.front();
+  }
+};
+
+}  // namespace
+
+StudyService::StudyService(host::Databases& databases, StudyServiceOptions options)
+    : databases_(databases), options_(std::move(options)) {}
+
+StudyService::~StudyService() {
+  try {
+    closeAll();
+  } catch (...) {
+    // Only an open running on this very thread could refuse; the registry closes the rest.
+  }
+}
+
+// ---- Open state ------------------------------------------------------------------------------
+
+std::shared_ptr<StudyData> StudyService::open() {
+  std::unique_lock lock(mutex_);
+  if (auto state = current_) {
+    lock.unlock();
+    if (state->opener == std::this_thread::get_id() && !state->settled())
+      throw std::logic_error("StudyService::open chamado de dentro da própria abertura");
+    return state->outcome.get();  // an open in progress is shared; its failure reaches us too
+  }
+  auto state = std::make_shared<OpenState>();
+  current_ = state;
+  lock.unlock();
+
+  try {
+    std::shared_ptr<StudyData> data = build(*state);
+    state->promise.set_value(data);
+    return data;
+  } catch (...) {
+    {
+      std::lock_guard relock(mutex_);
+      if (current_ == state) current_.reset();
+    }
+    release(*state);
+    state->promise.set_exception(std::current_exception());
+    throw;
+  }
+}
+
+std::shared_ptr<StudyData> StudyService::require() {
+  std::shared_ptr<StudyData> data = open();
+  if (!data) throw NoPacksError(noPacksMessage());
+  return data;
+}
+
+void StudyService::closeAll() {
+  std::shared_ptr<OpenState> state;
+  {
+    std::lock_guard lock(mutex_);
+    state = std::move(current_);
+    current_.reset();
+  }
+  if (!state) return;
+  if (state->opener == std::this_thread::get_id() && !state->settled())
+    throw std::logic_error("StudyService::closeAll chamado de dentro da própria abertura");
+  state->outcome.wait();  // a failed open released its handles itself
+  release(*state);
+}
+
+std::vector<host::Handle> StudyService::ownedHandles() const {
+  std::shared_ptr<OpenState> state;
+  {
+    std::lock_guard lock(mutex_);
+    state = current_;
+  }
+  std::vector<host::Handle> handles;
+  if (!state) return handles;
+  std::lock_guard lock(state->clientsMutex);
+  for (const auto& client : state->clients) handles.push_back(client->handle());
+  return handles;
+}
+
+std::string StudyService::noPacksMessage() {
+  return data::noPacksMessage(host::commands::data_dir_path(databases_, json::object()));
+}
+
+std::shared_ptr<DatabaseClient> StudyService::adopt(OpenState& state, host::Handle handle) {
+  auto client = std::make_shared<DatabaseClient>(databases_, handle);
+  std::lock_guard lock(state.clientsMutex);
+  state.clients.push_back(client);
+  return client;
+}
+
+void StudyService::release(OpenState& state) {
+  std::vector<std::shared_ptr<DatabaseClient>> clients;
+  {
+    std::lock_guard lock(state.clientsMutex);
+    clients.swap(state.clients);
+  }
+  for (const auto& client : clients) client->close();  // close() never fails
+}
+
+std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
+  const json packs = host::commands::list_packs(databases_, json::object());
+  if (packs.empty()) return nullptr;  // the empty state: the user database stays closed too
+
+  std::vector<std::shared_ptr<DatabaseClient>> packClients;
+  for (const json& pack : packs)
+    packClients.push_back(
+        adopt(state, host::commands::open_pack(databases_, {{"id", pack.at("id")}})));
+  const auto user = adopt(state, host::commands::open_user(databases_, json::object()));
+
+  auto data = std::make_shared<StudyData>();
+  std::vector<std::shared_ptr<DatabaseClient>> bibles;
+  ResourceReaders readers;
+  for (const auto& client : packClients) {
+    const DetectedPack detected = detectPack(*client);
+    if (detected.isBible())
+      bibles.push_back(client);
+    else if (detected.isResource())
+      readers.add(*data, client, detected.resource);
+  }
+  ResourceReaders::orderDevotionals(*data);
+
+  data->bible = BibleLibrary::open(bibles);
+  runMigrations(*user);
+
+  const Clock& clock = options_.clock;
+  data->notes = over<NotesRepo>(user, clock, options_.newId);
+  data->marks = over<MarksRepo>(user, clock);
+  data->textMarks = over<TextMarksRepo>(user, clock, options_.newId);
+  data->ink = over<InkRepo>(user, clock, options_.newId);
+  data->settings = over<SettingsRepo>(user, clock);
+  data->plans = over<PlansRepo>(user, clock);
+  data->attachments = over<AttachmentsRepo>(user, clock);
+  return data;
+}
+
+// ---- Notes -----------------------------------------------------------------------------------
+
+Note StudyService::createNote(const NoteInput& input) { return require()->notes->create(input); }
+
+Note StudyService::updateNote(const std::string& id, const NotePatch& patch) {
+  return require()->notes->update(id, patch);
+}
+
+bool StudyService::deleteNote(const std::string& id) { return require()->notes->remove(id); }
+
+// ---- Marks and ink ---------------------------------------------------------------------------
+
+void StudyService::setMark(const VerseLocation& at, const std::string& style,
+                           const std::string& color) {
+  require()->marks->set(at.book, at.chapter, at.verse, style, color);
+}
+
+void StudyService::clearMark(const VerseLocation& at, const std::string& style) {
+  require()->marks->clear(at.book, at.chapter, at.verse, style);
+}
+
+void StudyService::setTextMark(const TextMark& mark) { require()->textMarks->set(mark); }
+
+void StudyService::clearTextMarks(const TextMarkRange& r) {
+  require()->textMarks->clearRange(r.at.book, r.at.chapter, r.at.verse, r.translationId, r.start,
+                                   r.end, r.style);
+}
+
+InkStroke StudyService::setInk(const InkStroke& stroke) { return require()->ink->set(stroke); }
+
+bool StudyService::deleteInk(const std::string& id) { return require()->ink->remove(id); }
+
+std::int64_t StudyService::clearInkVerse(const VerseLocation& at) {
+  return require()->ink->clearVerse(at.book, at.chapter, at.verse);
+}
+
+// ---- Attachments -----------------------------------------------------------------------------
+
+Attachment StudyService::addAttachment(const AttachmentInput& input) {
+  return require()->attachments->add(input);
+}
+
+bool StudyService::removeAttachment(const std::string& id) {
+  return require()->attachments->remove(id);
+}
+
+std::vector<Attachment> StudyService::getAttachments() { return require()->attachments->all(); }
+
+AttachmentSyncState StudyService::getAttachmentSyncState() {
+  return require()->attachments->syncState();
+}
+
+void StudyService::markAttachmentUploaded(const std::string& id, bool bump) {
+  require()->attachments->markUploaded(id, bump);
+}
+
+std::vector<Attachment> StudyService::getUnconfirmedAttachments() {
+  return require()->attachments->unconfirmed();
+}
+
+std::vector<std::string> StudyService::purgeOrphanAttachments() {
+  return require()->attachments->purgeOrphans();
+}
+
+// ---- Preferences -----------------------------------------------------------------------------
+
+std::vector<std::string> StudyService::markStorySeen(const std::string& date,
+                                                     const std::string& storyId) {
+  return require()->settings->markStorySeen(date, storyId);
+}
+
+void StudyService::saveLastRead(const std::string& ref, const std::optional<std::string>& version) {
+  require()->settings->saveLastRead(ref, version);
+}
+
+SettingsRepo::Values StudyService::getPrefs(const std::vector<std::string>& keys) {
+  return require()->settings->getPrefs(keys);
+}
+
+void StudyService::setPref(const std::string& key, const std::optional<std::string>& value) {
+  if (const auto data = open()) data->settings->setPref(key, value);
+}
+
+// ---- Reading plans ---------------------------------------------------------------------------
+
+std::vector<text::PlanProgress> StudyService::getPlanProgress() {
+  const auto data = open();
+  return data ? data->plans->progress() : std::vector<text::PlanProgress>{};
+}
+
+void StudyService::startPlan(const std::string& planId, const std::string& today) {
+  require()->plans->start(planId, today);
+}
+
+void StudyService::stopPlan(const std::string& planId) { require()->plans->stop(planId); }
+
+void StudyService::setPlanDay(const std::string& planId, std::int64_t day, bool read,
+                              const std::string& today) {
+  require()->plans->setDay(planId, day, read, today);
+}
+
+// ---- AI features -----------------------------------------------------------------------------
+
+void StudyService::generateSummary(const json&, const std::optional<std::string>&) {
+  throw std::runtime_error(kSummaryUnavailable);
+}
+
+// ---- Pack management -------------------------------------------------------------------------
+
+json StudyService::installedPacks() {
+  json out = json::array();
+  for (const json& pack : host::commands::list_packs(databases_, json::object()))
+    out.push_back({{"id", pack.at("id")},
+                   {"sizeBytes", pack.at("size_bytes")},
+                   {"bundled", pack.at("bundled")}});
+  return out;
+}
+
+void StudyService::fetchPack(const json& entry, const std::string& serverBase) {
+  if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string())
+    throw std::invalid_argument("Pacote do catálogo sem id.");
+  if (!entry.contains("sha256") || !entry["sha256"].is_string())
+    throw std::invalid_argument("Pacote do catálogo sem o resumo SHA-256.");
+  const std::string id = entry["id"].get<std::string>();
+  host::download_pack(id, packDownloadUrl(serverBase, id), entry["sha256"].get<std::string>());
+}
+
+void StudyService::installPack(const std::string& id) {
+  closeAll();
+  host::commands::install_pack(databases_, {{"id", id}});
+}
+
+void StudyService::downloadPack(const json& entry, const std::string& serverBase) {
+  fetchPack(entry, serverBase);
+  installPack(entry["id"].get<std::string>());
+}
+
+void StudyService::removePack(const std::string& id) {
+  closeAll();
+  host::commands::remove_pack(databases_, {{"id", id}});
+}
+
+}  // namespace kalamo::data

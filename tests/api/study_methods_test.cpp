@@ -1,0 +1,233 @@
+// The study methods as the page reaches them: JSON arguments in, JSON results out, through the
+// same Core that `kalamo serve`, `kalamo call` and the desktop program build, over real packs in
+// a temporary data directory.
+
+#include "api/study_methods.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "api/core.h"
+#include "data/study_packs.h"
+#include "host/pack_server.h"
+#include "support/temp_dir.h"
+
+namespace kalamo::api {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class StudyMethodsTest : public ::testing::Test {
+ protected:
+  fs::path pack(const std::string& file) const { return testing::packFile(dir_.path(), file); }
+
+  json ok(const std::string& method, json args) {
+    const Reply reply = core().dispatcher().call(method, std::move(args));
+    EXPECT_TRUE(reply.ok) << method << ": " << reply.error;
+    return reply.value;
+  }
+  std::string error(const std::string& method, json args) {
+    const Reply reply = core().dispatcher().call(method, std::move(args));
+    EXPECT_FALSE(reply.ok) << method << " answered " << reply.value;
+    return reply.error;
+  }
+  Core& core() {
+    if (!core_) core_ = std::make_unique<Core>(CoreOptions{dir_.path()});
+    return *core_;
+  }
+
+  testing::TempDir dir_;
+  testing::ScopedEnv env_{"KALAMO_DATA_DIR", dir_.path().string()};
+  std::unique_ptr<Core> core_;
+};
+
+TEST_F(StudyMethodsTest, UserDataRoundTripsThroughTheDispatcher) {
+  testing::writeBiblePack(pack("ara"), "ara");
+
+  const json note = ok("createNote", json::array({{{"book", 43},
+                                                   {"chapter", 3},
+                                                   {"verseStart", 16},
+                                                   {"body", "Amor de Deus"}}}));
+  EXPECT_EQ(note["verseEnd"], 16);
+  EXPECT_EQ(note["kind"], "note");
+  const json updated = ok("updateNote", {note["id"], {{"body", "Graça"}}});
+  EXPECT_EQ(updated["body"], "Graça");
+  EXPECT_EQ(updated["id"], note["id"]);
+
+  EXPECT_EQ(ok("setMark", {{{"book", 43}, {"chapter", 3}, {"verse", 16}}, "highlight", "yellow"}),
+            nullptr);
+  EXPECT_EQ(ok("clearTextMarks", json::array({{{"book", 43},
+                                                {"chapter", 3},
+                                                {"verse", 16},
+                                                {"translationId", "ara"},
+                                                {"start", 0},
+                                                {"end", 4}}})),
+            nullptr);
+  EXPECT_EQ(ok("clearInkVerse", json::array({{{"book", 43}, {"chapter", 3}, {"verse", 16}}})), 0);
+
+  ok("setPref", {"reading_theme", "dark"});
+  EXPECT_EQ(ok("getPrefs", json::array({json::array({"reading_theme", "last_ref", "segredo"})})),
+            json({{"reading_theme", "dark"}, {"last_ref", nullptr}}));
+  ok("setPref", {"reading_theme", nullptr});
+  EXPECT_EQ(ok("getPrefs", json::array({json::array({"reading_theme"})})),
+            json({{"reading_theme", nullptr}}));
+  EXPECT_EQ(ok("markStorySeen", {"2025-03-10", "today"}), json::array({"today"}));
+
+  EXPECT_EQ(ok("getPlanProgress", json::array()), json::array());
+  ok("startPlan", {"mcheyne", "2025-01-01"});
+  ok("setPlanDay", {"mcheyne", 1, true, "2025-01-01"});
+  const json progress = ok("getPlanProgress", json::array());
+  ASSERT_EQ(progress.size(), 1u);
+  EXPECT_EQ(progress[0]["reads"].size(), 1u);
+
+  EXPECT_EQ(ok("deleteNote", {note["id"]}), true);
+  EXPECT_EQ(ok("deleteNote", {note["id"]}), false);
+  EXPECT_EQ(ok("getAttachments", json::array()), json::array());
+
+  EXPECT_EQ(error("generateSummary", {{{"ref", "João 3"}}}),
+            "O esboço por IA precisa de um servidor e ainda não funciona no app local.");
+}
+
+TEST_F(StudyMethodsTest, EmptyDataDirectoryAnswersFallbacksAndNamesThePacksFolder) {
+  EXPECT_EQ(ok("getPlanProgress", json::array()), json::array());
+  EXPECT_EQ(ok("setPref", {"reading_theme", "dark"}), nullptr);
+  EXPECT_EQ(ok("packs.installed", json::array()), json::array());
+  EXPECT_EQ(error("createNote", json::array({{{"book", 43},
+                                              {"chapter", 3},
+                                              {"verseStart", 16},
+                                              {"body", "Amor"}}})),
+            "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a pasta " +
+                dir_.path().string() + "\\packs e reabra.");
+}
+
+TEST_F(StudyMethodsTest, MalformedArgumentsAreRefusedBeforeAnyDatabaseIsOpened) {
+  testing::writeBiblePack(pack("ara"), "ara");
+  const json verse = {{"book", 43}, {"chapter", 3}, {"verse", 16}};
+  const std::vector<std::tuple<std::string, json, std::string>> cases = {
+      {"deleteNote", json::array(), "Argumento 1 de deleteNote deve ser um texto."},
+      {"deleteNote", {42}, "Argumento 1 de deleteNote deve ser um texto."},
+      {"updateNote", {"x"}, "Argumento 2 de updateNote deve ser um objeto."},
+      {"createNote", {"João 3:16"}, "Argumento 1 de createNote deve ser um objeto."},
+      {"setMark",
+       {{{"book", "43; DROP TABLE marks"}, {"chapter", 3}, {"verse", 16}}, "highlight", "yellow"},
+       "Livro inválido: 43; DROP TABLE marks"},
+      {"setMark", {verse, "highlight"}, "Argumento 3 de setMark deve ser um texto."},
+      {"clearTextMarks",
+       json::array({{{"book", 43}, {"chapter", 3}, {"verse", 16}, {"start", 0}, {"end", 3}}}),
+       "Informe a tradução da marca"},
+      {"clearTextMarks",
+       json::array({{{"book", 43},
+                     {"chapter", 3},
+                     {"verse", 16},
+                     {"translationId", "ara"},
+                     {"start", "0"},
+                     {"end", 3}}}),
+       "Posição inválida: 0–3"},
+      {"setPlanDay",
+       {"mcheyne", "3", true, "2025-01-01"},
+       "Argumento 2 de setPlanDay deve ser um número inteiro."},
+      {"setPlanDay",
+       {"mcheyne", 1.5, true, "2025-01-01"},
+       "Argumento 2 de setPlanDay deve ser um número inteiro."},
+      {"setPlanDay", {"mcheyne", 1, "sim", "2025-01-01"},
+       "Argumento 3 de setPlanDay deve ser verdadeiro ou falso."},
+      {"getPrefs", {"last_ref"}, "Argumento 1 de getPrefs deve ser uma lista de textos."},
+      {"getPrefs",
+       json::array({json::array({"last_ref", 3})}),
+       "Argumento 1 de getPrefs deve ser uma lista de textos."},
+      {"markAttachmentUploaded",
+       {"abcdef", "sim"},
+       "Argumento 2 de markAttachmentUploaded deve ser verdadeiro ou falso."},
+      {"setPref", {"reading_theme", 3}, "Argumento 2 de setPref deve ser um texto."},
+      {"packs.download", {{{"id", "x"}}}, "Argumento 2 de packs.download deve ser um texto."},
+      {"packs.remove", json::array(), "Argumento 1 de packs.remove deve ser um texto."},
+  };
+  for (const auto& [method, args, message] : cases)
+    EXPECT_EQ(error(method, args), message) << method << " " << args;
+  EXPECT_FALSE(fs::exists(dir_.path() / "user.db")) << "no call got as far as the database";
+}
+
+TEST_F(StudyMethodsTest, DownloadRepliesAfterInstallAndTheNextCallSeesThePack) {
+  testing::TempDir elsewhere;
+  testing::writeBiblePack(elsewhere / "kjv.db", "kjv", "en");
+  const std::string bytes = readFile(elsewhere / "kjv.db");
+  testing::PackServer server;
+  server.serve("v1/packs/kjv.db", bytes);
+
+  testing::writeBiblePack(pack("ara"), "ara");
+  ok("setPref", {"last_ref", "João 3:16"});  // the databases are open during the download
+
+  const json entry = {{"id", "kjv"}, {"kind", "bible"}, {"sha256", testing::sha256_of(bytes)}};
+  EXPECT_EQ(ok("packs.download", {entry, server.url("/files/")}), nullptr);
+  EXPECT_TRUE(fs::exists(pack("kjv")));
+  const json installed = ok("packs.installed", json::array());
+  ASSERT_EQ(installed.size(), 2u);
+  EXPECT_EQ(installed[1]["id"], "kjv");
+  EXPECT_EQ(ok("getPrefs", json::array({json::array({"last_ref"})})),
+            json({{"last_ref", "João 3:16"}}))
+      << "the reopened data carries on";
+
+  const json wrong = {{"id", "kjv"}, {"sha256", std::string(64, 'a')}};
+  EXPECT_FALSE(error("packs.download", {wrong, server.url("/files")}).empty());
+  EXPECT_EQ(ok("packs.remove", {"kjv"}), nullptr);
+  EXPECT_FALSE(fs::exists(pack("kjv")));
+}
+
+// `kalamo call -` answers one JSON line per request line, in one process.
+TEST_F(StudyMethodsTest, CallVerbRunsJsonLinesInOneProcess) {
+  testing::writeBiblePack(pack("ara"), "ara");
+  std::string input;
+  for (const json& request : {
+           json{{"method", "setPref"}, {"args", {"last_ref", "Romanos 8"}}},
+           json{{"method", "getPrefs"}, {"args", json::array({json::array({"last_ref"})})}},
+           json{{"method", "deleteNote"}, {"args", json::array()}},
+           json{{"method", "abrirBanco"}, {"args", json::array()}},
+           json{{"method", "getPlanProgress"}},
+       })
+    input += request.dump() + "\n";
+  input += "\nnão é JSON\n";
+  std::ofstream(dir_ / "in.txt") << input;
+
+  const auto run = [&](const std::string& args) {
+    const std::string command = std::string("'") + KALAMO_BINARY + "' --data-dir '" +
+                                dir_.path().string() + "' " + args + " < '" +
+                                (dir_ / "in.txt").string() + "' > '" +
+                                (dir_ / "out.txt").string() + "' 2> '" +
+                                (dir_ / "err.txt").string() + "'";
+    return std::system(command.c_str());
+  };
+  ASSERT_EQ(run("call -"), 0) << readFile(dir_ / "err.txt");
+  std::vector<json> lines;
+  std::istringstream out(readFile(dir_ / "out.txt"));
+  for (std::string line; std::getline(out, line);) lines.push_back(json::parse(line));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], json({{"ok", nullptr}}));
+  EXPECT_EQ(lines[1], json({{"ok", {{"last_ref", "Romanos 8"}}}}));
+  EXPECT_EQ(lines[2], json({{"error", "Argumento 1 de deleteNote deve ser um texto."}}));
+  EXPECT_EQ(lines[3], json({{"error", "Método desconhecido: abrirBanco"}}));
+  EXPECT_EQ(lines[4], json({{"ok", json::array()}}));
+  EXPECT_TRUE(lines[5].contains("error"));
+
+  // The one-call form prints the result, or the message on stderr with exit status 1.
+  EXPECT_EQ(run("call getPrefs '[[\"last_ref\"]]'"), 0);
+  EXPECT_EQ(json::parse(readFile(dir_ / "out.txt")), json({{"last_ref", "Romanos 8"}}));
+  EXPECT_NE(run("call deleteNote '[]'"), 0);
+  EXPECT_EQ(readFile(dir_ / "err.txt"), "Argumento 1 de deleteNote deve ser um texto.\n");
+}
+
+}  // namespace
+}  // namespace kalamo::api
