@@ -263,6 +263,17 @@ void addPackMethods(MethodTable& table, Registrar& def, S& service, StudyWorkers
   });
 }
 
+void addContentMethods(Registrar& def) {
+  def("getHymnals", [](S& s, A) { return s.getHymnals(); });
+  def("getHymnalIndex", [](S& s, A a) { return s.getHymnalIndex(a.optText(0)); });
+  def("getHymn", [](S& s, A a) { return s.getHymn(a.optText(0), a.integer(1)); });
+  def("searchHymns", [](S& s, A a) { return s.searchHymns(a.text(0), a.optText(1)); });
+  def("getEbooks", [](S& s, A) { return s.getEbooks(); });
+  def("getEbookIndex", [](S& s, A a) { return s.getEbookIndex(a.text(0)); });
+  def("getEbookSection", [](S& s, A a) { return s.getEbookSection(a.text(0), a.integer(1)); });
+  def("searchEbooks", [](S& s, A a) { return s.searchEbooks(a.text(0), a.optText(1)); });
+}
+
 }  // namespace
 
 void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorkers& workers) {
@@ -272,6 +283,7 @@ void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorke
   addAttachmentMethods(def);
   addPreferenceMethods(def);
   addPlanMethods(def);
+  addContentMethods(def);
   def("generateSummary", [](S& s, A a) -> json {
     s.generateSummary(a.at(0), a.optText(1));
   });

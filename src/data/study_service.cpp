@@ -24,6 +24,9 @@
 #include "data/repos/notes_repo.h"
 #include "data/repos/plans_repo.h"
 #include "data/repos/text_marks_repo.h"
+#include "data/services/books.h"
+#include "data/services/envelope.h"
+#include "data/services/hymnals.h"
 #include "host/commands.h"
 #include "host/pack_download.h"
 
@@ -34,10 +37,6 @@ using nlohmann::json;
 std::string noPacksMessage(const std::string& dataDir) {
   return "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a pasta " + dataDir +
          "\\packs e reabra.";
-}
-
-json failureEnvelope(const std::string& code, const std::string& message) {
-  return {{"ok", false}, {"code", code}, {"message", message}};
 }
 
 std::string packDownloadUrl(const std::string& serverBase, const std::string& id) {
@@ -245,6 +244,54 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   data->plans = over<PlansRepo>(user, clock);
   data->attachments = over<AttachmentsRepo>(user, clock);
   return data;
+}
+
+nlohmann::json StudyService::noData() { return failureEnvelope("no-data", noPacksMessage()); }
+
+// ---- Hymnals and books -----------------------------------------------------------------------
+
+json StudyService::getHymnals() {
+  const auto data = open();
+  return data ? data::getHymnals(*data) : json{{"ok", true}, {"hymnals", json::array()}};
+}
+
+json StudyService::getHymnalIndex(const std::optional<std::string>& hymnalId) {
+  const auto data = open();
+  return data ? data::getHymnalIndex(*data, hymnalId) : noData();
+}
+
+json StudyService::getHymn(const std::optional<std::string>& hymnalId, std::int64_t seq) {
+  const auto data = open();
+  return data ? data::getHymn(*data, hymnalId, seq) : noData();
+}
+
+json StudyService::searchHymns(const std::string& query,
+                               const std::optional<std::string>& hymnalId) {
+  const auto data = open();
+  return data ? data::searchHymns(*data, query, hymnalId)
+              : json{{"ok", true}, {"query", query}, {"hits", json::array()}};
+}
+
+json StudyService::getEbooks() {
+  const auto data = open();
+  return data ? data::getEbooks(*data) : json{{"ok", true}, {"ebooks", json::array()}};
+}
+
+json StudyService::getEbookIndex(const std::string& ebookId) {
+  const auto data = open();
+  return data ? data::getEbookIndex(*data, ebookId) : noData();
+}
+
+json StudyService::getEbookSection(const std::string& ebookId, std::int64_t seq) {
+  const auto data = open();
+  return data ? data::getEbookSection(*data, ebookId, seq) : noData();
+}
+
+json StudyService::searchEbooks(const std::string& query,
+                                const std::optional<std::string>& ebookId) {
+  const auto data = open();
+  return data ? data::searchEbooks(*data, query, ebookId)
+              : json{{"ok", true}, {"query", query}, {"hits", json::array()}};
 }
 
 // ---- Notes -----------------------------------------------------------------------------------

@@ -55,9 +55,6 @@ inline constexpr const char* kAskDesktopNotice =
     "No app de desktop a resposta por IA ainda não está disponível (ela roda no servidor). Estas "
     "são as passagens e notas encontradas.";
 
-// {ok: false, code, message}
-nlohmann::json failureEnvelope(const std::string& code, const std::string& message);
-
 // Hooks for tests; the defaults are the system's.
 struct StudyServiceOptions {
   Clock clock = systemClock();
@@ -105,8 +102,16 @@ class StudyService {
   // The no-packs message for this data directory.
   std::string noPacksMessage();
 
-  // ---- Passages and search (envelopes; see the passage service)
-  // Methods of the services that read packs are added here as the services exist.
+  // ---- Hymnals and books (envelopes; `not-found` for what is not installed, `no-data` in the
+  // empty state; the listings and searches answer an empty success there)
+  nlohmann::json getHymnals();
+  nlohmann::json getHymnalIndex(const std::optional<std::string>& hymnalId);
+  nlohmann::json getHymn(const std::optional<std::string>& hymnalId, std::int64_t seq);
+  nlohmann::json searchHymns(const std::string& query, const std::optional<std::string>& hymnalId);
+  nlohmann::json getEbooks();
+  nlohmann::json getEbookIndex(const std::string& ebookId);
+  nlohmann::json getEbookSection(const std::string& ebookId, std::int64_t seq);
+  nlohmann::json searchEbooks(const std::string& query, const std::optional<std::string>& ebookId);
 
   // ---- Notes
   Note createNote(const NoteInput& input);
@@ -167,6 +172,8 @@ class StudyService {
  private:
   struct OpenState;
 
+  // {ok: false, code: no-data, message: the no-packs message}
+  nlohmann::json noData();
   std::shared_ptr<StudyData> build(OpenState& state);
   std::shared_ptr<DatabaseClient> adopt(OpenState& state, host::Handle handle);
   static void release(OpenState& state);

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/db/migration_runner.h"
@@ -138,6 +140,24 @@ TEST_F(StudyServiceTest, OpensOnceMigratesAndCloseAllReleasesEveryHandle) {
   EXPECT_TRUE(service_.deleteNote(note.id));
   service_.closeAll();
   service_.closeAll();  // closing twice is harmless
+}
+
+TEST_F(StudyServiceTest, CallersArrivingTogetherShareOneOpen) {
+  writeBiblePack(pack("ara"), "ara");
+  writeBiblePack(pack("kjv"), "kjv", "en");
+  std::atomic<int> ready{0};
+  std::vector<std::shared_ptr<StudyData>> seen(4);
+  std::vector<std::thread> callers;
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    callers.emplace_back([&, i] {
+      ++ready;
+      while (ready < static_cast<int>(seen.size())) std::this_thread::yield();
+      seen[i] = service_.open();
+    });
+  for (auto& t : callers) t.join();
+  for (const auto& data : seen) EXPECT_EQ(data, seen.front());
+  EXPECT_EQ(service_.ownedHandles(), (std::vector<host::Handle>{1, 2, 3}));
+  EXPECT_TRUE(closed(4)) << "no database was opened a second time";
 }
 
 TEST_F(StudyServiceTest, FailedOpenReleasesItsHandlesAndTheNextCallRetries) {
