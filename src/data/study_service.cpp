@@ -25,7 +25,6 @@
 #include "data/repos/plans_repo.h"
 #include "data/repos/text_marks_repo.h"
 #include "data/services/books.h"
-#include "data/services/envelope.h"
 #include "data/services/hymnals.h"
 #include "host/commands.h"
 #include "host/pack_download.h"
@@ -246,7 +245,9 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   return data;
 }
 
-nlohmann::json StudyService::noData() { return failureEnvelope("no-data", noPacksMessage()); }
+json StudyService::noData() {
+  return {{"ok", false}, {"code", "no-data"}, {"message", noPacksMessage()}};
+}
 
 // ---- Hymnals and books -----------------------------------------------------------------------
 

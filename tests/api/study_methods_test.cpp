@@ -17,6 +17,7 @@
 
 #include "api/core.h"
 #include "data/study_packs.h"
+#include "support/fixture_packs.h"
 #include "host/pack_server.h"
 #include "support/temp_dir.h"
 
@@ -103,15 +104,46 @@ TEST_F(StudyMethodsTest, UserDataRoundTripsThroughTheDispatcher) {
 }
 
 TEST_F(StudyMethodsTest, EmptyDataDirectoryAnswersFallbacksAndNamesThePacksFolder) {
-  EXPECT_EQ(ok("getPlanProgress", json::array()), json::array());
-  EXPECT_EQ(ok("setPref", {"reading_theme", "dark"}), nullptr);
-  EXPECT_EQ(ok("packs.installed", json::array()), json::array());
+  const std::string noPacks = "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a "
+                              "pasta " +
+                              dir_.path().string() + "\\packs e reabra.";
+  const json noData = {{"ok", false}, {"code", "no-data"}, {"message", noPacks}};
+  const std::vector<std::tuple<std::string, json, json>> fallbacks = {
+      {"getPlanProgress", json::array(), json::array()},
+      {"setPref", {"reading_theme", "dark"}, nullptr},
+      {"packs.installed", json::array(), json::array()},
+      {"getHymnals", json::array(), {{"ok", true}, {"hymnals", json::array()}}},
+      {"getHymnalIndex", json::array(), noData},
+      {"getHymn", {"hinos", 1}, noData},
+      {"searchHymns", {"graça"}, {{"ok", true}, {"query", "graça"}, {"hits", json::array()}}},
+      {"getEbooks", json::array(), {{"ok", true}, {"ebooks", json::array()}}},
+      {"getEbookIndex", {"catecismo"}, noData},
+      {"getEbookSection", {"catecismo", 2}, noData},
+      {"searchEbooks", {"fé", "catecismo"}, {{"ok", true}, {"query", "fé"}, {"hits", json::array()}}},
+  };
+  for (const auto& [method, args, expected] : fallbacks) EXPECT_EQ(ok(method, args), expected) << method;
   EXPECT_EQ(error("createNote", json::array({{{"book", 43},
                                               {"chapter", 3},
                                               {"verseStart", 16},
                                               {"body", "Amor"}}})),
-            "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a pasta " +
-                dir_.path().string() + "\\packs e reabra.");
+            noPacks);
+  EXPECT_FALSE(fs::exists(dir_.path() / "user.db"));
+}
+
+TEST_F(StudyMethodsTest, HymnalAndBookMethodsOverFixturePacks) {
+  testing::writeFixturePacks(dir_.path());
+  const json hymnals = ok("getHymnals", json::array());
+  ASSERT_EQ(hymnals["hymnals"].size(), 1u);
+  EXPECT_EQ(hymnals["hymnals"][0]["id"], "hinos");
+  EXPECT_EQ(ok("getHymn", {nullptr, 1})["hymn"]["hymnal"], "hinos");
+  EXPECT_EQ(ok("getHymn", {"harpa", 1})["code"], "not-found");
+  const json hits = ok("searchHymns", {"nº 23"})["hits"];
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits[0]["found"], "number");
+  EXPECT_EQ(ok("getEbooks", json::array())["ebooks"][0]["id"], "catecismo");
+  EXPECT_EQ(ok("getEbookIndex", {"catecismo"})["ok"], true);
+  EXPECT_EQ(ok("getEbookIndex", {"outro"})["code"], "not-found");
+  EXPECT_EQ(error("getHymn", {"hinos", "1"}), "Argumento 2 de getHymn deve ser um número inteiro.");
 }
 
 TEST_F(StudyMethodsTest, MalformedArgumentsAreRefusedBeforeAnyDatabaseIsOpened) {
