@@ -2,6 +2,7 @@
 // the folder configured at build time); skips when the sources are absent.
 //
 //   pack_build_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   pack_build_bench --benchmark_filter=Lexicon --benchmark_repetitions=3
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "pack/sources/bible_builds.h"
+#include "pack/sources/lexicon_build.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,7 +40,20 @@ void BM_BuildWeb(benchmark::State& state) {
   buildPack<kalamo::pack::buildWeb>(state, "bibles/en-web/engWEB2015eb.imp");
 }
 
+// The whole lexicon pack: WLC words, TAGNT rows, the Hebrew and Greek dictionaries and the
+// morphology tables, read from the content folder itself.
+void BM_BuildLexicon(benchmark::State& state) {
+  if (!fs::exists(contentDir() / "lexicon")) {
+    state.SkipWithError("content folder absent");
+    return;
+  }
+  kalamo::testing::TempDir dir;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(kalamo::pack::buildLexicon(contentDir(), dir / "lexicon.db").rows);
+}
+
 BENCHMARK(BM_BuildLivre)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BuildWeb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BuildLexicon)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

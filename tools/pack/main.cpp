@@ -12,6 +12,7 @@
 //   kalamo-pack christinsong --source DIR --out FILE    Christ in Song 1908 (hymnal, Markdown)
 //   kalamo-pack creeds      --source DIR  --out DIR     Creeds.json documents (a book pack each)
 //   kalamo-pack sermons     --source DIR  --out FILE    Spurgeon's sermons (book, Markdown)
+//   kalamo-pack lexicon     --content DIR --out FILE    Hebrew and Greek words, Strong, morphology
 //   kalamo-pack defaults    --content DIR --out DIR     every pack the content folder allows
 
 #include <functional>
@@ -22,6 +23,7 @@
 
 #include "pack/sources/bible_builds.h"
 #include "pack/sources/content_builds.h"
+#include "pack/sources/lexicon_build.h"
 #include "pack/sources/resource_builds.h"
 
 namespace {
@@ -63,6 +65,7 @@ int usage() {
                "  dailylight --source Daily_Light.psv --out ARQUIVO.db\n"
                "  christinsong|sermons --source PASTA --out ARQUIVO.db\n"
                "  creeds --source PASTA --out PASTA\n"
+               "  lexicon --content PASTA --out ARQUIVO.db\n"
                "  defaults --content PASTA --out PASTA\n";
   return 2;
 }
@@ -91,6 +94,8 @@ int main(int argc, char** argv) {
       report(it->second(required(o, "source"), required(o, "out")));
     } else if (command == "xrefs") {
       report(kalamo::pack::addCrossReferences(required(o, "source"), required(o, "pack")));
+    } else if (command == "lexicon") {
+      report(kalamo::pack::buildLexicon(required(o, "content"), required(o, "out")));
     } else if (command == "creeds") {
       for (const BuildResult& r :
            kalamo::pack::buildCreeds(required(o, "source"), required(o, "out")))

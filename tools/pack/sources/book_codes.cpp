@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <string>
 
 #include "text/osis_books.h"
 
@@ -118,14 +119,18 @@ std::optional<int> bookFromTischendorf(std::string_view code) {
   if (code.empty()) return std::nullopt;
   return find(code, &BookCodes::tischendorf);
 }
-namespace {
-std::optional<int> positive(std::string_view s) {
+std::optional<int> bookFromStep(std::string_view code) {
+  std::string upper(code);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return bookFromUsfm(upper);
+}
+std::optional<int> positiveNumber(std::string_view s) {
   int value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end != s.data() + s.size() || value < 1) return std::nullopt;
   return value;
 }
-}  // namespace
 
 std::optional<OsisVerse> parseOsisVerse(std::string_view s) {
   s = s.substr(0, s.find('!'));
@@ -134,8 +139,8 @@ std::optional<OsisVerse> parseOsisVerse(std::string_view s) {
   const std::size_t first = s.rfind('.', second - 1);
   if (first == std::string_view::npos) return std::nullopt;
   const auto book = text::bookIdFromOsis(s.substr(0, first));
-  const auto chapter = positive(s.substr(first + 1, second - first - 1));
-  const auto verse = positive(s.substr(second + 1));
+  const auto chapter = positiveNumber(s.substr(first + 1, second - first - 1));
+  const auto verse = positiveNumber(s.substr(second + 1));
   if (!book || !chapter || !verse) return std::nullopt;
   return OsisVerse{*book, *chapter, *verse};
 }

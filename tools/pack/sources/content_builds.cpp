@@ -1,5 +1,6 @@
 #include "pack/sources/content_builds.h"
 
+#include "pack/sources/lexicon_build.h"
 #include "pack/sources/resource_builds.h"
 
 namespace kalamo::pack {
@@ -39,6 +40,11 @@ DefaultsSummary buildDefaults(const fs::path& content, const fs::path& out,
        [&out](const fs::path& source) { return buildCreeds(source, out); }},
       {"spurgeon-sermons-1", content / "books/spurgeon-sermons-vol1/sermons",
        one("spurgeon-sermons-1", buildSermons)},
+      // Reads lexicon/ and the WLC tagging under bibles/.
+      {"lexicon", content / "lexicon",
+       [&content, &out](const fs::path&) {
+         return std::vector<BuildResult>{buildLexicon(content, out / "lexicon.db")};
+       }},
   };
   DefaultsSummary summary;
   fs::create_directories(out);

@@ -32,6 +32,17 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string_view> splitOn(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(separator, start);
+    out.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return out;
+    start = end + separator.size();
+  }
+}
+
 std::string collapseSpaces(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -15,6 +15,9 @@ inline std::vector<std::string> readLines(const std::filesystem::path& path) {
   return splitLines(readTextFile(path));
 }
 
+// The pieces between separators ("a/b/" -> "a", "b", ""); views into `text`.
+std::vector<std::string_view> splitOn(std::string_view text, std::string_view separator);
+
 // Whitespace runs folded to one space, ends trimmed.
 std::string collapseSpaces(std::string_view text);
 

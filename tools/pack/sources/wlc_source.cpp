@@ -2,52 +2,20 @@
 
 #include <algorithm>
 #include <optional>
-#include <pugixml.hpp>
 
 #include "pack/sources/book_codes.h"
 #include "pack/sources/source_error.h"
+#include "pack/sources/xml_source.h"
 
 namespace kalamo::pack {
-
-namespace {
-
-pugi::xml_document load(const std::string& xml, const std::string& file) {
-  pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-  if (!parsed) {
-    const std::size_t line =
-        1 + static_cast<std::size_t>(std::count(xml.begin(), xml.begin() + parsed.offset, '\n'));
-    throw SourceError(file, line, std::string("XML inválido: ") + parsed.description());
-  }
-  return doc;
-}
-
-std::string allText(const pugi::xml_node& node) {
-  std::string out;
-  for (const pugi::xml_node& child : node.children()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-      out += child.value();
-    else if (child.type() == pugi::node_element)
-      out += allText(child);
-  }
-  return out;
-}
 
 std::string withoutSlashes(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '/'), s.end());
   return s;
 }
 
-std::size_t lineOf(const std::string& xml, const pugi::xml_node& node) {
-  const auto offset = static_cast<std::size_t>(node.offset_debug());
-  return 1 + static_cast<std::size_t>(
-                 std::count(xml.begin(), xml.begin() + std::min(offset, xml.size()), '\n'));
-}
-
-}  // namespace
-
 WlcBook parseWlcBook(const std::string& xml, const std::string& file) {
-  const pugi::xml_document doc = load(xml, file);
+  const pugi::xml_document doc = loadXml(xml, file);
   WlcBook book;
   for (const pugi::xpath_node& found : doc.select_nodes("//*[local-name()='verse']")) {
     const pugi::xml_node verse = found.node();
@@ -65,7 +33,8 @@ WlcBook parseWlcBook(const std::string& xml, const std::string& file) {
         joinNext = false;
         book.words.push_back({ref->book, ref->chapter, ref->verse, ++position, word,
                               child.attribute("lemma").as_string(),
-                              child.attribute("morph").as_string()});
+                              child.attribute("morph").as_string(),
+                              static_cast<std::size_t>(child.offset_debug())});
       } else if (name == "seg") {
         const std::string type = child.attribute("type").as_string();
         if (type == "x-maqqef") {
@@ -85,7 +54,7 @@ WlcBook parseWlcBook(const std::string& xml, const std::string& file) {
 }
 
 Versification parseWlcVerseMap(const std::string& xml, const std::string& file) {
-  const pugi::xml_document doc = load(xml, file);
+  const pugi::xml_document doc = loadXml(xml, file);
   Versification map;
   for (const pugi::xpath_node& found : doc.select_nodes("//*[local-name()='verse']")) {
     const pugi::xml_node v = found.node();

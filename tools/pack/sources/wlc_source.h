@@ -18,16 +18,20 @@ struct WlcWord {
   int book = 0;
   int chapter = 0;
   int verse = 0;
-  int position = 0;   // 1-based among the words of the verse
-  std::string text;   // with the morpheme slashes kept ("בְּ/רֵאשִׁ֖ית")
-  std::string lemma;  // "b/7225"
-  std::string morph;  // "HR/Ncfsa"
+  int position = 0;        // 1-based among the words of the verse
+  std::string text;        // with the morpheme slashes kept ("בְּ/רֵאשִׁ֖ית")
+  std::string lemma;       // "b/7225"
+  std::string morph;       // "HR/Ncfsa"
+  std::size_t offset = 0;  // of the <w> element in the file (see lineAt)
 };
 
 struct WlcBook {
   std::vector<NativeVerse> verses;
   std::vector<WlcWord> words;
 };
+
+// A word as displayed: "בְּ/רֵאשִׁ֖ית" -> "בְּרֵאשִׁ֖ית".
+std::string withoutSlashes(std::string word);
 
 WlcBook parseWlcBook(const std::string& xml, const std::string& fileLabel);
 Versification parseWlcVerseMap(const std::string& xml, const std::string& fileLabel);
