@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/study_registrar.h"
+#include "api/sync_methods.h"
 #include "data/repos/record_json.h"
 #include "data/validation_error.h"
 
@@ -176,6 +177,7 @@ void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorke
   addPreferenceMethods(def);
   addPlanMethods(def);
   addContentMethods(def);
+  addSyncMethods(def);
   def("generateSummary", [](S& s, A a) -> json { s.generateSummary(a.at(0), a.optText(1)); });
   addPackMethods(table, def, service, workers);
 }

@@ -26,6 +26,7 @@
 #include "data/repos/text_marks_repo.h"
 #include "data/services/books.h"
 #include "data/services/hymnals.h"
+#include "data/sync/sync_repo.h"
 #include "host/commands.h"
 #include "host/pack_download.h"
 
@@ -235,6 +236,7 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   runMigrations(*user);
 
   const Clock& clock = options_.clock;
+  data->sync = over<SyncRepo>(user, clock);
   data->notes = over<NotesRepo>(user, clock, options_.newId);
   data->marks = over<MarksRepo>(user, clock);
   data->textMarks = over<TextMarksRepo>(user, clock, options_.newId);

@@ -1,0 +1,14 @@
+#pragma once
+// The sync file methods of the study service:
+//   exportSync []             the whole user database as a sync file (no packs: raises)
+//   importSync [file]         file as JSON text or as a parsed record; checked, then merged in
+//                             one transaction; returns the merge report (no packs: raises)
+//   text.summarizeMerge [report]  the Portuguese one-line summary of a merge report
+
+#include "api/study_registrar.h"
+
+namespace kalamo::api {
+
+void addSyncMethods(Registrar& def);
+
+}  // namespace kalamo::api

@@ -1,0 +1,40 @@
+#pragma once
+// What a merge of a sync file did, list by list, and the one-line Portuguese summary the screens
+// show after an import or a sync ("2 notas novas, 1 marca, 3 registros de plano.").
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace kalamo::data {
+
+struct MergeCounts {
+  std::int64_t added = 0;    // no local copy: inserted as it came (tombstones too)
+  std::int64_t updated = 0;  // newer than the local copy: overwrote it
+  std::int64_t deleted = 0;  // of the updated, a newer tombstone over a live local copy
+  std::int64_t kept = 0;     // the local copy was as new or newer
+  bool operator==(const MergeCounts&) const = default;
+  MergeCounts& operator+=(const MergeCounts& other);
+};
+
+struct MergeReport {
+  MergeCounts notes, marks, textMarks, prefs, plans, planDays, attachments, inks;
+  bool operator==(const MergeReport&) const = default;
+  // Adds another report list by list (a sync run sums the reports of its answers).
+  MergeReport& operator+=(const MergeReport& other);
+};
+
+// {notes: {added, updated, deleted, kept}, marks: {...}, ...}; reading takes absent counts as 0
+// and refuses values that are not whole numbers.
+void to_json(nlohmann::json& j, const MergeCounts& c);
+void from_json(const nlohmann::json& j, MergeCounts& c);
+void to_json(nlohmann::json& j, const MergeReport& r);
+void from_json(const nlohmann::json& j, MergeReport& r);
+
+// "2 notas novas, 1 nota atualizada, 1 nota excluída, 3 marcas, 1 traço de tinta,
+// 2 preferências, 1 registro de plano." with only the parts above zero, or
+// "Nada novo: este aparelho já estava em dia." when there is none. Attachments and kept records
+// never appear.
+std::string summarizeMerge(const MergeReport& report);
+
+}  // namespace kalamo::data

@@ -1,0 +1,355 @@
+#include "data/sync/sync_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "data/attachment_id.h"
+#include "data/attachment_limit.h"
+#include "data/db/ipc_params.h"
+#include "data/ink_data.h"
+#include "data/packs/utf16_length.h"
+#include "data/repos/mark_checks.h"
+#include "text/books.h"
+#include "text/reference.h"
+
+namespace kalamo::data {
+
+using nlohmann::ordered_json;
+
+std::size_t recordCount(const SyncFile& f) {
+  return f.notes.size() + f.marks.size() + f.textMarks.size() + f.inks.size() + f.prefs.size() +
+         f.plans.size() + f.planDays.size() + f.attachments.size();
+}
+
+namespace {
+
+constexpr std::size_t kQuotedRecordLength = 120;
+
+// Thrown by the field readers below; the list loop turns it into the record kind's message.
+struct InvalidRecord {};
+
+void require(bool condition) {
+  if (!condition) throw InvalidRecord{};
+}
+
+// A whole number a database parameter can carry (1 and 1.0 alike).
+std::optional<std::int64_t> safeInteger(const ordered_json& v) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(kMaxIpcInteger)) return std::nullopt;
+    return static_cast<std::int64_t>(u);
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.get<std::int64_t>();
+    if (i > kMaxIpcInteger || i < -kMaxIpcInteger) return std::nullopt;
+    return i;
+  }
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= static_cast<double>(kMaxIpcInteger))
+      return static_cast<std::int64_t>(d);
+  }
+  return std::nullopt;
+}
+
+bool isDigitOrLower(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+bool isPrefKeyText(std::string_view key) {
+  return std::all_of(key.begin(), key.end(), [](char c) {
+    return isDigitOrLower(c) || c == '_' || c == '.' || c == ':' || c == '-';
+  });
+}
+
+// ^[a-z0-9][a-z0-9-]{0,39}$
+bool isPlanId(std::string_view id) {
+  return !id.empty() && id.size() <= 40 && isDigitOrLower(id.front()) &&
+         std::all_of(id.begin(), id.end(), [](char c) { return isDigitOrLower(c) || c == '-'; });
+}
+
+// ^(image|audio)/[a-z0-9.+-]{1,40}$
+bool isMime(std::string_view mime) {
+  std::string_view rest;
+  if (mime.starts_with("image/"))
+    rest = mime.substr(6);
+  else if (mime.starts_with("audio/"))
+    rest = mime.substr(6);
+  else
+    return false;
+  return !rest.empty() && rest.size() <= 40 && std::all_of(rest.begin(), rest.end(), [](char c) {
+    return isDigitOrLower(c) || c == '.' || c == '+' || c == '-';
+  });
+}
+
+bool isSha256Hex(std::string_view digest) {
+  return digest.size() == 64 && std::all_of(digest.begin(), digest.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+// Reads the fields of one record; every reader throws InvalidRecord on a bad value.
+class Fields {
+ public:
+  explicit Fields(const ordered_json& record) : record_(record) { require(record.is_object()); }
+
+  // Absent fields read as null.
+  const ordered_json& at(std::string_view name) const {
+    static const ordered_json kNull;
+    const auto it = record_.find(name);
+    return it == record_.end() ? kNull : *it;
+  }
+  bool has(std::string_view name) const { return record_.contains(name); }
+
+  std::int64_t integer(std::string_view name, std::int64_t min,
+                       std::int64_t max = kMaxIpcInteger) const {
+    const auto value = safeInteger(at(name));
+    require(value && *value >= min && *value <= max);
+    return *value;
+  }
+  std::optional<std::int64_t> optInteger(std::string_view name, std::int64_t min) const {
+    if (at(name).is_null()) return std::nullopt;
+    return integer(name, min);
+  }
+  double number(std::string_view name) const {
+    require(at(name).is_number());
+    return at(name).get<double>();
+  }
+  // Text of at most `max` UTF-16 code units.
+  std::string text(std::string_view name, std::size_t max) const {
+    const ordered_json& v = at(name);
+    require(v.is_string());
+    std::string s = v.get<std::string>();
+    require(utf16Length(s) <= max);
+    return s;
+  }
+  std::string text(std::string_view name) const {
+    require(at(name).is_string());
+    return at(name).get<std::string>();
+  }
+  std::optional<std::string> optText(std::string_view name, std::size_t max) const {
+    if (at(name).is_null()) return std::nullopt;
+    return text(name, max);
+  }
+  std::string id(std::string_view name = "id") const {
+    std::string s = text(name, 64);
+    require(!s.empty());
+    return s;
+  }
+  std::string date(std::string_view name) const {
+    std::string s = text(name, 10);
+    require(text::isValidIsoDate(s));
+    return s;
+  }
+  std::int64_t book() const {
+    const std::int64_t b = integer("book", 1);
+    require(text::isKnownBook(b));
+    return b;
+  }
+  // updatedAt, and deletedAt, which must be present (null for a live record).
+  SyncStamp stamp() const {
+    require(has("deletedAt"));
+    return {integer("updatedAt", 0), optInteger("deletedAt", 0)};
+  }
+
+ private:
+  const ordered_json& record_;
+};
+
+SyncNote readNote(const Fields& f) {
+  SyncNote r;
+  r.id = f.id();
+  r.book = f.book();
+  r.chapter = f.integer("chapter", 1);
+  r.verseStart = f.integer("verseStart", 1);
+  r.verseEnd = f.integer("verseEnd", r.verseStart);
+  r.body = f.text("body", 100000);
+  r.kind = f.text("kind");
+  require(r.kind == "note" || r.kind == "sermon_heard" || r.kind == "sermon_preached");
+  if (!f.at("eventDate").is_null()) r.eventDate = f.date("eventDate");
+  r.source = f.optText("source", 200);
+  r.createdAt = f.integer("createdAt", 0);
+  r.stamp = f.stamp();
+  return r;
+}
+
+SyncMark readMark(const Fields& f) {
+  SyncMark r;
+  r.book = f.book();
+  r.chapter = f.integer("chapter", 1);
+  r.verse = f.integer("verse", 1);
+  r.style = f.text("style");
+  require(isMarkStyle(r.style));
+  r.color = f.text("color");
+  require(isMarkColor(r.color));
+  r.stamp = f.stamp();
+  return r;
+}
+
+SyncTextMark readTextMark(const Fields& f) {
+  SyncTextMark r;
+  r.id = f.id();
+  r.book = f.book();
+  r.chapter = f.integer("chapter", 1);
+  r.verse = f.integer("verse", 1);
+  r.translationId = f.text("translationId", 40);
+  r.start = f.integer("start", 0);
+  r.end = f.integer("end", std::max<std::int64_t>(1, r.start + 1));
+  r.quote = f.text("quote", 2000);
+  r.style = f.text("style");
+  require(isMarkStyle(r.style));
+  r.color = f.text("color");
+  require(isMarkColor(r.color));
+  if (!f.at("lineStyle").is_null()) {
+    r.lineStyle = f.text("lineStyle");
+    require(isLineStyle(*r.lineStyle) && r.style == "underline");
+  }
+  r.stamp = f.stamp();
+  return r;
+}
+
+SyncInk readInk(const Fields& f) {
+  SyncInk r;
+  r.id = f.id();
+  r.book = f.book();
+  r.chapter = f.integer("chapter", 1);
+  r.verse = f.integer("verse", 1);
+  r.kind = f.text("kind");
+  require(isInkKind(r.kind));
+  r.color = f.text("color");
+  require(isInkColor(r.color));
+  r.width = f.number("width");
+  require(r.width >= 0.5 && r.width <= 40);
+  r.data = f.text("data");
+  require(validateInkData(r.kind, r.data).has_value());
+  r.stamp = f.stamp();
+  return r;
+}
+
+SyncPref readPref(const Fields& f) {
+  SyncPref r;
+  r.key = f.text("key", 80);
+  require(isPrefKeyText(r.key));
+  r.value = f.text("value", 4000);
+  r.stamp = f.stamp();
+  return r;
+}
+
+SyncPlan readPlan(const Fields& f) {
+  SyncPlan r;
+  r.planId = f.text("planId", 40);
+  require(isPlanId(r.planId));
+  r.startedOn = f.date("startedOn");
+  r.stamp = f.stamp();
+  return r;
+}
+
+SyncPlanDay readPlanDay(const Fields& f) {
+  SyncPlanDay r;
+  r.planId = f.text("planId", 40);
+  require(isPlanId(r.planId));
+  r.day = f.integer("day", 1, 1000);
+  r.readOn = f.date("readOn");
+  r.stamp = f.stamp();
+  return r;
+}
+
+SyncAttachment readAttachment(const Fields& f) {
+  SyncAttachment r;
+  r.id = f.text("id");
+  require(isAttachmentId(r.id));
+  r.kind = f.text("kind");
+  require(r.kind == "image" || r.kind == "audio");
+  r.mime = f.text("mime", 60);
+  require(isMime(r.mime));
+  r.name = f.text("name", 200);
+  r.size = f.integer("size", 0, kAttachmentMaxBytes);
+  r.durationMs = f.optInteger("durationMs", 0);
+  r.sha256 = f.text("sha256");
+  require(isSha256Hex(r.sha256));
+  r.createdAt = f.integer("createdAt", 0);
+  r.stamp = f.stamp();
+  return r;
+}
+
+// Reads the list under `key` (absent: empty) with `read`, raising `prefix` plus the start of the
+// first invalid record's JSON.
+template <class Record, class Read>
+void readList(const ordered_json& document, std::string_view key, const char* prefix, Read read,
+              std::vector<Record>& out) {
+  const auto it = document.find(key);
+  if (it == document.end()) return;
+  if (!it->is_array()) throw SyncFileError("Campo “" + std::string(key) + "” inválido.");
+  out.reserve(it->size());
+  for (const ordered_json& record : *it) {
+    try {
+      out.push_back(read(Fields(record)));
+    } catch (const InvalidRecord&) {
+      const std::string compact = record.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+      throw SyncFileError(prefix + utf16Prefix(compact, kQuotedRecordLength));
+    }
+  }
+}
+
+}  // namespace
+
+SyncFile parseSyncFile(const ordered_json& document) {
+  if (!document.is_object()) throw SyncFileError("Este arquivo não é uma sincronização do Kalamo.");
+  const Fields top(document);
+  const ordered_json& format = top.at("format");
+  if (!format.is_string() || format.get_ref<const std::string&>() != kSyncFormat)
+    throw SyncFileError("Este arquivo não é uma sincronização do Kalamo.");
+  const auto version = safeInteger(top.at("version"));
+  if (!version || *version < 1 || *version > kSyncVersion)
+    throw SyncFileError("Arquivo de uma versão mais nova do Kalamo. Atualize o app.");
+
+  SyncFile file;
+  const auto exportedAt = safeInteger(top.at("exportedAt"));
+  file.exportedAt = exportedAt && *exportedAt >= 0 ? *exportedAt : 0;
+
+  readList(document, "notes", "Nota inválida no arquivo: ", readNote, file.notes);
+  readList(document, "marks", "Marca inválida no arquivo: ", readMark, file.marks);
+  readList(document, "textMarks", "Marca de trecho inválida no arquivo: ", readTextMark,
+           file.textMarks);
+  readList(document, "prefs", "Preferência inválida no arquivo: ", readPref, file.prefs);
+  readList(document, "plans", "Plano inválido no arquivo: ", readPlan, file.plans);
+  readList(document, "planDays", "Dia de plano inválido no arquivo: ", readPlanDay,
+           file.planDays);
+  readList(document, "attachments", "Anexo inválido no arquivo: ", readAttachment,
+           file.attachments);
+  readList(document, "inks", "Traço de tinta inválido no arquivo: ", readInk, file.inks);
+  return file;
+}
+
+SyncFile parseSyncFile(std::string_view text) {
+  ordered_json document;
+  try {
+    document = ordered_json::parse(text);
+  } catch (const ordered_json::exception&) {
+    throw SyncFileError("O arquivo não é um JSON válido.");
+  }
+  return parseSyncFile(document);
+}
+
+SyncFile parseSyncFile(const nlohmann::json& document) {
+  return parseSyncFile(ordered_json(document));
+}
+
+ordered_json syncFileJson(const SyncFile& file) {
+  ordered_json j = ordered_json::object();
+  j["format"] = kSyncFormat;
+  j["version"] = kSyncVersion;
+  j["exportedAt"] = file.exportedAt;
+  j["notes"] = file.notes;
+  j["marks"] = file.marks;
+  j["textMarks"] = file.textMarks;
+  j["inks"] = file.inks;
+  j["prefs"] = file.prefs;
+  j["plans"] = file.plans;
+  j["planDays"] = file.planDays;
+  j["attachments"] = file.attachments;
+  return j;
+}
+
+std::string syncFileText(const SyncFile& file) { return syncFileJson(file).dump(); }
+
+}  // namespace kalamo::data

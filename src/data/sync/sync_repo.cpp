@@ -1,0 +1,277 @@
+#include "data/sync/sync_repo.h"
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "data/repos/notes_repo.h"
+#include "data/repos/settings_repo.h"
+
+namespace kalamo::data {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::int64_t kSeenKeptMs = 259'200'000;  // three days
+
+// ---- Reading rows -------------------------------------------------------------------------------
+
+std::int64_t integer(const json& row, const char* column) { return row.at(column).get<std::int64_t>(); }
+
+std::string text(const json& row, const char* column) { return row.at(column).get<std::string>(); }
+
+std::optional<std::int64_t> optInteger(const json& row, const char* column) {
+  const json& v = row.at(column);
+  return v.is_null() ? std::nullopt : std::optional(v.get<std::int64_t>());
+}
+
+std::optional<std::string> optText(const json& row, const char* column) {
+  const json& v = row.at(column);
+  return v.is_null() ? std::nullopt : std::optional(v.get<std::string>());
+}
+
+SyncStamp stampOf(const json& row) {
+  return {integer(row, "updated_at"), optInteger(row, "deleted_at")};
+}
+
+// "YYYY-MM-DD" of the UTC calendar day holding `ms`.
+std::string utcIsoDate(std::int64_t ms) {
+  using namespace std::chrono;
+  const year_month_day day{floor<days>(sys_time<milliseconds>(milliseconds(ms)))};
+  return isoDate(static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+                 static_cast<int>(static_cast<unsigned>(day.day())));
+}
+
+// A preference that travels: an allowed key, and for "seen:" keys a day no earlier than
+// `oldestSeenDay`.
+bool travels(const std::string& key, const std::string& oldestSeenDay) {
+  if (!SettingsRepo::isAllowedPrefKey(key)) return false;
+  return !key.starts_with("seen:") || key.substr(5) >= oldestSeenDay;
+}
+
+// ---- Merging one list ----------------------------------------------------------------------------
+
+// Merges `records` one by one: reads the local row with `select` (bound with key(r)), writes the
+// record with `upsert` (bound with values(r)) when there is none or it is older, and calls
+// written(r, existed) after each write.
+template <class Record, class Key, class Values, class Written>
+MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, const char* select,
+                      const char* upsert, Key key, Values values, Written written) {
+  MergeCounts counts;
+  for (const Record& r : records) {
+    const auto local = db.get(select, key(r));
+    if (local && r.stamp.updatedAt <= integer(*local, "updated_at")) {
+      ++counts.kept;
+      continue;
+    }
+    db.run(upsert, values(r));
+    written(r, local.has_value());
+    if (!local) {
+      ++counts.added;
+    } else {
+      ++counts.updated;
+      if (r.stamp.deletedAt && (*local)["deleted_at"].is_null()) ++counts.deleted;
+    }
+  }
+  return counts;
+}
+
+constexpr auto kNothingMore = [](const auto&, bool) {};
+
+}  // namespace
+
+SyncRepo::SyncRepo(DatabaseClient& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
+
+SyncFile SyncRepo::exportAll() {
+  SyncFile file;
+  const std::int64_t now = clock_();
+  file.exportedAt = now;
+
+  for (const json& row : db_.all(
+           "SELECT id, book, chapter, verse_start, verse_end, body, kind, event_date, source, "
+           "created_at, updated_at, deleted_at FROM notes ORDER BY id"))
+    file.notes.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
+                          integer(row, "verse_start"), integer(row, "verse_end"),
+                          text(row, "body"), text(row, "kind"), optText(row, "event_date"),
+                          optText(row, "source"), integer(row, "created_at"), stampOf(row)});
+
+  for (const json& row : db_.all("SELECT book, chapter, verse, style, color, updated_at, "
+                                 "deleted_at FROM marks ORDER BY book, chapter, verse, style"))
+    file.marks.push_back({integer(row, "book"), integer(row, "chapter"), integer(row, "verse"),
+                          text(row, "style"), text(row, "color"), stampOf(row)});
+
+  for (const json& row : db_.all(
+           "SELECT id, book, chapter, verse, translation_id, start_pos, end_pos, quote, style, "
+           "color, line_style, updated_at, deleted_at FROM text_marks ORDER BY id"))
+    file.textMarks.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
+                              integer(row, "verse"), text(row, "translation_id"),
+                              integer(row, "start_pos"), integer(row, "end_pos"),
+                              text(row, "quote"), text(row, "style"), text(row, "color"),
+                              optText(row, "line_style"), stampOf(row)});
+
+  for (const json& row : db_.all("SELECT id, book, chapter, verse, kind, color, width, data, "
+                                 "updated_at, deleted_at FROM ink_strokes ORDER BY id"))
+    file.inks.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
+                         integer(row, "verse"), text(row, "kind"), text(row, "color"),
+                         row.at("width").get<double>(), text(row, "data"), stampOf(row)});
+
+  const std::string oldestSeenDay = utcIsoDate(now - kSeenKeptMs);
+  for (const json& row :
+       db_.all("SELECT key, value, updated_at, deleted_at FROM settings ORDER BY key")) {
+    std::string key = text(row, "key");
+    if (travels(key, oldestSeenDay))
+      file.prefs.push_back({std::move(key), text(row, "value"), stampOf(row)});
+  }
+
+  for (const json& row : db_.all(
+           "SELECT plan_id, started_on, updated_at, deleted_at FROM plan_starts ORDER BY plan_id"))
+    file.plans.push_back({text(row, "plan_id"), text(row, "started_on"), stampOf(row)});
+
+  for (const json& row : db_.all("SELECT plan_id, day, read_on, updated_at, deleted_at FROM "
+                                 "plan_reads ORDER BY plan_id, day"))
+    file.planDays.push_back(
+        {text(row, "plan_id"), integer(row, "day"), text(row, "read_on"), stampOf(row)});
+
+  for (const json& row : db_.all("SELECT id, kind, mime, name, size, duration_ms, sha256, "
+                                 "created_at, updated_at, deleted_at FROM attachments ORDER BY id"))
+    file.attachments.push_back({text(row, "id"), text(row, "kind"), text(row, "mime"),
+                                text(row, "name"), integer(row, "size"),
+                                optInteger(row, "duration_ms"), text(row, "sha256"),
+                                integer(row, "created_at"), stampOf(row)});
+  return file;
+}
+
+MergeReport SyncRepo::merge(const SyncFile& file) {
+  NotesRepo notes(db_);
+  return db_.transaction([&] {
+    MergeReport report;
+    report.notes = mergeList(
+        db_, file.notes, "SELECT updated_at, deleted_at FROM notes WHERE id = ?",
+        "INSERT INTO notes (id, book, chapter, verse_start, verse_end, body, kind, event_date, "
+        "source, created_at, updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (id) DO UPDATE SET book = excluded.book, chapter = excluded.chapter, "
+        "verse_start = excluded.verse_start, verse_end = excluded.verse_end, body = excluded.body, "
+        "kind = excluded.kind, event_date = excluded.event_date, source = excluded.source, "
+        "created_at = excluded.created_at, updated_at = excluded.updated_at, "
+        "deleted_at = excluded.deleted_at",
+        [](const SyncNote& r) { return Params{r.id}; },
+        [](const SyncNote& r) {
+          return Params{r.id,     r.book,      r.chapter,   r.verseStart,      r.verseEnd,
+                        r.body,   r.kind,      r.eventDate, r.source,          r.createdAt,
+                        r.stamp.updatedAt,     r.stamp.deletedAt};
+        },
+        [&notes](const SyncNote& r, bool existed) {
+          if (r.stamp.deletedAt) {
+            if (existed) notes.unindex(r.id);
+          } else {
+            notes.index(r.id, r.body, r.source);
+          }
+        });
+
+    report.marks = mergeList(
+        db_, file.marks,
+        "SELECT updated_at, deleted_at FROM marks WHERE book = ? AND chapter = ? AND verse = ? "
+        "AND style = ?",
+        "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at) VALUES "
+        "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (book, chapter, verse, style) DO UPDATE SET "
+        "color = excluded.color, updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
+        [](const SyncMark& r) { return Params{r.book, r.chapter, r.verse, r.style}; },
+        [](const SyncMark& r) {
+          return Params{r.book,  r.chapter, r.verse, r.style, r.color, r.stamp.updatedAt,
+                        r.stamp.deletedAt};
+        },
+        kNothingMore);
+
+    report.textMarks = mergeList(
+        db_, file.textMarks, "SELECT updated_at, deleted_at FROM text_marks WHERE id = ?",
+        "INSERT INTO text_marks (id, book, chapter, verse, translation_id, start_pos, end_pos, "
+        "quote, style, color, line_style, updated_at, deleted_at) VALUES "
+        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
+        "book = excluded.book, chapter = excluded.chapter, verse = excluded.verse, "
+        "translation_id = excluded.translation_id, start_pos = excluded.start_pos, "
+        "end_pos = excluded.end_pos, quote = excluded.quote, style = excluded.style, "
+        "color = excluded.color, line_style = excluded.line_style, "
+        "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
+        [](const SyncTextMark& r) { return Params{r.id}; },
+        [](const SyncTextMark& r) {
+          return Params{r.id,    r.book,  r.chapter,   r.verse,           r.translationId,
+                        r.start, r.end,   r.quote,     r.style,           r.color,
+                        r.lineStyle,      r.stamp.updatedAt,              r.stamp.deletedAt};
+        },
+        kNothingMore);
+
+    // Preferences that do not travel are left out before counting.
+    std::vector<SyncPref> prefs;
+    for (const SyncPref& p : file.prefs)
+      if (SettingsRepo::isAllowedPrefKey(p.key)) prefs.push_back(p);
+    report.prefs = mergeList(
+        db_, prefs, "SELECT updated_at, deleted_at FROM settings WHERE key = ?",
+        "INSERT INTO settings (key, value, updated_at, deleted_at) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (key) DO UPDATE SET value = excluded.value, "
+        "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
+        [](const SyncPref& r) { return Params{r.key}; },
+        [](const SyncPref& r) {
+          return Params{r.key, r.stamp.deletedAt ? std::string() : r.value, r.stamp.updatedAt,
+                        r.stamp.deletedAt};
+        },
+        kNothingMore);
+
+    report.plans = mergeList(
+        db_, file.plans, "SELECT updated_at, deleted_at FROM plan_starts WHERE plan_id = ?",
+        "INSERT INTO plan_starts (plan_id, started_on, updated_at, deleted_at) VALUES "
+        "(?, ?, ?, ?) ON CONFLICT (plan_id) DO UPDATE SET started_on = excluded.started_on, "
+        "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
+        [](const SyncPlan& r) { return Params{r.planId}; },
+        [](const SyncPlan& r) {
+          return Params{r.planId, r.startedOn, r.stamp.updatedAt, r.stamp.deletedAt};
+        },
+        kNothingMore);
+
+    report.planDays = mergeList(
+        db_, file.planDays,
+        "SELECT updated_at, deleted_at FROM plan_reads WHERE plan_id = ? AND day = ?",
+        "INSERT INTO plan_reads (plan_id, day, read_on, updated_at, deleted_at) VALUES "
+        "(?, ?, ?, ?, ?) ON CONFLICT (plan_id, day) DO UPDATE SET read_on = excluded.read_on, "
+        "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
+        [](const SyncPlanDay& r) { return Params{r.planId, r.day}; },
+        [](const SyncPlanDay& r) {
+          return Params{r.planId, r.day, r.readOn, r.stamp.updatedAt, r.stamp.deletedAt};
+        },
+        kNothingMore);
+
+    // uploaded_at is this device's own state: a new row starts without it, an overwrite keeps it.
+    report.attachments = mergeList(
+        db_, file.attachments, "SELECT updated_at, deleted_at FROM attachments WHERE id = ?",
+        "INSERT INTO attachments (id, kind, mime, name, size, duration_ms, sha256, created_at, "
+        "updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE "
+        "SET kind = excluded.kind, mime = excluded.mime, name = excluded.name, "
+        "size = excluded.size, duration_ms = excluded.duration_ms, sha256 = excluded.sha256, "
+        "created_at = excluded.created_at, updated_at = excluded.updated_at, "
+        "deleted_at = excluded.deleted_at",
+        [](const SyncAttachment& r) { return Params{r.id}; },
+        [](const SyncAttachment& r) {
+          return Params{r.id,        r.kind,       r.mime,   r.name,
+                        r.size,      r.durationMs, r.sha256, r.createdAt,
+                        r.stamp.updatedAt,         r.stamp.deletedAt};
+        },
+        kNothingMore);
+
+    report.inks = mergeList(
+        db_, file.inks, "SELECT updated_at, deleted_at FROM ink_strokes WHERE id = ?",
+        "INSERT INTO ink_strokes (id, book, chapter, verse, kind, color, width, data, updated_at, "
+        "deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
+        "book = excluded.book, chapter = excluded.chapter, verse = excluded.verse, "
+        "kind = excluded.kind, color = excluded.color, width = excluded.width, "
+        "data = excluded.data, updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
+        [](const SyncInk& r) { return Params{r.id}; },
+        [](const SyncInk& r) {
+          return Params{r.id,    r.book,  r.chapter, r.verse,           r.kind,
+                        r.color, r.width, r.data,    r.stamp.updatedAt, r.stamp.deletedAt};
+        },
+        kNothingMore);
+    return report;
+  });
+}
+
+}  // namespace kalamo::data

@@ -1,0 +1,110 @@
+// exportSync and importSync as the page and the sync engine reach them: a file as text or as a
+// record, a bad file refused with its message and nothing changed, and the empty state.
+
+#include "api/sync_methods.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "api/core.h"
+#include "data/study_packs.h"
+#include "data/sync_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace kalamo::api {
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+class SyncMethodsTest : public ::testing::Test {
+ protected:
+  Reply call(const std::string& method, json args) {
+    if (!core_) core_ = std::make_unique<Core>(CoreOptions{dir_.path()});
+    return core_->dispatcher().call(method, std::move(args));
+  }
+  json ok(const std::string& method, json args = json::array()) {
+    const Reply reply = call(method, std::move(args));
+    EXPECT_TRUE(reply.ok) << method << ": " << reply.error;
+    return reply.value;
+  }
+  // The records of the user database (the export time left out).
+  json records() {
+    json file = ok("exportSync");
+    file.erase("exportedAt");
+    return file;
+  }
+  void installBible() { testing::writeBiblePack(testing::packFile(dir_.path(), "ara"), "ara"); }
+
+  testing::TempDir dir_;
+  testing::ScopedEnv env_{"KALAMO_DATA_DIR", dir_.path().string()};
+  std::unique_ptr<Core> core_;
+};
+
+TEST_F(SyncMethodsTest, ImportsAFileAsTextOrAsARecordAndExportsIt) {
+  installBible();
+  ok("createNote", json::array({{{"book", 43}, {"chapter", 3}, {"verseStart", 16}, {"body", "Minha"}}}));
+
+  const json report = ok("importSync", {testing::validDocument().dump()});
+  EXPECT_EQ(report["notes"], (json{{"added", 1}, {"updated", 0}, {"deleted", 0}, {"kept", 0}}));
+  EXPECT_EQ(ok("text.summarizeMerge", {report}),
+            "1 nota nova, 2 marcas, 1 traço de tinta, 1 preferência, 2 registros de plano.");
+
+  const json file = ok("exportSync");
+  EXPECT_EQ(file["format"], "kalamo-sync");
+  EXPECT_EQ(file["version"], 1);
+  EXPECT_EQ(file["notes"].size(), 2u);
+  EXPECT_EQ(file["textMarks"][0]["lineStyle"], "wavy");
+
+  // The exported record merged back changes nothing.
+  const json again = ok("importSync", {file});
+  EXPECT_EQ(ok("text.summarizeMerge", {again}), "Nada novo: este aparelho já estava em dia.");
+}
+
+TEST_F(SyncMethodsTest, AMalformedFileIsRefusedAndChangesNothing) {
+  installBible();
+  ok("importSync", {testing::validDocument().dump()});
+  const json before = records();
+
+  ordered_json partlyBad = testing::validDocument();
+  for (auto& [key, list] : partlyBad.items())
+    if (list.is_array())
+      for (auto& record : list) record["updatedAt"] = 999;  // all newer than what is stored...
+  partlyBad["inks"][0]["width"] = 99;                        // ...but the last list is bad
+  ordered_json noteAsObject = testing::validDocument();
+  noteAsObject["notes"] = testing::validNoteRecord();
+
+  const struct {
+    json file;
+    std::string message;
+  } cases[] = {
+      {"{\"format\":\"kalamo-sync\"", "O arquivo não é um JSON válido."},
+      {"   ", "O arquivo não é um JSON válido."},
+      {json::object({{"format", "other"}}), "Este arquivo não é uma sincronização do Kalamo."},
+      {42, "Este arquivo não é uma sincronização do Kalamo."},
+      {nullptr, "Este arquivo não é uma sincronização do Kalamo."},
+      {R"({"format":"kalamo-sync","version":2,"notes":[]})",
+       "Arquivo de uma versão mais nova do Kalamo. Atualize o app."},
+      {noteAsObject.dump(), "Campo “notes” inválido."},
+      {partlyBad.dump(), "Traço de tinta inválido no arquivo: " +
+                             partlyBad["inks"][0].dump().substr(0, 120)},
+  };
+  for (const auto& c : cases) {
+    const Reply reply = call("importSync", {c.file});
+    EXPECT_FALSE(reply.ok) << c.file;
+    EXPECT_EQ(reply.error, c.message) << c.file;
+    EXPECT_EQ(records(), before) << c.file;
+  }
+}
+
+TEST_F(SyncMethodsTest, TheEmptyStateRaisesTheNoPacksMessage) {
+  for (const char* method : {"exportSync", "importSync"}) {
+    const Reply reply = call(method, {testing::validDocument().dump()});
+    EXPECT_FALSE(reply.ok) << method;
+    EXPECT_EQ(reply.error.rfind("Nenhuma Bíblia instalada no app.", 0), 0u) << reply.error;
+  }
+}
+
+}  // namespace
+}  // namespace kalamo::api
