@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "data/packs/bible_library.h"
+#include "p50.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -91,21 +92,7 @@ Packs& packs() {
   return p;
 }
 
-// Runs `call` once per iteration and reports the median single-call time in microseconds.
-template <class Call>
-void timeCalls(benchmark::State& state, Call call) {
-  std::vector<double> micros;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    micros.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  if (micros.empty()) return;
-  std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-  state.counters["p50_us"] = micros[micros.size() / 2];
-}
+using kalamo::bench::timeCalls;
 
 void BM_LibrarySearchCommonWord(benchmark::State& state) {
   Packs& p = packs();

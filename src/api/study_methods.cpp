@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/passage_methods.h"
 #include "api/study_registrar.h"
 #include "api/sync_methods.h"
 #include "data/repos/record_json.h"
@@ -178,6 +179,7 @@ void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorke
   addPlanMethods(def);
   addContentMethods(def);
   addSyncMethods(def);
+  addPassageMethods(def);
   def("generateSummary", [](S& s, A a) -> json { s.generateSummary(a.at(0), a.optText(1)); });
   addPackMethods(table, def, service, workers);
 }

@@ -1,6 +1,8 @@
 // kalamo search TEXT [--version ID] [--limit N]: the search box of the page on the command line
 // (the study service's searchBible over the installed packs and the user's notes), printed as
-// readable text. Hits are shown in bold on a terminal and between «» otherwise.
+// readable text: the passage to open when the text reads as a reference ("Ir para ..."), the
+// verse hits with reference, translation and snippet, then the note hits. Hits are shown in
+// bold on a terminal and between «» otherwise.
 
 #include <unistd.h>
 
@@ -44,7 +46,7 @@ std::string field(const json& item, const char* name) {
 
 void print(const json& result, bool terminal) {
   const json& reference = result.value("reference", json());
-  if (reference.is_object()) std::cout << "Referência: " << field(reference, "title") << "\n\n";
+  if (reference.is_object()) std::cout << "Ir para " << field(reference, "title") << "\n\n";
   const json verses = result.value("verses", json::array());
   const json notes = result.value("notes", json::array());
   if (!verses.empty()) {

@@ -1,0 +1,45 @@
+#include "data/services/request_fields.h"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace kalamo::data {
+
+namespace {
+
+const nlohmann::json* field(const nlohmann::json& request, std::string_view key) {
+  if (!request.is_object()) return nullptr;
+  const auto it = request.find(key);
+  return it == request.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::optional<int> intField(const nlohmann::json& request, std::string_view key) {
+  const nlohmann::json* value = field(request, key);
+  if (!value || !value->is_number()) return std::nullopt;
+  const double d = value->get<double>();
+  if (!std::isfinite(d) || std::trunc(d) != d || d < std::numeric_limits<int>::min() ||
+      d > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(d);
+}
+
+std::optional<std::string> stringField(const nlohmann::json& request, std::string_view key) {
+  const nlohmann::json* value = field(request, key);
+  if (!value || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+int limitField(const nlohmann::json& request, std::string_view key, int fallback) {
+  const auto value = intField(request, key);
+  return value && *value > 0 ? *value : fallback;
+}
+
+std::string uiLanguage(const nlohmann::json& request) {
+  auto ui = stringField(request, "ui");
+  return ui && !ui->empty() ? *ui : std::string("pt");
+}
+
+}  // namespace kalamo::data

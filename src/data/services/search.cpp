@@ -1,0 +1,92 @@
+#include "data/services/search.h"
+
+#include <string>
+
+#include "data/packs/bible_library.h"
+#include "data/packs/translation_lists.h"
+#include "data/packs/utf16_length.h"
+#include "data/repos/notes_repo.h"
+#include "data/services/request_fields.h"
+#include "text/books.h"
+#include "text/reference.h"
+
+namespace kalamo::data {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kDefaultVerseHits = 20;
+constexpr int kNoteHits = 8;
+
+// The requested translation when installed, else the first installed of the default
+// preference order, else the first installed one.
+std::optional<std::string> searchTranslation(BibleLibrary& library,
+                                             const std::optional<std::string>& requested) {
+  if (requested && library.has(*requested)) return requested;
+  for (std::string_view id : kDefaultPreferenceOrder)
+    if (library.has(std::string(id))) return std::string(id);
+  const auto all = library.listTranslations();
+  if (all.empty()) return std::nullopt;
+  return all.front().id;
+}
+
+json verseHits(BibleLibrary& library, const std::string& query, const std::string& translation,
+               int limit, const std::string& lang) {
+  LibrarySearchOptions options;
+  options.translationId = translation;
+  options.limit = limit;
+  json verses = json::array();
+  for (const SearchHit& hit : library.search(query, options)) {
+    const std::string ref = text::formatReference(
+        {hit.verse.book, hit.verse.chapter, hit.verse.verse, hit.verse.verse}, lang);
+    verses.push_back({{"translationId", hit.translationId},
+                      {"title", ref},
+                      {"ref", ref},
+                      {"snippet", hit.snippet}});
+  }
+  return verses;
+}
+
+json noteHits(NotesRepo& notes, const std::string& query, const std::string& lang) {
+  json found = json::array();
+  for (const NoteHit& hit : notes.search(query, kNoteHits, SearchMatch::all)) {
+    const Note& n = hit.note;
+    const std::string ref = text::formatReference(
+        {static_cast<int>(n.book), static_cast<int>(n.chapter), static_cast<int>(n.verseStart),
+         static_cast<int>(n.verseEnd)},
+        lang);
+    found.push_back({{"id", n.id},
+                     {"title", text::displayReference(ref)},
+                     {"ref", ref},
+                     {"snippet", hit.snippet}});
+  }
+  return found;
+}
+
+}  // namespace
+
+json emptySearchResult() {
+  return json{{"reference", nullptr}, {"verses", json::array()}, {"notes", json::array()}};
+}
+
+json searchBible(StudyData& data, const json& request) {
+  json result = emptySearchResult();
+  const std::string query(text::detail::trimSpaces(stringField(request, "query").value_or("")));
+  if (utf16Length(query) < 2) return result;
+  const std::string lang = uiLanguage(request);
+
+  if (const auto ref = text::parseReference(query, {lang})) {
+    const std::string plain = text::formatReference(*ref, lang);
+    result["reference"] = {{"title", text::displayReference(plain)}, {"ref", plain}};
+  }
+  if (data.bible) {
+    if (const auto translation = searchTranslation(*data.bible, stringField(request, "version")))
+      result["verses"] = verseHits(*data.bible, query, *translation,
+                                   limitField(request, "limit", kDefaultVerseHits), lang);
+  }
+  if (data.notes) result["notes"] = noteHits(*data.notes, query, lang);
+  return result;
+}
+
+}  // namespace kalamo::data
