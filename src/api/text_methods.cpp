@@ -1,18 +1,78 @@
 #include "api/text_methods.h"
 
+#include <string>
+#include <vector>
+
 #include "api/method_args.h"
+#include "data/packs/version_descriptor.h"
+#include "data/repos/text_mark.h"
+#include "data/segment_marks.h"
 #include "text/reference.h"
+#include "text/snippet.h"
 
 namespace kalamo::api {
+namespace {
+
+using nlohmann::json;
+
+// The argument at `index` when it is a list; throws ArgumentError otherwise.
+const json& argList(const json& args, std::size_t index, const char* method) {
+  if (!args.is_array() || index >= args.size() || !args[index].is_array())
+    throw ArgumentError(std::string("Argumento ") + std::to_string(index + 1) + " de " + method +
+                        " deve ser uma lista.");
+  return args[index];
+}
+
+std::string textField(const json& object, const char* name) {
+  const auto it = object.find(name);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
 
 void addTextMethods(MethodTable& table) {
-  table.add("text.parseReference", [](const nlohmann::json& args) -> nlohmann::json {
+  table.add("text.parseReference", [](const json& args) -> json {
     auto ref = text::parseReference(argString(args, 0, "text.parseReference"));
     if (!ref) return nullptr;
     if (!ref->chapter) ref->chapter = 1;
     return {{"ref", *ref},
             {"title", text::formatReference(*ref)},
-            {"verse", ref->verseStart ? nlohmann::json(*ref->verseStart) : nlohmann::json()}};
+            {"verse", ref->verseStart ? json(*ref->verseStart) : json()}};
+  });
+
+  table.add("text.splitSnippets", [](const json& args) -> json {
+    json out = json::array();
+    for (const json& snippet : argList(args, 0, "text.splitSnippets")) {
+      json segments = json::array();
+      if (snippet.is_string())
+        for (const text::SnippetSegment& s : text::splitSnippet(snippet.get<std::string>()))
+          segments.push_back({{"text", s.text}, {"hit", s.hit}});
+      out.push_back(std::move(segments));
+    }
+    return out;
+  });
+
+  table.add("text.segmentByMarks", [](const json& args) -> json {
+    json out = json::array();
+    for (const json& item : argList(args, 0, "text.segmentByMarks")) {
+      if (!item.is_object() || !item.contains("text") || !item["text"].is_string())
+        throw ArgumentError("Cada item de text.segmentByMarks precisa de um texto.");
+      std::vector<data::TextMark> marks;
+      if (item.contains("marks")) marks = item["marks"].get<std::vector<data::TextMark>>();
+      out.push_back(data::segmentByMarks(item["text"].get<std::string>(), marks));
+    }
+    return out;
+  });
+
+  table.add("text.groupByLanguage", [](const json& args) -> json {
+    std::vector<data::VersionDescriptor> descriptors;
+    for (const json& d : argList(args, 0, "text.groupByLanguage")) {
+      if (!d.is_object()) throw ArgumentError("Cada versão de text.groupByLanguage é um objeto.");
+      descriptors.push_back({textField(d, "id"), textField(d, "label"), textField(d, "name"),
+                             textField(d, "lang"), textField(d, "langName"),
+                             textField(d, "direction")});
+    }
+    return data::groupByLanguage(descriptors);
   });
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 // Text rules the page needs and must not re-implement:
 //   text.parseReference [text] -> {"ref", "title", "verse"} or null
+//   text.splitSnippets [[snippet, ...]] -> [[{"text", "hit"}, ...], ...]
+//   text.segmentByMarks [[{"text", "marks": [text mark, ...]}, ...]] -> [[segment, ...], ...]
+//   text.groupByLanguage [[version descriptor, ...]] -> [{"lang", "langName", "items"}, ...]
 // `title` is the formatted reference with the chapter defaulting to 1 (what the command
-// palette offers as "Ir para <title>"); `verse` is the first verse, or null.
+// palette offers as "Ir para <title>"); `verse` is the first verse, or null. The list forms
+// take everything one screen draws in a single call (every snippet of a search result, every
+// marked verse of a chapter).
 
 #include "api/method_table.h"
 

@@ -25,5 +25,55 @@ TEST(TextMethods, ParseReferenceForThePalette) {
   EXPECT_FALSE(core.dispatcher().call("text.parseReference", {42}).ok);
 }
 
+
+// The list forms the page calls once per screen: every snippet of a search result, every marked
+// verse of a chapter, every version of a picker.
+TEST(TextMethods, ListFormsForTheReaderAndTheSearchBox) {
+  Core core({});
+  struct Case {
+    const char* method;
+    const char* args;   // JSON
+    const char* reply;  // JSON, or null for a refused call
+  } cases[] = {
+      {"text.splitSnippets", "[[\"…o \\u0002amor\\u0003 de \\u0002Deus\\u0003\", \"sem marca\"]]",
+       R"([[{"text":"…o ","hit":false},{"text":"amor","hit":true},{"text":" de ","hit":false},
+            {"text":"Deus","hit":true}],[{"text":"sem marca","hit":false}]])"},
+      {"text.splitSnippets", "[[]]", "[]"},
+      {"text.segmentByMarks",
+       R"([[{"text":"Ação de graças","marks":[{"id":"a","book":45,"chapter":8,"verse":1,
+            "translationId":"livre","start":0,"end":4,"quote":"Ação","style":"highlight",
+            "color":"yellow"}]},{"text":"nada"}]])",
+       R"([[{"text":"Ação","highlight":"yellow"},{"text":" de graças"}],[{"text":"nada"}]])"},
+      {"text.groupByLanguage",
+       R"j([[{"id":"web","label":"WEB","name":"World English Bible","lang":"en","langName":"Inglês",
+             "direction":"ltr","role":"parallel"},
+            {"id":"tischendorf","label":"Tischendorf","name":"T","lang":"grc",
+             "langName":"Grego bíblico (koiné)","direction":"ltr"},
+            {"id":"livre","label":"Bíblia Livre","name":"Bíblia Livre","lang":"pt",
+             "langName":"Português","direction":"ltr"}]])j",
+       R"j([{"lang":"pt","langName":"Português","items":[{"id":"livre","label":"Bíblia Livre",
+             "name":"Bíblia Livre","lang":"pt","langName":"Português","direction":"ltr"}]},
+           {"lang":"en","langName":"Inglês","items":[{"id":"web","label":"WEB",
+             "name":"World English Bible","lang":"en","langName":"Inglês","direction":"ltr"}]},
+           {"lang":"grc","langName":"Grego bíblico (koiné)","items":[{"id":"tischendorf",
+             "label":"Tischendorf","name":"T","lang":"grc","langName":"Grego bíblico (koiné)",
+             "direction":"ltr"}]}])j"},
+      {"text.splitSnippets", R"(["não é lista"])", nullptr},
+      {"text.segmentByMarks", R"([[{"marks":[]}]])", nullptr},
+      {"text.segmentByMarks", R"([[{"text":"x","marks":[{"id":"a"}]}]])", nullptr},
+      {"text.groupByLanguage", "[[1]]", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.args);
+    auto r = core.dispatcher().call(c.method, nlohmann::json::parse(c.args));
+    if (!c.reply) {
+      EXPECT_FALSE(r.ok);
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value, nlohmann::json::parse(c.reply));
+  }
+}
+
 }  // namespace
 }  // namespace kalamo::api

@@ -1,5 +1,5 @@
 // Starts `kalamo serve` on a fresh data directory and a headless Chromium for one test file.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -54,11 +54,56 @@ export async function launchBrowser() {
 }
 
 // A page that records console errors and CSP violations.
-export async function openPage(browser, { width = 1280, height = 800, colorScheme = 'light' } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, colorScheme });
+export async function openPage(browser, { width = 1280, height = 800, colorScheme = 'light', reducedMotion = 'no-preference' } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, colorScheme, reducedMotion });
   const page = await context.newPage();
   const problems = [];
   page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
   page.on('pageerror', (e) => problems.push(String(e)));
   return { page, context, problems };
+}
+
+// Bible packs built from the open content by kalamo-pack, once per build folder (rebuilt when the
+// pack builder is newer). Returns null when the content folder or the builder is missing.
+const PACK_SOURCES = {
+  livre: 'bibles/pt-biblia-livre/tr',
+  web: 'bibles/en-web/engWEB2015eb.imp',
+  kjv: 'bibles/en-kjv-pce/KJVPCE.imp',
+  tischendorf: 'bibles/grc-tischendorf8/unicode',
+};
+
+export function contentPacks() {
+  const content = process.env.KALAMO_CONTENT_DIR ?? path.resolve(import.meta.dirname, '../../../shared/content');
+  const builder = process.env.KALAMO_PACK_BIN ?? path.resolve(import.meta.dirname, '../../build/tools/pack/kalamo-pack');
+  if (!fs.existsSync(content) || !fs.existsSync(builder)) return null;
+  const cache = process.env.KALAMO_E2E_PACKS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-packs-'));
+  fs.mkdirSync(cache, { recursive: true });
+  const builtAt = fs.statSync(builder).mtimeMs;
+  for (const [id, source] of Object.entries(PACK_SOURCES)) {
+    const out = path.join(cache, `${id}.db`);
+    if (fs.existsSync(out) && fs.statSync(out).mtimeMs > builtAt) continue;
+    fs.rmSync(out, { force: true });
+    const r = spawnSync(builder, [id, '--source', path.join(content, source), '--out', out], { encoding: 'utf8' });
+    if (r.status !== 0) throw new Error(`kalamo-pack ${id}: ${r.stderr}`);
+  }
+  return cache;
+}
+
+// A data folder holding copies of the content packs.
+export function dataDirWithPacks(cache) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-'));
+  fs.mkdirSync(path.join(dir, 'packs'));
+  for (const id of Object.keys(PACK_SOURCES)) fs.copyFileSync(path.join(cache, `${id}.db`), path.join(dir, 'packs', `${id}.db`));
+  return dir;
+}
+
+// Whether this build of kalamo serves a method (suites that need one still being built skip).
+export function serves(method) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-probe-'));
+  try {
+    const r = spawnSync(KALAMO, ['--data-dir', dir, 'call', method, '[{}]'], { encoding: 'utf8' });
+    return !`${r.stdout}${r.stderr}`.includes('Método desconhecido');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }

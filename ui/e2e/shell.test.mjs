@@ -4,7 +4,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, openPage, startServer } from './harness.mjs';
+import { launchBrowser, openPage, serves, startServer } from './harness.mjs';
 
 let server;
 let browser;
@@ -53,6 +53,15 @@ describe('location', () => {
     });
   }
 
+  test('the reader without any Bible shows the card without buttons', { skip: !serves('getPassage') }, async () => {
+    const { page, context } = await fresh();
+    await page.goto(server.at('ref=Jo%203'));
+    assert.equal(await heading(page), 'Biblioteca ainda não gerada');
+    assert.match(await page.getByRole('alert').textContent(), /^Nenhuma Bíblia instalada/);
+    assert.equal(await page.getByRole('button', { name: 'Tentar de novo' }).count(), 0);
+    await context.close();
+  });
+
   test('an address that is no page shows the not-found page', async () => {
     const { page, context } = await fresh();
     await page.goto(`${server.origin}/nada/aqui?token=${server.token}`);
@@ -80,7 +89,7 @@ describe('command palette', () => {
   test('"/" opens it from the page but types a slash in a text field', async () => {
     const { page, context } = await fresh();
     await page.goto(server.at());
-    const search = page.getByRole('textbox', { name: 'Buscar' });
+    const search = page.locator('header').getByRole('combobox', { name: 'Buscar' });
     await search.click();
     await page.keyboard.type('a/b');
     assert.equal(await search.inputValue(), 'a/b');
@@ -112,17 +121,17 @@ describe('command palette', () => {
     await list.getByRole('option', { name: 'Buscar “graça” na Bíblia' }).waitFor();
     await list.getByText('Nada encontrado.').waitFor();
 
-    await page.getByRole('combobox').fill('1 Co 13:4');
+    await page.getByRole('dialog', { name: 'Paleta de comandos' }).getByRole('combobox').fill('1 Co 13:4');
     await list.getByRole('option', { name: 'Ir para 1 Coríntios 13:4' }).waitFor();
     assert.equal(await list.getByRole('option', { name: /^Buscar/ }).count(), 0);
     await page.keyboard.press('Enter');
     await page.waitForURL(/ref=1\+Cor%C3%ADntios\+13%3A4/);
     await page.keyboard.press('Control+K');
-    await page.getByRole('combobox').fill('escuro');
+    await page.getByRole('dialog', { name: 'Paleta de comandos' }).getByRole('combobox').fill('escuro');
     await list.getByRole('option', { name: 'Tema: Escuro' }).click();
     assert.equal(await page.locator('html').getAttribute('data-theme'), 'dark');
     await page.keyboard.press('Control+K');
-    await page.getByRole('combobox').fill('tema escuro');
+    await page.getByRole('dialog', { name: 'Paleta de comandos' }).getByRole('combobox').fill('tema escuro');
     await list.getByRole('option', { name: 'Tema: Escuro ✓' }).waitFor();
     await context.close();
   });

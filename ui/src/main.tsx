@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client';
 import { connectBridge, invoke } from './bridge/bridge';
 import { App } from './shell/App';
 import './styles/app.css';
+import './styles/reader.css';
 
 connectBridge();
 // The bridge from the developer console (and the desktop self-test).

@@ -1,8 +1,7 @@
 // The pages the shell hosts. Each screen's own work fills these in; until then a page shows its
-// heading (the reader also what it was given).
-import { ReadingSettingsButton } from '../shell/ReadingSettings';
-import { EmptyState } from '../shell/states';
-import type { Passage } from '../shell/passage';
+// heading (the home page also its search box and the ask panel).
+import { AskPanel } from '../search/AskPanel';
+import { SearchBox } from '../search/SearchBox';
 
 function Page({ title, children }: { title: string; children?: React.ReactNode }) {
   return (
@@ -13,23 +12,18 @@ function Page({ title, children }: { title: string; children?: React.ReactNode }
   );
 }
 
-export const HomePage = () => <Page title="Início" />;
+export function HomePage(props: { onOpen: (ref: string) => void }) {
+  return (
+    <Page title="Início">
+      <div className="home-search">
+        <SearchBox version={null} onOpen={props.onOpen} />
+      </div>
+      <AskPanel version={null} onOpen={props.onOpen} />
+    </Page>
+  );
+}
 export const NotesPage = () => <Page title="Notas" />;
 export const DevotionalPage = () => <Page title="Devocional" />;
 export const PlansPage = () => <Page title="Planos de leitura" />;
 export const HymnalPage = () => <Page title="Hinário" />;
 export const BooksPage = () => <Page title="Livros" />;
-
-export function DeskPage(props: { passage: Passage; reference: string; composer: string | null }) {
-  const { passage } = props;
-  return (
-    <section className="page desk">
-      <div className="desk-header">
-        <h1>{passage.ok ? passage.title ?? props.reference : props.reference}</h1>
-        <ReadingSettingsButton />
-      </div>
-      {!passage.ok && <EmptyState title={passage.message ?? 'Passagem indisponível.'} />}
-      {props.composer && <p className="composer-note">{props.composer}</p>}
-    </section>
-  );
-}

@@ -3,7 +3,9 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 
 import { invoke } from '../bridge/bridge';
 import { deviceStorage } from '../bridge/deviceStorage';
-import { BooksPage, DeskPage, DevotionalPage, HomePage, HymnalPage, NotesPage, PlansPage } from '../pages/pages';
+import { BooksPage, DevotionalPage, HomePage, HymnalPage, NotesPage, PlansPage } from '../pages/pages';
+import { composerForN, nextChapter, passageRange, previousChapter, chapterRef, type ComposerRequest } from '../reader/chapters';
+import { Reader, type ReaderTool } from '../reader/Reader';
 import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
 import { ErrorPage, NotFoundPage, PageErrorBoundary } from './ErrorPages';
@@ -22,7 +24,10 @@ import { layoutFor, useLayout } from './useViewport';
 
 const KNOWN_PATHS = ['/', '/index.html'];
 
-type Load = { status: 'idle' } | { status: 'loading' } | { status: 'ok'; passage: Passage } | { status: 'error' };
+// While the next passage loads the current one stays on screen (the page turn starts from it).
+type Load = { status: 'idle' } | { status: 'loading' } | { status: 'ok'; passage: Passage; key: string } | { status: 'error' };
+
+const passageKey = (loc: Location) => JSON.stringify([loc.ref, loc.v, loc.p]);
 
 function currentLocation(): Location {
   return parseLocation(window.location.search);
@@ -34,7 +39,9 @@ export function App() {
   const [load, setLoad] = useState<Load>({ status: 'idle' });
   const [attempt, setAttempt] = useState(0);
   const [paletteOpen, setPaletteOpen] = useState(false);
-  const [composer, setComposer] = useState<{ first: number; last: number } | null>(null);
+  const [composer, setComposer] = useState<ComposerRequest | null>(null);
+  const [tool, setTool] = useState<ReaderTool | null>(null);
+  const [selectVerse, setSelectVerse] = useState<{ verse: number; seq: number } | null>(null);
   const [onboarding, setOnboarding] = useState(
     () => deviceStorage.getItem(ONBOARDING_KEY) === null && layoutFor(window.innerWidth) !== 'wide',
   );
@@ -49,6 +56,8 @@ export function App() {
     setKnown(true);
     setLoc(parseLocation(buildSearch(next)));
     setComposer(null);
+    setTool(null);
+    setSelectVerse(null);
     window.scrollTo(0, 0);
   }, []);
 
@@ -68,9 +77,9 @@ export function App() {
       return;
     }
     let live = true;
-    setLoad({ status: 'loading' });
+    setLoad((current) => (current.status === 'ok' ? current : { status: 'loading' }));
     loadPassage(loc).then(
-      (passage) => live && setLoad({ status: 'ok', passage }),
+      (passage) => live && setLoad({ status: 'ok', passage, key: passageKey(loc) }),
       (error: unknown) => {
         console.error('Kalamo: falha ao carregar a passagem', error);
         if (live) setLoad({ status: 'error' });
@@ -81,34 +90,46 @@ export function App() {
     };
   }, [page, loc.ref, loc.v, loc.p, attempt]); // eslint-disable-line react-hooks/exhaustive-deps
 
-  // `n` opens the note composer on that verse once, then leaves the address.
+  const refresh = useCallback(async () => {
+    const passage = await loadPassage(loc);
+    setLoad({ status: 'ok', passage, key: passageKey(loc) });
+  }, [loc]);
+
+  // `n` opens the note composer on that verse (at most the last one) once, then leaves the address.
   useEffect(() => {
-    if (page === 'desk' && loc.n !== undefined && load.status === 'ok') {
-      setComposer({ first: loc.n, last: loc.n });
+    if (page === 'desk' && loc.n !== undefined && load.status === 'ok' && load.key === passageKey(loc)) {
+      if (load.passage.ok) setComposer(composerForN(loc.n, load.passage.verseCount));
       const { n: _dropped, ...rest } = loc;
       window.history.replaceState(null, '', `/${buildSearch(rest, window.location.search)}`);
       setLoc(rest);
     }
-  }, [page, loc, load.status]);
+  }, [page, loc, load]);
 
   const passage = load.status === 'ok' ? load.passage : null;
+  const view = passage?.ok ? passage : null;
+  const mainVersion = page === 'desk' && view ? view.columns[0].id : null;
+  const prevChapter = view ? previousChapter(view.books, view.book, view.chapter) : null;
+  const nextChapterTarget = view ? nextChapter(view.books, view.book, view.chapter) : null;
 
   const openReference = useCallback(
-    (ref: string) => navigate(page === 'desk' ? { ref, v: loc.v, p: loc.p } : { ref }),
+    (ref: string, verse: number | null = null) => {
+      navigate(page === 'desk' ? { ref, v: loc.v, p: loc.p } : { ref });
+      setSelectVerse(verse === null ? null : { verse, seq: Date.now() });
+    },
     [navigate, page, loc.v, loc.p],
   );
 
   const runSearch = useCallback(
     async (query: string) => {
       try {
-        const result = await invoke<SearchResult>('searchBible', { query, version: page === 'desk' ? loc.v ?? null : null });
+        const result = await invoke<SearchResult>('searchBible', { query, version: mainVersion });
         const target = searchTarget(result);
         if (target) openReference(target);
       } catch {
         // a failed search opens nothing
       }
     },
-    [openReference, page, loc.v],
+    [openReference, mainVersion],
   );
 
   const onAction = useCallback(
@@ -116,12 +137,14 @@ export function App() {
       const store = readingPrefs();
       switch (a.kind) {
         case 'goto':
-          return openReference(a.reference.title);
+          return openReference(a.reference.title, a.reference.verse);
         case 'search':
           return void runSearch(a.query);
         case 'chapter':
-          if (passage?.ok && passage.bookName && passage.chapter)
-            navigate({ ref: `${passage.bookName} ${passage.chapter + a.delta}`, v: loc.v, p: loc.p });
+          {
+            const target = a.delta < 0 ? prevChapter : nextChapterTarget;
+            if (target) navigate({ ref: chapterRef(target), v: loc.v, p: loc.p });
+          }
           return;
         case 'home':
           return navigate({});
@@ -137,7 +160,7 @@ export function App() {
           return store.toggleContrast();
       }
     },
-    [openReference, runSearch, navigate, passage, loc.v, loc.p],
+    [openReference, runSearch, navigate, prevChapter, nextChapterTarget, loc.v, loc.p],
   );
 
   const onDestination = useCallback(
@@ -172,13 +195,13 @@ export function App() {
   const paletteContext: PaletteContext = useMemo(
     () => ({
       page,
-      hasPrevChapter: !!passage?.ok && (passage.chapter ?? 1) > 1,
-      hasNextChapter: !!passage?.ok && (passage.chapter ?? 1) < (passage.chapterCount ?? 0),
+      hasPrevChapter: !!prevChapter,
+      hasNextChapter: !!nextChapterTarget,
       theme: prefs.theme,
       mode: prefs.mode,
       highContrast: prefs.highContrast,
     }),
-    [page, passage, prefs.theme, prefs.mode, prefs.highContrast],
+    [page, prevChapter, nextChapterTarget, prefs.theme, prefs.mode, prefs.highContrast],
   );
 
   const goHome = () => navigate({});
@@ -191,23 +214,33 @@ export function App() {
     else if (load.status !== 'ok') content = <Loading />;
     else
       content = (
-        <DeskPage
+        <Reader
           passage={load.passage}
-          reference={loc.ref ?? ''}
-          composer={composer ? `Nova nota no versículo ${composer.first}` : null}
+          location={loc}
+          wide={layout === 'wide'}
+          composer={composer}
+          tool={tool}
+          selectVerse={selectVerse}
+          onNavigate={(next) => navigate(next)}
+          onRetry={retry}
+          onRefresh={refresh}
+          onComposer={setComposer}
+          onTool={setTool}
         />
       );
   } else {
-    const pages: Record<Exclude<typeof page, 'desk'>, () => React.ReactElement> = {
-      home: HomePage,
+    const pages: Record<Exclude<typeof page, 'desk' | 'home'>, () => React.ReactElement> = {
       notes: NotesPage,
       devotional: DevotionalPage,
       plans: PlansPage,
       hymnal: HymnalPage,
       books: BooksPage,
     };
-    const P = pages[page];
-    content = <P />;
+    if (page === 'home') content = <HomePage onOpen={(ref) => openReference(ref)} />;
+    else {
+      const P = pages[page];
+      content = <P />;
+    }
   }
 
   return (
@@ -217,14 +250,12 @@ export function App() {
         <Header
           layout={layout}
           page={page}
-          onSearch={(q) => void runSearch(q)}
-          onNewNote={() => {
-            const first = passage?.verseStart ?? 1;
-            setComposer({ first, last: first });
-          }}
+          version={mainVersion}
+          onOpen={(ref) => openReference(ref)}
+          onNewNote={() => view && setComposer(passageRange(view))}
         />
         <SectionChips page={page} onOpen={(tab: Tab) => navigate({ tab })} />
-        <main className="content reading-surface">
+        <main className={`content reading-surface${page === 'desk' ? ' desk-content' : ''}`}>
           <PageErrorBoundary resetKey={`${page}:${attempt}`} onRetry={retry} onHome={goHome}>
             {content}
           </PageErrorBoundary>

@@ -1,17 +1,9 @@
-// The reader's passage as the shell uses it (the full record belongs to the reader screen).
+// Loading the reader's passage for a location, and where a search result leads.
 import { invoke } from '../bridge/bridge';
+import type { PassageResult } from '../reader/types';
 import { parallelIds, type Location } from './location';
 
-export interface Passage {
-  ok: boolean;
-  code?: string;
-  message?: string;
-  title?: string;
-  bookName?: string;
-  chapter?: number;
-  chapterCount?: number;
-  verseStart?: number | null;
-}
+export type Passage = PassageResult;
 
 export function loadPassage(loc: Location): Promise<Passage> {
   return invoke<Passage>('getPassage', { ref: loc.ref, version: loc.v ?? null, parallel: parallelIds(loc.p) });

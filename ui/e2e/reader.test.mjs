@@ -1,0 +1,335 @@
+// The reader and the search box in a real browser against `kalamo serve` with Bible packs built
+// from the open content (Bíblia Livre, WEB, KJV, Tischendorf).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { contentPacks, dataDirWithPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
+
+const skip = !serves('getPassage') ? 'this build has no getPassage' : contentPacks() ? false : 'no content folder or pack builder';
+const packs = skip ? null : contentPacks();
+
+let server;
+let browser;
+let dataDir;
+before(async () => {
+  if (!packs) return;
+  dataDir = dataDirWithPacks(packs);
+  server = await startServer({ dataDir });
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  if (dataDir) fs.rmSync(dataDir, { recursive: true, force: true });
+});
+
+async function rpc(method, ...args) {
+  const r = await fetch(`${server.origin}/rpc?token=${server.token}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ method, args }),
+  });
+  const reply = await r.json();
+  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
+  return reply.value;
+}
+
+// A fresh device store (onboarding seen) with the given reading preferences.
+async function fresh(prefs = {}, options = {}) {
+  const snapshot = await rpc('device.snapshot');
+  for (const key of Object.keys(snapshot)) await rpc('device.remove', key);
+  await rpc('device.set', 'kalamo.onboarding-done', '1');
+  await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, ...prefs }));
+  for (const key of ['reading_mode', 'reading_page_turn']) await rpc('setPref', key, null);
+  return openPage(browser, options);
+}
+
+async function open(page, params) {
+  await page.goto(server.at(params));
+  await page.locator('.verses, .parallel, .passage-failure').first().waitFor();
+}
+
+const title = (page) => page.locator('main h1').first().textContent();
+const verseButton = (page, n) => page.getByRole('button', { name: `Abrir o versículo ${n}`, exact: true });
+const pressed = (page) =>
+  page.locator('.turn-frame > :not(.page-leaf) button.verse-num[aria-pressed="true"]').evaluateAll((bs) => bs.map((b) => Number(b.textContent)));
+const q = (params) => new URLSearchParams(params).toString();
+
+describe('reader', { skip }, () => {
+  test('read mode: Romanos 8 flows as a paragraph with a drop number, Salmos 23 keeps one verse per line', async () => {
+    const { page, context, problems } = await fresh({ mode: 'read' });
+    await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+    assert.equal(await title(page), 'Romanos 8');
+    assert.equal(await page.locator('p.verses.paragraph').count(), 1);
+    assert.equal(await page.locator('p.verses.paragraph button.verse-num.drop').textContent(), '1');
+    assert.equal(await page.locator('button.verse-num.drop').count(), 1);
+    assert.equal(await page.locator('.verse-line').count(), 0);
+
+    await open(page, q({ ref: 'Salmos 23', v: 'livre' }));
+    assert.equal(await page.locator('p.verses.paragraph').count(), 0);
+    assert.equal(await page.locator('ol.verses.study.poetry > li.verse-line').count(), 6);
+    // the divine name in small capitals
+    assert.ok((await page.locator('.verse-line .divine-name').count()) > 0);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('Shift-selection 3→7, then clicking 7 leaves 3–6 with 6 primary', async () => {
+    const { page, context } = await fresh();
+    await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+    await verseButton(page, 3).click();
+    await verseButton(page, 7).click({ modifiers: ['Shift'] });
+    assert.deepEqual(await pressed(page), [3, 4, 5, 6, 7]);
+    const bar = page.getByRole('toolbar', { name: 'Ações do versículo' });
+    assert.equal(await bar.locator('.va-ref').textContent(), 'Romanos 8:3-7');
+    assert.equal(await bar.locator('.va-count').textContent(), '5 versículos');
+    await verseButton(page, 7).click();
+    assert.deepEqual(await pressed(page), [3, 4, 5, 6]);
+    // 6 is primary: Shift-clicking 9 extends from it
+    await verseButton(page, 9).click({ modifiers: ['Shift'] });
+    assert.deepEqual(await pressed(page), [3, 4, 5, 6, 7, 8, 9]);
+    // the tool buttons record their request for the verse tools
+    await bar.getByRole('button', { name: 'Referências' }).click();
+    assert.equal(await page.locator('.notes-slot').getAttribute('data-tool'), 'xref');
+    await bar.getByRole('button', { name: 'Limpar a seleção' }).click();
+    await bar.waitFor({ state: 'detached' });
+    assert.equal(await page.locator('.notes-slot').getAttribute('data-tool'), null);
+    await context.close();
+  });
+
+  test('copying verses 1, 2 and 4 puts the compressed reference and the numbered verses on the clipboard', async () => {
+    const { page, context } = await fresh();
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
+    await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+    for (const n of [1, 2, 4]) await verseButton(page, n).click();
+    const bar = page.getByRole('toolbar', { name: 'Ações do versículo' });
+    await bar.getByRole('button', { name: 'Copiar' }).click();
+    await bar.getByRole('button', { name: 'Copiado' }).waitFor();
+    const passage = await rpc('getPassage', { ref: 'Romanos 8', version: 'livre', parallel: [] });
+    const text = (v) => passage.rows.find((r) => r.verse === v).texts.livre.trim();
+    assert.equal(
+      await page.evaluate(() => navigator.clipboard.readText()),
+      `Romanos 8:1-2, 4 — 1 ${text(1)} 2 ${text(2)} 4 ${text(4)}`,
+    );
+    await bar.getByRole('button', { name: 'Copiar' }).waitFor({ timeout: 4000 });
+    await context.close();
+  });
+
+  test('a highlight from the actions bar survives a reload; choosing it again clears it', async () => {
+    const { page, context } = await fresh();
+    await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+    await verseButton(page, 5).click();
+    await verseButton(page, 6).click();
+    const colors = page.getByRole('group', { name: 'Grifar' });
+    await colors.getByRole('button', { name: 'Verde' }).click();
+    const verse = (n) => page.locator(`.turn-frame li[data-verse="${n}"]`);
+    await page.waitForFunction(() => document.querySelector('li[data-verse="6"]')?.dataset.highlight === 'green');
+    assert.equal(await colors.getByRole('button', { name: 'Verde' }).getAttribute('aria-pressed'), 'true');
+
+    await page.reload();
+    await verse(5).waitFor();
+    assert.equal(await verse(5).getAttribute('data-highlight'), 'green');
+    assert.equal(await verse(6).getAttribute('data-highlight'), 'green');
+    assert.equal(await verse(7).getAttribute('data-highlight'), null);
+
+    await verseButton(page, 5).click();
+    await page.getByRole('group', { name: 'Grifar' }).getByRole('button', { name: 'Verde' }).click();
+    await page.waitForFunction(() => !document.querySelector('li[data-verse="5"]')?.dataset.highlight);
+    const marks = (await rpc('getPassage', { ref: 'Romanos 8', version: 'livre', parallel: [] })).marks;
+    assert.deepEqual(marks.map((m) => [m.verse, m.color]), [[6, 'green']]);
+    await rpc('clearMark', { book: 45, chapter: 8, verse: 6 }, 'highlight');
+    await context.close();
+  });
+
+  test('"Próximo" from Malaquias 4 opens Mateus 1; "Anterior" is disabled on Gênesis 1', async () => {
+    const { page, context } = await fresh();
+    await open(page, q({ ref: 'Malaquias 4', v: 'livre' }));
+    await page.getByRole('button', { name: 'Próximo', exact: true }).click();
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Mateus 1');
+    assert.equal(new URL(page.url()).searchParams.get('ref'), 'Mateus 1');
+    assert.equal(new URL(page.url()).searchParams.get('v'), 'livre');
+    assert.equal((await rpc('getPrefs', ['last_ref'])).last_ref, 'Mateus 1');
+    await page.getByRole('button', { name: 'Anterior', exact: true }).click();
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Malaquias 4');
+
+    await open(page, q({ ref: 'Gênesis 1', v: 'livre' }));
+    assert.equal(await page.getByRole('button', { name: 'Anterior', exact: true }).isDisabled(), true);
+    await context.close();
+  });
+
+  test('keys: k from nothing selects the last verse, j/k walk and stop at 1, h toggles yellow, arrows turn chapters', async () => {
+    const { page, context } = await fresh();
+    await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+    await page.keyboard.press('k');
+    assert.deepEqual(await pressed(page), [39]);
+    await page.getByRole('toolbar', { name: 'Ações do versículo' }).getByRole('button', { name: 'Limpar a seleção' }).click();
+    await page.keyboard.press('j');
+    assert.deepEqual(await pressed(page), [1]);
+    await page.keyboard.press('k');
+    assert.deepEqual(await pressed(page), [1]);
+    await page.keyboard.press('j');
+    await page.keyboard.press('j');
+    assert.deepEqual(await pressed(page), [3]);
+    await page.keyboard.press('h');
+    await page.waitForFunction(() => document.querySelector('li[data-verse="3"]')?.dataset.highlight === 'yellow');
+    await page.keyboard.press('h');
+    await page.waitForFunction(() => !document.querySelector('li[data-verse="3"]')?.dataset.highlight);
+    // keys typed into a field stay there
+    await page.getByRole('combobox', { name: 'Buscar' }).click();
+    await page.keyboard.type('jk');
+    assert.deepEqual(await pressed(page), [3]);
+    await page.locator('.reader-titles h1').click();
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Romanos 9');
+    await context.close();
+  });
+
+  test('n = 50 on a 30-verse chapter asks for a note on verse 30 and leaves the address', async () => {
+    const { page, context } = await fresh();
+    await open(page, q({ ref: 'Gênesis 38', v: 'livre', n: '50' }));
+    const request = page.locator('.composer-request');
+    await request.waitFor();
+    assert.equal(await request.getAttribute('data-first'), '30');
+    assert.equal(await request.getAttribute('data-last'), '30');
+    await page.waitForFunction(() => !new URL(location.href).searchParams.has('n'));
+    assert.equal(new URL(page.url()).searchParams.get('ref'), 'Gênesis 38');
+    await context.close();
+  });
+
+  test('parallel columns: three parallels hide "+ Comparar versão"; removing one brings it back', async () => {
+    const { page, context, problems } = await fresh();
+    await open(page, q({ ref: 'Romanos 8', v: 'livre', p: 'web,kjv' }));
+    const picker = page.getByRole('combobox', { name: 'Adicionar versão em paralelo' });
+    const headers = () => page.locator('.parallel-head [role="columnheader"]').evaluateAll((hs) => hs.map((h) => h.firstChild.textContent));
+    assert.deepEqual(await headers(), ['Bíblia Livre', 'WEB', 'KJV']);
+    await picker.selectOption('tischendorf');
+    await page.waitForFunction(() => new URL(location.href).searchParams.get('p') === 'web,kjv,tischendorf');
+    await page.locator('.parallel-head [role="columnheader"]').nth(3).waitFor();
+    assert.deepEqual(await headers(), ['Bíblia Livre', 'WEB', 'KJV', 'Tischendorf']);
+    assert.equal(await picker.count(), 0);
+    // each column in its own language
+    assert.equal(await page.locator('.parallel-row.verse').first().locator('[role="cell"]').nth(3).getAttribute('lang'), 'grc');
+    await page.getByRole('button', { name: 'Remover KJV' }).click();
+    await picker.waitFor();
+    assert.deepEqual(await headers(), ['Bíblia Livre', 'WEB', 'Tischendorf']);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('failures show the card with the message and its buttons', async () => {
+    const { page, context } = await fresh();
+    for (const [ref, message] of [
+      ['Xyzzy 1', 'Não entendi a referência “Xyzzy 1”. Tente, por exemplo, “Romanos 8:1-4” ou “Jo 3:16”.'],
+      ['Romanos 99', 'Romanos tem 16 capítulos.'],
+      ['Carta de Jeremias 1', 'Nenhuma versão instalada contém Carta de Jeremias.'],
+    ]) {
+      await open(page, q({ ref }));
+      assert.equal(await title(page), 'Passagem não encontrada');
+      assert.equal(await page.getByRole('alert').textContent(), message);
+    }
+    await page.getByRole('button', { name: 'Tentar de novo' }).click();
+    await page.locator('.passage-failure').waitFor();
+    await page.getByRole('button', { name: 'Ir para Romanos 8:1-4' }).click();
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Romanos 8:1–4');
+    await context.close();
+  });
+
+  test('with reduced motion a chapter change never animates; without it the page turns', async () => {
+    for (const [reducedMotion, turns] of [
+      ['reduce', false],
+      ['no-preference', true],
+    ]) {
+      const { page, context } = await fresh({ pageTurn: true }, { reducedMotion });
+      await page.addInitScript(() => {
+        window.__leaves = 0;
+        new MutationObserver((records) => {
+          for (const r of records) for (const n of r.addedNodes) if (n.classList?.contains('page-leaf')) window.__leaves++;
+        }).observe(document, { childList: true, subtree: true });
+      });
+      await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+      await page.getByRole('button', { name: 'Próximo', exact: true }).click();
+      await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Romanos 9');
+      await page.waitForTimeout(100);
+      assert.equal((await page.evaluate(() => window.__leaves)) > 0, turns, `reducedMotion ${reducedMotion}`);
+      await page.waitForFunction(() => !document.querySelector('.page-leaf'), null, { timeout: 3000 });
+      await context.close();
+    }
+  });
+});
+
+describe('search box', { skip }, () => {
+  test('lists verse and note hits with highlighted snippets; Enter on "Jo 3:16" opens it', async () => {
+    const note = await rpc('createNote', { book: 43, chapter: 3, verseStart: 16, body: 'O amor de Deus alcança o mundo inteiro.' });
+    const { page, context } = await fresh();
+    await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+    const box = page.getByRole('combobox', { name: 'Buscar' });
+    await box.fill('amor de Deus');
+    const drop = page.getByRole('listbox', { name: 'Resultados da busca' });
+    await drop.getByRole('group', { name: 'Versículos' }).getByRole('option').first().waitFor();
+    const notes = drop.getByRole('group', { name: 'Minhas notas' });
+    assert.match(await notes.getByRole('option').first().textContent(), /João 3:16/);
+    assert.ok((await drop.locator('mark').count()) > 0);
+    assert.equal(await drop.getByRole('group', { name: 'Ir para' }).count(), 0);
+    await page.keyboard.press('Escape');
+    await drop.waitFor({ state: 'detached' });
+
+    await box.fill('Jo 3:16');
+    await drop.getByRole('group', { name: 'Ir para' }).getByRole('option', { name: 'João 3:16' }).waitFor();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'João 3:16');
+    assert.equal(await box.inputValue(), '');
+    assert.equal(new URL(page.url()).searchParams.get('v'), 'livre');
+
+    await box.fill('zzzqqq');
+    await drop.getByText('Nada encontrado para “zzzqqq”.').waitFor();
+    await box.fill('a');
+    await page.waitForTimeout(400);
+    assert.equal(await drop.count(), 0);
+    await rpc('deleteNote', note.id);
+    await context.close();
+  });
+});
+
+describe('ask panel', { skip }, () => {
+  test('sends from three characters, cuts the question at 500 and keeps it after answering', async () => {
+    const { page, context } = await fresh();
+    await page.goto(server.at());
+    const field = page.getByLabel('Sua pergunta');
+    const send = page.getByRole('button', { name: 'Perguntar' });
+    await field.fill('fé');
+    assert.equal(await send.isDisabled(), true);
+    await field.fill('  fé   ');
+    assert.equal(await send.isDisabled(), true);
+    await field.fill('x'.repeat(501));
+    assert.equal((await field.inputValue()).length, 500);
+    await field.fill('O que Romanos 8 diz sobre a condenação?');
+    assert.equal(await send.isDisabled(), false);
+    await page.keyboard.press('Enter');
+    // the sources with their notice, or the failure under the field
+    await page.locator('.ask-notice, .ask-error').first().waitFor();
+    assert.equal(await field.inputValue(), 'O que Romanos 8 diz sobre a condenação?');
+    await context.close();
+  });
+});
+
+// Pictures of the reader for a person to look at (KALAMO_SHOTS).
+test('reader screenshots', { skip: skip || !process.env.KALAMO_SHOTS }, async () => {
+  const dir = process.env.KALAMO_SHOTS;
+  fs.mkdirSync(dir, { recursive: true });
+  for (const [width, height, theme, params] of [
+    [1440, 900, 'light', { ref: 'Romanos 8', v: 'livre' }],
+    [1440, 900, 'dark', { ref: 'Salmos 23', v: 'livre', p: 'web,tischendorf' }],
+    [1100, 800, 'light', { ref: 'João 1', v: 'livre', p: 'web' }],
+    [390, 844, 'light', { ref: 'Romanos 8', v: 'livre', p: 'web' }],
+    [390, 844, 'dark', { ref: 'Salmos 23', v: 'livre' }],
+  ]) {
+    const { page, context } = await fresh({ theme, mode: width > 1200 && theme === 'light' ? 'read' : 'study' }, { width, height });
+    await open(page, q(params));
+    await verseButton(page, 3).click();
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(dir, `reader-${width}-${theme}.png`) });
+    await context.close();
+  }
+});

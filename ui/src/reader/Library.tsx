@@ -1,0 +1,107 @@
+// The library lists of the reader: books by testament, versions by language, recent notes.
+import { TESTAMENT_LABEL, type BookEntry, type Column, type LanguageGroup, type NoteCard, type Testament } from './types';
+
+export function BookList(props: { books: BookEntry[]; current: number; onOpen: (book: BookEntry) => void }) {
+  const groups = (['OT', 'NT', 'DC'] as Testament[])
+    .map((t) => ({ t, books: props.books.filter((b) => b.testament === t) }))
+    .filter((g) => g.books.length > 0);
+  return (
+    <section className="lib-section" aria-label="Biblioteca">
+      <h2 className="lib-title">
+        Biblioteca <span className="lib-count">{props.books.length} livros</span>
+      </h2>
+      {groups.map((g) => (
+        <div key={g.t} className="lib-group">
+          {groups.length > 1 && <h3 className="lib-heading">{TESTAMENT_LABEL[g.t]}</h3>}
+          <ul className="lib-books">
+            {g.books.map((b) => (
+              <li key={b.id}>
+                <button
+                  type="button"
+                  className="lib-book"
+                  aria-current={b.id === props.current ? 'true' : undefined}
+                  onClick={() => props.onOpen(b)}
+                >
+                  <span>{b.name}</span>
+                  <span className="lib-chapters">{b.chapters}</span>
+                </button>
+              </li>
+            ))}
+          </ul>
+        </div>
+      ))}
+    </section>
+  );
+}
+
+const ROLE_LABEL = { main: 'principal', parallel: 'em paralelo', original: 'original' } as const;
+
+export function VersionList(props: {
+  groups: LanguageGroup[];
+  columns: Column[];
+  count: number;
+  onChoose: (id: string) => void;
+}) {
+  const mainLang = props.columns[0]?.lang;
+  const order = (id: string) => {
+    const i = props.columns.findIndex((c) => c.id === id);
+    return i < 0 ? Number.MAX_SAFE_INTEGER : i;
+  };
+  return (
+    <section className="lib-section" aria-label="Versões">
+      <h2 className="lib-title">
+        Versões <span className="lib-count">{props.count}</span>
+      </h2>
+      {props.groups.map((g) => {
+        // shown versions first, in column order; the rest keep library order
+        const items = g.items.map((d, i) => ({ d, i })).sort((a, b) => order(a.d.id) - order(b.d.id) || a.i - b.i);
+        return (
+          <details key={g.lang} className="lib-group" open={g.lang === mainLang}>
+            <summary className="lib-heading">{g.langName}</summary>
+            <ul className="lib-versions">
+              {items.map(({ d }) => {
+                const role = props.columns.find((c) => c.id === d.id)?.role;
+                return (
+                  <li key={d.id}>
+                    <button
+                      type="button"
+                      className="lib-version"
+                      aria-current={role === 'main' ? 'true' : undefined}
+                      title={d.name}
+                      onClick={() => props.onChoose(d.id)}
+                    >
+                      <span className="role-dot" data-role={role ?? 'none'} aria-label={role ? ROLE_LABEL[role] : undefined} />
+                      <span>{d.label}</span>
+                    </button>
+                  </li>
+                );
+              })}
+            </ul>
+          </details>
+        );
+      })}
+    </section>
+  );
+}
+
+export function RecentNotes(props: { notes: NoteCard[]; onOpen: (note: NoteCard) => void }) {
+  return (
+    <section className="lib-section" aria-label="Notas recentes">
+      <h2 className="lib-title">Notas recentes</h2>
+      {props.notes.length === 0 ? (
+        <p className="lib-empty">Suas notas mais recentes aparecerão aqui.</p>
+      ) : (
+        <ul className="lib-notes">
+          {props.notes.map((n) => (
+            <li key={n.id}>
+              <button type="button" className="lib-note" onClick={() => props.onOpen(n)}>
+                <strong>{n.title}</strong>
+                <span>{n.preview}</span>
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,149 @@
+// The verse actions bar: the selected verses' reference, the highlight colours and the actions.
+import { useEffect, useRef, useState } from 'react';
+
+import { commonColor, copyText, selectionReference } from './selection';
+import { MARK_COLORS, type MarkColor, type PassageView } from './types';
+
+export type ToolTab = 'xref' | 'versions' | 'original';
+
+const COLOR_LABEL: Record<MarkColor, string> = {
+  yellow: 'Amarelo',
+  green: 'Verde',
+  blue: 'Azul',
+  pink: 'Rosa',
+  purple: 'Roxo',
+};
+
+async function writeClipboard(text: string): Promise<void> {
+  try {
+    await navigator.clipboard.writeText(text);
+    return;
+  } catch {
+    // fall back to a hidden field and the copy command
+  }
+  const field = document.createElement('textarea');
+  field.value = text;
+  field.setAttribute('readonly', '');
+  field.style.position = 'fixed';
+  field.style.opacity = '0';
+  document.body.appendChild(field);
+  field.select();
+  const ok = document.execCommand('copy');
+  field.remove();
+  if (!ok) throw new Error('copy refused');
+}
+
+export function VerseActions(props: {
+  passage: PassageView;
+  verses: number[];
+  narrow: boolean;
+  onHighlight: (color: MarkColor | null) => Promise<void>;
+  onNote: () => void;
+  onTool: (tab: ToolTab) => void;
+  onClear: () => void;
+}) {
+  const { passage, verses } = props;
+  const [copied, setCopied] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(timer.current), []);
+
+  const main = passage.columns[0].id;
+  const textOf = (v: number) => passage.rows.find((r) => r.verse === v)?.texts[main] ?? '';
+  const highlightOf = (v: number) => passage.marks.find((m) => m.verse === v && m.style === 'highlight')?.color ?? null;
+  const common = commonColor(verses, highlightOf);
+  const reference = selectionReference(passage.bookName, passage.chapter, verses);
+  const text = copyText(passage.bookName, passage.chapter, verses, textOf);
+  const canShare = typeof navigator.share === 'function';
+
+  const mark = async (color: MarkColor | null) => {
+    setError(null);
+    try {
+      await props.onHighlight(color);
+    } catch {
+      setError('Não foi possível salvar a marca.');
+    }
+  };
+
+  return (
+    <div className={`verse-actions ${props.narrow ? 'dock' : 'floating'}`} role="toolbar" aria-label="Ações do versículo">
+      <div className="va-head">
+        <strong className="va-ref">{reference}</strong>
+        {verses.length > 1 && <span className="va-count">{verses.length} versículos</span>}
+        <button type="button" className="va-close" aria-label="Limpar a seleção" title="Limpar a seleção" onClick={props.onClear}>
+          ×
+        </button>
+      </div>
+      <div className="va-colors" role="group" aria-label="Grifar">
+        <span className="va-label">Grifar</span>
+        {MARK_COLORS.map((c) => (
+          <button
+            key={c}
+            type="button"
+            className="va-color"
+            data-color={c}
+            aria-label={COLOR_LABEL[c]}
+            title={COLOR_LABEL[c]}
+            aria-pressed={common === c}
+            onClick={() => void mark(common === c ? null : c)}
+          />
+        ))}
+        <button type="button" className="va-uncolor" aria-label="Remover grifo" title="Remover grifo" onClick={() => void mark(null)}>
+          ⌀
+        </button>
+      </div>
+      <div className="va-buttons">
+        <button type="button" className="button" onClick={props.onNote}>
+          Nota
+        </button>
+        <button type="button" className="button" onClick={() => props.onTool('xref')}>
+          Referências
+        </button>
+        <button type="button" className="button" onClick={() => props.onTool('versions')}>
+          Comparar
+        </button>
+        <button type="button" className="button" onClick={() => props.onTool('original')}>
+          Palavra
+        </button>
+        <button
+          type="button"
+          className="button"
+          onClick={async () => {
+            setError(null);
+            try {
+              await writeClipboard(text);
+              setCopied(true);
+              clearTimeout(timer.current);
+              timer.current = setTimeout(() => setCopied(false), 1800);
+            } catch {
+              setError('Não foi possível copiar. Selecione o texto e copie manualmente.');
+            }
+          }}
+        >
+          {copied ? 'Copiado' : 'Copiar'}
+        </button>
+        {canShare && (
+          <button
+            type="button"
+            className="button"
+            onClick={async () => {
+              setError(null);
+              try {
+                await navigator.share({ title: reference, text });
+              } catch (e) {
+                if (!(e instanceof DOMException && e.name === 'AbortError')) setError('Não foi possível compartilhar.');
+              }
+            }}
+          >
+            Enviar
+          </button>
+        )}
+      </div>
+      {error && (
+        <p className="va-error" role="alert">
+          {error}
+        </p>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,223 @@
+// The one search box: the typed text is read as a passage, searched in one Bible version and in
+// the user's notes at once; the drop-down lists the three kinds of result.
+import { useEffect, useId, useMemo, useRef, useState } from 'react';
+
+import { invoke } from '../bridge/bridge';
+import { Icon } from '../shell/icons';
+import { searchTarget } from '../shell/passage';
+import { DEBOUNCE_MS, queryOf, ResultCache } from './searchCache';
+
+interface Hit {
+  title: string;
+  ref: string;
+  snippet: string;
+}
+
+interface SearchResult {
+  reference: { title: string; ref: string } | null;
+  verses: (Hit & { translationId: string })[];
+  notes: (Hit & { id: string })[];
+}
+
+type Segment = { text: string; hit: boolean };
+
+// A result with every snippet already cut into plain and highlighted stretches.
+export interface ShownResult {
+  query: string;
+  result: SearchResult;
+  verseSnippets: Segment[][];
+  noteSnippets: Segment[][];
+}
+
+async function runSearch(query: string, version: string | null): Promise<ShownResult> {
+  const result = await invoke<SearchResult>('searchBible', { query, version });
+  const snippets = [...result.verses, ...result.notes].map((h) => h.snippet);
+  const split = snippets.length ? await invoke<Segment[][]>('text.splitSnippets', snippets) : [];
+  return {
+    query,
+    result,
+    verseSnippets: split.slice(0, result.verses.length),
+    noteSnippets: split.slice(result.verses.length),
+  };
+}
+
+function Snippet({ segments }: { segments: Segment[] | undefined }) {
+  return (
+    <span className="search-snippet">
+      {(segments ?? []).map((s, i) => (s.hit ? <mark key={i}>{s.text}</mark> : <span key={i}>{s.text}</span>))}
+    </span>
+  );
+}
+
+interface Entry {
+  key: string;
+  ref: string;
+  title: string;
+  segments?: Segment[];
+}
+
+export function SearchBox(props: { version: string | null; onOpen: (ref: string) => void; autoFocus?: boolean }) {
+  const [text, setText] = useState('');
+  const [query, setQuery] = useState<string | null>(null);
+  const [shown, setShown] = useState<ShownResult | null>(null);
+  const [loading, setLoading] = useState(false);
+  const [open, setOpen] = useState(false);
+  const [active, setActive] = useState(-1);
+  const cache = useMemo(() => new ResultCache<ShownResult>(), []);
+  const input = useRef<HTMLInputElement>(null);
+  const listId = useId();
+
+  // 250 ms after the last keystroke the trimmed text becomes the query.
+  useEffect(() => {
+    const timer = setTimeout(() => setQuery(queryOf(text)), DEBOUNCE_MS);
+    return () => clearTimeout(timer);
+  }, [text]);
+
+  const search = async (q: string): Promise<ShownResult | null> => {
+    const kept = cache.get(q, props.version);
+    if (kept) return kept;
+    try {
+      const r = await runSearch(q, props.version);
+      cache.set(q, props.version, r);
+      return r;
+    } catch {
+      return null; // a failed search shows no results and no error
+    }
+  };
+
+  useEffect(() => {
+    if (!query) {
+      setShown(null);
+      return;
+    }
+    let live = true;
+    const kept = cache.get(query, props.version);
+    if (kept) {
+      setShown(kept);
+      return;
+    }
+    setLoading(true);
+    void search(query).then((r) => {
+      if (!live) return;
+      setShown(r ?? { query, result: { reference: null, verses: [], notes: [] }, verseSnippets: [], noteSnippets: [] });
+      setLoading(false);
+    });
+    return () => {
+      live = false;
+      setLoading(false);
+    };
+  }, [query, props.version]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  const entries: { heading: string; items: Entry[] }[] = [];
+  const current = shown && shown.query === query ? shown : null;
+  if (current) {
+    const { result } = current;
+    if (result.reference) entries.push({ heading: 'Ir para', items: [{ key: 'ref', ref: result.reference.ref, title: result.reference.title }] });
+    if (result.verses.length)
+      entries.push({
+        heading: 'Versículos',
+        items: result.verses.map((v, i) => ({ key: `v${i}`, ref: v.ref, title: v.title, segments: current.verseSnippets[i] })),
+      });
+    if (result.notes.length)
+      entries.push({
+        heading: 'Minhas notas',
+        items: result.notes.map((n, i) => ({ key: `n${i}`, ref: n.ref, title: n.title, segments: current.noteSnippets[i] })),
+      });
+  }
+  const flat = entries.flatMap((g) => g.items);
+
+  const reset = () => {
+    setText('');
+    setQuery(null);
+    setOpen(false);
+    setActive(-1);
+    input.current?.blur();
+  };
+  const choose = (ref: string) => {
+    reset();
+    props.onOpen(ref);
+  };
+
+  const onEnter = async () => {
+    if (active >= 0 && flat[active]) return choose(flat[active].ref);
+    const q = queryOf(text);
+    if (!q) return;
+    const r = shown && shown.query === q ? shown : await search(q);
+    const target = r ? searchTarget(r.result) : null;
+    if (target) choose(target);
+  };
+
+  const showDrop = open && !!query;
+  return (
+    <div
+      className="search-box-wrap"
+      onBlur={(e) => {
+        if (!e.currentTarget.contains(e.relatedTarget as Node | null)) setOpen(false);
+      }}
+    >
+      <div className="search-box" role="search">
+        <Icon name="search" />
+        <input
+          ref={input}
+          role="combobox"
+          aria-label="Buscar"
+          aria-expanded={showDrop}
+          aria-controls={listId}
+          aria-autocomplete="list"
+          placeholder="Buscar passagem ou texto…"
+          value={text}
+          autoFocus={props.autoFocus}
+          onFocus={() => setOpen(true)}
+          onChange={(e) => {
+            setText(e.target.value);
+            setOpen(true);
+            setActive(-1);
+          }}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter') {
+              e.preventDefault();
+              void onEnter();
+            } else if (e.key === 'Escape') {
+              setOpen(false);
+            } else if (e.key === 'ArrowDown' && flat.length) {
+              e.preventDefault();
+              setOpen(true);
+              setActive((a) => (a + 1) % flat.length);
+            } else if (e.key === 'ArrowUp' && flat.length) {
+              e.preventDefault();
+              setActive((a) => (a <= 0 ? flat.length - 1 : a - 1));
+            }
+          }}
+        />
+      </div>
+      {showDrop && (
+        <div className="search-drop" id={listId} role="listbox" aria-label="Resultados da busca">
+          {!current && loading && <p className="search-status" role="status">Buscando…</p>}
+          {current && flat.length === 0 && <p className="search-status">Nada encontrado para “{current.query}”.</p>}
+          {entries.map((g) => (
+            <div key={g.heading} role="group" aria-label={g.heading} className="search-group">
+              <div className="search-heading">{g.heading}</div>
+              {g.items.map((item) => {
+                const index = flat.indexOf(item);
+                return (
+                  <div
+                    key={item.key}
+                    role="option"
+                    aria-selected={index === active}
+                    tabIndex={-1}
+                    className="search-item"
+                    onMouseDown={(e) => e.preventDefault()}
+                    onClick={() => choose(item.ref)}
+                  >
+                    <span className="search-title">{item.title}</span>
+                    {item.segments && <Snippet segments={item.segments} />}
+                  </div>
+                );
+              })}
+            </div>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
