@@ -11,6 +11,7 @@ packages=(
   nodejs chromium
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qtkeychain-qt6-dev
   libgl-dev
+  libsword-utils sword-text-web
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "api/core.h"
 
 #include "api/device_methods.h"
+#include "api/pref_methods.h"
 #include "api/study_methods.h"
 #include "api/text_methods.h"
 #include "host/data_dir.h"
@@ -31,6 +32,7 @@ MethodTable Core::buildMethods() {
   addDeviceMethods(table, device_);
   addTextMethods(table);
   addStudyMethods(table, study_, workers_);  // workers_ is only used once calls arrive
+  addPrefMethods(table, study_, device_, events_);
   return table;
 }
 

@@ -1,10 +1,17 @@
 #include "app/self_test.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
 #include <QTimer>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
 #include "app/main_window.h"
 
@@ -34,6 +41,24 @@ QString pollPage(KalamoPage* page, const QString& script, int timeoutMs) {
     }
   }
   return result;
+}
+
+// Milliseconds since this process started, from the kernel's record of its start (10 ms steps).
+double processAgeMs() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  // Fields after the command name start at the third; the start time is the 22nd.
+  for (int i = 3; i < 22 && fields >> field;) ++i;
+  unsigned long long startTicks = 0;
+  if (!(fields >> startTicks)) return -1;
+  timespec now{};
+  ::clock_gettime(CLOCK_BOOTTIME, &now);
+  const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+  return nowMs - startTicks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace
@@ -78,6 +103,36 @@ int runSelfTest(MainWindow& window, const QString& screenshot) {
   QString roundTrip = pollPage(window.kalamoPage(), QStringLiteral("window.__selfTest||''"), 10000);
   check(roundTrip == QStringLiteral("resposta:ok") && window.bridge()->repliesSent() >= before + 2,
         QStringLiteral("ponte ida e volta (%1)").arg(roundTrip));
+
+  window.kalamoPage()->runJavaScript(
+      QStringLiteral("window.kalamo.invoke('getPlanProgress')"
+                     ".then(v=>{window.__selfTestStudy=Array.isArray(v)?'lista':'outro'},"
+                     "e=>{window.__selfTestStudy='erro:'+e.message})"));
+  QString study =
+      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestStudy||''"), 10000);
+  check(study == QStringLiteral("lista"),
+        QStringLiteral("serviço de estudo responde (%1)").arg(study));
+
+  // Start-up time: the page's first contentful paint on the wall clock, against the moment the
+  // process started (both on the wall clock, read now).
+  const QString paintedAgo = pollPage(
+      window.kalamoPage(),
+      QStringLiteral("(()=>{const p=performance.getEntriesByName('first-contentful-paint')[0];"
+                     "return p?String(performance.now()-p.startTime):''})()"),
+      5000);
+  const double age = processAgeMs();
+  if (!paintedAgo.isEmpty() && age > 0)
+    out << "      primeiro quadro pintado: " << QString::number(age - paintedAgo.toDouble(), 'f', 0)
+        << " ms após o início do processo\n";
+
+  window.kalamoPage()->runJavaScript(QStringLiteral(
+      "(async()=>{const t=[];for(let i=0;i<200;i++){const a=performance.now();"
+      "await window.kalamo.invoke('device.get','kalamo:self-test');t.push(performance.now()-a)}"
+      "t.sort((x,y)=>x-y);window.__selfTestBridge=t[100].toFixed(3)})()"));
+  const QString bridgeMs =
+      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestBridge||''"), 20000);
+  if (!bridgeMs.isEmpty())
+    out << "      ponte: mediana de " << bridgeMs << " ms por chamada (200 chamadas)\n";
 
   QString fonts = pollPage(
       window.kalamoPage(),

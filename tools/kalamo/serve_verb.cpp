@@ -1,4 +1,6 @@
-// kalamo serve [--port P] [--assets DIR]: browser mode on 127.0.0.1 until interrupted.
+// kalamo serve [--port P] [--assets DIR] [--shipped-packs DIR]: browser mode on 127.0.0.1 until
+// interrupted. --shipped-packs copies the packs the program ships with into the data directory
+// first, as the desktop program does at every start.
 
 #include <pthread.h>
 #include <signal.h>
@@ -6,12 +8,14 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "api/core.h"
 #include "api/http_server.h"
+#include "host/shipped_packs.h"
 #include "verbs.h"
 
 namespace kalamo::cli {
@@ -32,6 +36,7 @@ std::filesystem::path defaultAssets() {
 int run_serve(const Args& args) {
   int port = 0;
   std::filesystem::path assets = defaultAssets();
+  std::optional<std::filesystem::path> shipped;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--port" && i + 1 < args.size()) {
       try {
@@ -45,8 +50,13 @@ int run_serve(const Args& args) {
       }
     } else if (args[i] == "--assets" && i + 1 < args.size()) {
       assets = args[++i];
+    } else if (args[i] == "--shipped-packs" && i + 1 < args.size()) {
+      shipped = args[++i];
     } else {
-      std::fputs("uso: kalamo [--data-dir PASTA] serve [--port P] [--assets PASTA]\n", stderr);
+      std::fputs(
+          "uso: kalamo [--data-dir PASTA] serve [--port P] [--assets PASTA] [--shipped-packs "
+          "PASTA]\n",
+          stderr);
       return 2;
     }
   }
@@ -63,6 +73,7 @@ int run_serve(const Args& args) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   try {
+    if (shipped) host::copy_shipped_packs(shipped, std::cerr);
     api::Core core({api::dataDirectoryOrNone()});
     api::HttpServer server(core, assets);
     server.bind(port);

@@ -27,7 +27,7 @@ export interface PrefsBackend {
   load(): string | null;
   save(text: string): void;
   migrate(local: Record<string, string | null>): Promise<Record<string, string | null>>;
-  setPref(key: string, value: string | null): Promise<unknown>;
+  savePref(key: string, value: string | null): Promise<unknown>;
   prefersDark(): boolean;
 }
 
@@ -35,7 +35,7 @@ export const bridgeBackend: PrefsBackend = {
   load: () => deviceStorage.getItem(PREFS_STORAGE_KEY),
   save: (text) => deviceStorage.setItem(PREFS_STORAGE_KEY, text),
   migrate: (local) => invoke<Record<string, string | null>>('migratePrefs', local),
-  setPref: (key, value) => invoke('setPref', key, value),
+  savePref: (key, value) => invoke('savePrefQuietly', key, value),
   prefersDark: systemPrefersDark,
 };
 
@@ -95,7 +95,7 @@ export class ReadingPrefsStore {
   private setField<K extends keyof ReadingPrefs>(field: K, value: ReadingPrefs[K]): void {
     this.prefs = { ...this.prefs, [field]: value };
     this.publish(true);
-    this.backend.setPref(SETTING_KEYS[field], settingValue(field, value)).catch(() => undefined);
+    this.backend.savePref(SETTING_KEYS[field], settingValue(field, value)).catch(() => undefined);
   }
 
   private start(): void {
