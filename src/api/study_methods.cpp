@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/passage_methods.h"
+#include "api/links_methods.h"
 #include "api/study_registrar.h"
 #include "api/sync_methods.h"
 #include "data/repos/record_json.h"
@@ -180,6 +181,7 @@ void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorke
   addContentMethods(def);
   addSyncMethods(def);
   addPassageMethods(def);
+  addLinksMethods(def);
   def("generateSummary", [](S& s, A a) -> json { s.generateSummary(a.at(0), a.optText(1)); });
   addPackMethods(table, def, service, workers);
 }

@@ -240,6 +240,12 @@ std::vector<Note> NotesRepo::recent(std::int64_t limit) {
   return notesFromRows(db_.all(selectLive(" ORDER BY updated_at DESC, seq DESC LIMIT ?"), {limit}));
 }
 
+std::int64_t NotesRepo::countLive() {
+  return db_.get("SELECT count(*) AS n FROM notes WHERE deleted_at IS NULL")
+      ->at("n")
+      .get<std::int64_t>();
+}
+
 std::vector<Note> NotesRepo::withLinks(std::int64_t limit) {
   return notesFromRows(
       db_.all(selectLive(" AND instr(body, '[[') > 0 ORDER BY updated_at DESC, seq DESC LIMIT ?"),

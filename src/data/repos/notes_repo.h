@@ -42,6 +42,8 @@ class NotesRepo {
   std::map<std::int64_t, std::int64_t> countsByVerse(std::int64_t book, std::int64_t chapter);
   // Live notes, newest change first.
   std::vector<Note> recent(std::int64_t limit = 20);
+  // The number of live notes.
+  std::int64_t countLive();
   // Notes written (kind note) or sermons dated (event_date) on month/day of earlier years, at
   // most 100 back and not before the earliest note's year; newest first.
   std::vector<Note> onThisDay(int month, int day, int year, std::int64_t limit = 6);
