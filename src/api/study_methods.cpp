@@ -7,6 +7,7 @@
 
 #include "api/passage_methods.h"
 #include "api/links_methods.h"
+#include "api/home_methods.h"
 #include "api/study_registrar.h"
 #include "api/sync_methods.h"
 #include "data/repos/record_json.h"
@@ -182,6 +183,7 @@ void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorke
   addSyncMethods(def);
   addPassageMethods(def);
   addLinksMethods(def);
+  addHomeMethods(def);
   def("generateSummary", [](S& s, A a) -> json { s.generateSummary(a.at(0), a.optText(1)); });
   addPackMethods(table, def, service, workers);
 }

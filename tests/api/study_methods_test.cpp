@@ -114,6 +114,7 @@ TEST_F(StudyMethodsTest, EmptyDataDirectoryAnswersFallbacksAndNamesThePacksFolde
       {"packs.installed", json::array(), json::array()},
       {"getHymnals", json::array(), {{"ok", true}, {"hymnals", json::array()}}},
       {"getHymnalIndex", json::array(), noData},
+      {"getHome", {{{"date", "2025-01-01"}}}, noData},
       {"getHymn", {"hinos", 1}, noData},
       {"searchHymns", {"graça"}, {{"ok", true}, {"query", "graça"}, {"hits", json::array()}}},
       {"getEbooks", json::array(), {{"ok", true}, {"ebooks", json::array()}}},
@@ -143,6 +144,10 @@ TEST_F(StudyMethodsTest, HymnalAndBookMethodsOverFixturePacks) {
   EXPECT_EQ(ok("getEbooks", json::array())["ebooks"][0]["id"], "catecismo");
   EXPECT_EQ(ok("getEbookIndex", {"catecismo"})["ok"], true);
   EXPECT_EQ(ok("getEbookIndex", {"outro"})["code"], "not-found");
+  const json home = ok("getHome", {{{"date", "2025-01-23"}}});
+  EXPECT_EQ(home["ok"], true);
+  EXPECT_EQ(home["date"], "2025-01-23");
+  EXPECT_EQ(ok("getHome", {{{"date", "2025-02-30"}}})["code"], "bad-reference");
   EXPECT_EQ(error("getHymn", {"hinos", "1"}), "Argumento 2 de getHymn deve ser um número inteiro.");
 }
 
@@ -187,6 +192,7 @@ TEST_F(StudyMethodsTest, MalformedArgumentsAreRefusedBeforeAnyDatabaseIsOpened) 
       {"setPref", {"reading_theme", 3}, "Argumento 2 de setPref deve ser um texto."},
       {"packs.download", {{{"id", "x"}}}, "Argumento 2 de packs.download deve ser um texto."},
       {"packs.remove", json::array(), "Argumento 1 de packs.remove deve ser um texto."},
+      {"getHome", {"2025-01-01"}, "Argumento 1 de getHome deve ser um objeto."},
   };
   for (const auto& [method, args, message] : cases)
     EXPECT_EQ(error(method, args), message) << method << " " << args;

@@ -1,0 +1,134 @@
+#include "data/services/home.h"
+
+#include <algorithm>
+
+#include "data/packs/bible_library.h"
+#include "data/packs/devotional_pack.h"
+#include "data/packs/library_lookups.h"
+#include "data/packs/version_descriptor.h"
+#include "data/repos/notes_repo.h"
+#include "data/repos/settings_repo.h"
+#include "data/services/envelope.h"
+#include "data/services/home_stories.h"
+#include "data/services/note_card.h"
+#include "data/services/request_fields.h"
+#include "text/home_day.h"
+#include "text/reference.h"
+
+namespace kalamo::data {
+
+using nlohmann::json;
+
+namespace {
+
+// The same words as the passage view's.
+constexpr const char* kNoBible =
+    "Nenhuma Bíblia instalada. Gere os pacotes com o comando kalamo-pack defaults e copie-os "
+    "para a pasta de pacotes.";
+constexpr const char* kFallbackResume = "Romanos 8:1-4";
+constexpr std::int64_t kStoryNotes = 6;
+constexpr std::size_t kRecentCards = 5;
+
+struct Resume {
+  std::string ref;
+  std::string title;
+  int book = 0;
+  VersionDescriptor version;
+};
+
+// The passage `text` in an installed translation (`version` when it has the book), or none when
+// the text names no passage or no translation holds its book, chapter and first verse.
+std::optional<Resume> tryResume(BibleLibrary& library, const std::string& text,
+                                const std::optional<std::string>& version) {
+  const auto ref = text::parseReference(text, {"pt"});
+  if (!ref) return std::nullopt;
+  const auto id = resolveVersionForBook(library, ref->book, version);
+  if (!id) return std::nullopt;
+  const int chapter = ref->chapter.value_or(1);
+  if (chapter > library.chapterCountOf(*id, ref->book)) return std::nullopt;
+  if (ref->verseStart.value_or(1) > library.getVerseCount(*id, ref->book, chapter))
+    return std::nullopt;
+  return Resume{text, text::displayReference(text::formatReference(*ref)), ref->book,
+                versionDescriptor(library.translation(*id))};
+}
+
+std::vector<std::string> splitSeen(const std::optional<std::string>& value) {
+  std::vector<std::string> ids;
+  if (!value) return ids;
+  std::size_t from = 0;
+  while (from <= value->size()) {
+    std::size_t comma = value->find(',', from);
+    if (comma == std::string::npos) comma = value->size();
+    if (comma > from) ids.push_back(value->substr(from, comma - from));
+    from = comma + 1;
+  }
+  return ids;
+}
+
+json orNull(const std::optional<std::string>& value) { return value ? json(*value) : json(); }
+
+}  // namespace
+
+json getHome(StudyData& data, const json& request) {
+  const json dateField = request.is_object() ? request.value("date", json()) : json();
+  const std::string dateText = dateField.is_string() ? dateField.get<std::string>()
+                               : dateField.is_null() ? ""
+                                                     : dateField.dump();
+  const auto date = text::parseLocalDate(dateText);
+  if (!date)
+    return failureEnvelope("bad-reference", "Data inválida: \u201C" + dateText + "\u201D.");
+  if (!data.bible || data.bible->listTranslations().empty())
+    return failureEnvelope("no-data", kNoBible);
+  const std::string lang = stringField(request, "lang").value_or("pt");
+  BibleLibrary& library = *data.bible;
+
+  std::optional<std::string> lastRef, lastVersion, seen, verseTheme;
+  if (data.settings) {
+    lastRef = data.settings->get("last_ref");
+    lastVersion = data.settings->get("last_version");
+    seen = data.settings->get("seen:" + dateText);
+    verseTheme = data.settings->get("verse_theme");
+  }
+
+  std::optional<Resume> resume;
+  if (lastRef) resume = tryResume(library, *lastRef, lastVersion);
+  if (!resume) resume = tryResume(library, kFallbackResume, std::nullopt);
+
+  StoryOptions options{lastVersion, {}, verseTheme};
+  if (data.notes) options.recentNotes = data.notes->recent(kStoryNotes);
+
+  json versions = json::array();
+  if (resume) {
+    for (const TranslationInfo& t : library.listTranslations())
+      if (library.booksOf(t.id).count(resume->book)) versions.push_back(versionDescriptor(t));
+  }
+
+  const std::vector<Note> firstNotes(
+      options.recentNotes.begin(),
+      options.recentNotes.begin() +
+          static_cast<std::ptrdiff_t>(std::min(kRecentCards, options.recentNotes.size())));
+  const int month = int(unsigned(date->month()));
+  const int day = int(unsigned(date->day()));
+
+  json out = {
+      {"ok", true},
+      {"date", dateText},
+      {"stories", buildStories(data, *date, options)},
+      {"seen", splitSeen(seen)},
+      {"lastRef", orNull(lastRef)},
+      {"lastVersion", orNull(lastVersion)},
+      {"resume", nullptr},
+      {"versions", versions},
+      {"recent", noteCards(firstNotes)},
+      {"readings", data.readings ? json(data.readings->forDay(month, day, lang)) : json::array()},
+      {"devotionals", devotionalsForDay(data.devotionals, month, day, lang)}};
+  if (resume)
+    out["resume"] = {{"ref", resume->ref},
+                     {"title", resume->title},
+                     {"version", resume->version.id},
+                     {"versionLabel", resume->version.label},
+                     {"langName", resume->version.langName}};
+  return out;
+}
+
+}  // namespace kalamo::data
