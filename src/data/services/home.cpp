@@ -11,6 +11,7 @@
 #include "data/services/envelope.h"
 #include "data/services/home_stories.h"
 #include "data/services/note_card.h"
+#include "data/services/passage.h"
 #include "data/services/request_fields.h"
 #include "text/home_day.h"
 #include "text/reference.h"
@@ -21,10 +22,6 @@ using nlohmann::json;
 
 namespace {
 
-// The same words as the passage view's.
-constexpr const char* kNoBible =
-    "Nenhuma Bíblia instalada. Gere os pacotes com o comando kalamo-pack defaults e copie-os "
-    "para a pasta de pacotes.";
 constexpr const char* kFallbackResume = "Romanos 8:1-4";
 constexpr std::int64_t kStoryNotes = 6;
 constexpr std::size_t kRecentCards = 5;
@@ -78,7 +75,7 @@ json getHome(StudyData& data, const json& request) {
   if (!date)
     return failureEnvelope("bad-reference", "Data inválida: \u201C" + dateText + "\u201D.");
   if (!data.bible || data.bible->listTranslations().empty())
-    return failureEnvelope("no-data", kNoBible);
+    return failureEnvelope("no-data", kNoBibleMessage);
   const std::string lang = stringField(request, "lang").value_or("pt");
   BibleLibrary& library = *data.bible;
 
