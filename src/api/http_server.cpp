@@ -100,6 +100,8 @@ struct HttpServer::Impl {
       while (!csp.empty() && (csp.back() == '\n' || csp.back() == '\r')) csp.pop_back();
     }
     server.set_payload_max_length(kMaxBody);
+    // Replies are small: without this, delayed acknowledgement holds each one back ~40 ms.
+    server.set_tcp_nodelay(true);
     server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
                                 {"Referrer-Policy", "no-referrer"},
                                 {"Cross-Origin-Resource-Policy", "same-origin"}});
