@@ -16,6 +16,7 @@ namespace kalamo::data {
 namespace {
 
 using nlohmann::json;
+using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 json notFound(const std::string& message) {
@@ -57,6 +58,8 @@ TEST_F(HymnalBookServicesTest, HymnalEnvelopes) {
   for (const json& reply : {getHymnalIndex(empty, std::nullopt), getHymn(empty, "hinos", 1)}) {
     EXPECT_EQ(reply["code"], "not-found");
     EXPECT_THAT(reply["message"].get<std::string>(), StartsWith("Nenhum hinário instalado. "));
+    // The sentence names the builder's real sub-command.
+    EXPECT_THAT(reply["message"].get<std::string>(), HasSubstr("kalamo-pack christinsong "));
   }
 }
 
@@ -97,6 +100,7 @@ TEST_F(HymnalBookServicesTest, BookEnvelopes) {
   for (const json& reply : {getEbookIndex(empty, "catecismo"), getEbookSection(empty, "x", 1)}) {
     EXPECT_EQ(reply["code"], "not-found");
     EXPECT_THAT(reply["message"].get<std::string>(), StartsWith("Nenhum livro instalado. "));
+    EXPECT_THAT(reply["message"].get<std::string>(), HasSubstr("kalamo-pack sermons "));
   }
   EXPECT_EQ(getEbooks(empty), (json{{"ok", true}, {"ebooks", json::array()}}));
 }

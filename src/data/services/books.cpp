@@ -9,7 +9,7 @@ namespace kalamo::data {
 using nlohmann::json;
 
 const char* const kNoBookMessage =
-    "Nenhum livro instalado. Gere um pacote de livro com o comando kalamo-pack book e copie-o "
+    "Nenhum livro instalado. Gere um pacote de livro com o comando kalamo-pack sermons (ou creeds) e copie-o "
     "para a pasta de pacotes.";
 
 namespace {

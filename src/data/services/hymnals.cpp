@@ -9,7 +9,7 @@ namespace kalamo::data {
 using nlohmann::json;
 
 const char* const kNoHymnalMessage =
-    "Nenhum hinário instalado. Gere um pacote de hinário com o comando kalamo-pack hymnal e "
+    "Nenhum hinário instalado. Gere um pacote de hinário com o comando kalamo-pack christinsong e "
     "copie-o para a pasta de pacotes.";
 
 namespace {
