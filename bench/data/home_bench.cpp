@@ -24,6 +24,7 @@
 
 #include "data/services/home.h"
 #include "data/study_service.h"
+#include "real_packs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -31,18 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using kalamo::data::StudyService;
 using nlohmann::json;
-
-fs::path programDir;
-
-fs::path contentDir() {
-  if (const char* dir = std::getenv("KALAMO_CONTENT_DIR"); dir && *dir) return dir;
-  return KALAMO_CONTENT_DIR;
-}
-
-fs::path packTool() {
-  if (const char* tool = std::getenv("KALAMO_PACK"); tool && *tool) return tool;
-  return programDir / ".." / ".." / "tools" / "pack" / "kalamo-pack";
-}
 
 struct Setup {
   std::unique_ptr<kalamo::testing::TempDir> dir;
@@ -55,12 +44,7 @@ struct Setup {
 Setup& setup() {
   static Setup s = [] {
     Setup s;
-    const fs::path tool = packTool();
-    if (!fs::exists(tool)) {
-      s.problem = "kalamo-pack não encontrado em " + tool.string() + " (defina KALAMO_PACK)";
-      return s;
-    }
-    const fs::path content = contentDir();
+    const fs::path content = kalamo::bench::contentDir();
     const fs::path bibles = content / "bibles";
     const std::vector<std::pair<std::string, fs::path>> sources = {
         {"livre", bibles / "pt-biblia-livre/tr"},
@@ -74,20 +58,8 @@ Setup& setup() {
         {"christinsong", content / "hymnals/christ-in-song-1908/hymns"},
     };
     s.dir = std::make_unique<kalamo::testing::TempDir>();
-    fs::create_directories(s.dir->path() / "packs");
-    for (const auto& [id, source] : sources) {
-      if (!fs::exists(source)) {
-        s.problem = "conteúdo ausente: " + source.string();
-        return s;
-      }
-      const std::string command =
-          "'" + tool.string() + "' " + id + " --source '" + source.string() + "' --out '" +
-          (s.dir->path() / "packs" / (id + ".db")).string() + "' >/dev/null";
-      if (std::system(command.c_str()) != 0) {
-        s.problem = "kalamo-pack " + id + " falhou";
-        return s;
-      }
-    }
+    s.problem = kalamo::bench::buildRealPacks(s.dir->path(), sources);
+    if (!s.problem.empty()) return s;
     s.env = std::make_unique<kalamo::testing::ScopedEnv>("KALAMO_DATA_DIR", s.dir->path().string());
     s.databases = std::make_unique<kalamo::host::Databases>();
     s.service = std::make_unique<StudyService>(*s.databases);
@@ -138,7 +110,7 @@ BENCHMARK(BM_GetHome)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  programDir = fs::absolute(fs::path(argv[0])).parent_path();
+  kalamo::bench::programDir() = fs::absolute(fs::path(argv[0])).parent_path();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!setup().service)

@@ -23,6 +23,7 @@
 
 #include "data/packs/bible_library.h"
 #include "p50.h"
+#include "real_packs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -30,18 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using kalamo::data::BibleLibrary;
 using kalamo::data::DatabaseClient;
-
-fs::path programDir;
-
-fs::path contentDir() {
-  if (const char* dir = std::getenv("KALAMO_CONTENT_DIR"); dir && *dir) return dir;
-  return KALAMO_CONTENT_DIR;
-}
-
-fs::path packTool() {
-  if (const char* tool = std::getenv("KALAMO_PACK"); tool && *tool) return tool;
-  return programDir / ".." / ".." / "tools" / "pack" / "kalamo-pack";
-}
 
 // The library over livre, web and kjv, built once; null with `problem` set when impossible.
 struct Packs {
@@ -55,32 +44,15 @@ struct Packs {
 Packs& packs() {
   static Packs p = [] {
     Packs p;
-    const fs::path tool = packTool();
-    const fs::path content = contentDir();
-    if (!fs::exists(tool)) {
-      p.problem = "kalamo-pack não encontrado em " + tool.string() + " (defina KALAMO_PACK)";
-      return p;
-    }
+    const fs::path content = kalamo::bench::contentDir();
     const fs::path bibles = content / "bibles";
     const std::vector<std::pair<std::string, fs::path>> sources = {
         {"livre", bibles / "pt-biblia-livre/tr"},
         {"web", bibles / "en-web/engWEB2015eb.imp"},
         {"kjv", bibles / "en-kjv-pce/KJVPCE.imp"}};
     p.dir = std::make_unique<kalamo::testing::TempDir>();
-    fs::create_directories(p.dir->path() / "packs");
-    for (const auto& [id, source] : sources) {
-      if (!fs::exists(source)) {
-        p.problem = "conteúdo ausente: " + source.string();
-        return p;
-      }
-      const std::string command =
-          "'" + tool.string() + "' " + id + " --source '" + source.string() + "' --out '" +
-          (p.dir->path() / "packs" / (id + ".db")).string() + "' >/dev/null";
-      if (std::system(command.c_str()) != 0) {
-        p.problem = "kalamo-pack " + id + " falhou (o subcomando existe?)";
-        return p;
-      }
-    }
+    p.problem = kalamo::bench::buildRealPacks(p.dir->path(), sources);
+    if (!p.problem.empty()) return p;
     p.env = std::make_unique<kalamo::testing::ScopedEnv>("KALAMO_DATA_DIR", p.dir->path().string());
     p.databases = std::make_unique<kalamo::host::Databases>();
     std::vector<std::shared_ptr<DatabaseClient>> clients;
@@ -129,7 +101,7 @@ BENCHMARK(BM_GetVersesOfAChapter)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  programDir = fs::absolute(fs::path(argv[0])).parent_path();
+  kalamo::bench::programDir() = fs::absolute(fs::path(argv[0])).parent_path();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!packs().library)
