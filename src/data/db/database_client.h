@@ -58,6 +58,10 @@ class DatabaseClient {
   void exec(const std::string& sql);
   // One statement that returns no rows.
   RunResult run(const std::string& sql, const Params& params = {});
+  // One statement that returns no rows, run through the connection's statement cache (the
+  // host's `all`) instead of being compiled again: for a write repeated many times in a row,
+  // such as the upserts of a sync merge.
+  void runCached(const std::string& sql, const Params& params);
   // Every row, as JSON objects keyed by column name.
   nlohmann::json all(const std::string& sql, const Params& params = {});
   // The first row, or nothing.

@@ -201,12 +201,17 @@ bool NotesRepo::remove(const std::string& id) {
 void NotesRepo::index(const std::string& id, const std::string& body,
                       const std::optional<std::string>& source) {
   unindex(id);
-  db_.run("INSERT INTO notes_fts (rowid, body) SELECT seq, ? FROM notes WHERE id = ?",
-          {noteIndexText(body, source), id});
+  addToIndex(id, body, source);
+}
+
+void NotesRepo::addToIndex(const std::string& id, const std::string& body,
+                           const std::optional<std::string>& source) {
+  db_.runCached("INSERT INTO notes_fts (rowid, body) SELECT seq, ? FROM notes WHERE id = ?",
+                {noteIndexText(body, source), id});
 }
 
 void NotesRepo::unindex(const std::string& id) {
-  db_.run("DELETE FROM notes_fts WHERE rowid = (SELECT seq FROM notes WHERE id = ?)", {id});
+  db_.runCached("DELETE FROM notes_fts WHERE rowid = (SELECT seq FROM notes WHERE id = ?)", {id});
 }
 
 std::vector<Note> NotesRepo::forVerse(std::int64_t book, std::int64_t chapter, std::int64_t verse) {

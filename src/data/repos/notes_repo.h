@@ -53,9 +53,12 @@ class NotesRepo {
   std::vector<NoteHit> search(const std::string& query, std::int64_t limit = 50,
                               SearchMatch match = SearchMatch::all);
 
-  // Index maintenance of one note, used inside the writes above (and by the sync merge).
+  // Index maintenance of one note, used inside the writes above (and by the sync merge):
+  // index replaces the note's row, addToIndex adds the row of a note that has none yet.
   void index(const std::string& id, const std::string& body,
              const std::optional<std::string>& source);
+  void addToIndex(const std::string& id, const std::string& body,
+                  const std::optional<std::string>& source);
   void unindex(const std::string& id);
 
  private:

@@ -65,7 +65,7 @@ MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, co
       ++counts.kept;
       continue;
     }
-    db.run(upsert, values(r));
+    db.runCached(upsert, values(r));
     written(r, local.has_value());
     if (!local) {
       ++counts.added;
@@ -162,11 +162,8 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
                         r.stamp.updatedAt,     r.stamp.deletedAt};
         },
         [&notes](const SyncNote& r, bool existed) {
-          if (r.stamp.deletedAt) {
-            if (existed) notes.unindex(r.id);
-          } else {
-            notes.index(r.id, r.body, r.source);
-          }
+          if (existed) notes.unindex(r.id);
+          if (!r.stamp.deletedAt) notes.addToIndex(r.id, r.body, r.source);
         });
 
     report.marks = mergeList(
