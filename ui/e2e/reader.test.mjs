@@ -233,6 +233,12 @@ describe('reader', { skip }, () => {
     await page.locator('.passage-failure').waitFor();
     await page.getByRole('button', { name: 'Ir para Romanos 8:1-4' }).click();
     await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Romanos 8:1–4');
+
+    // A version that is not installed is no failure: the passage opens in the default one.
+    await open(page, q({ ref: 'Romanos 8', v: 'naoinstalada' }));
+    assert.equal(await title(page), 'Romanos 8');
+    assert.equal(await page.locator('.passage-failure').count(), 0);
+    assert.equal(await page.getByRole('combobox', { name: 'Versão principal' }).inputValue(), 'livre');
     await context.close();
   });
 
@@ -288,6 +294,22 @@ describe('search box', { skip }, () => {
     await page.waitForTimeout(400);
     assert.equal(await drop.count(), 0);
     await rpc('deleteNote', note.id);
+    await context.close();
+  });
+
+  test('narrow reader: "Buscar" opens the box in its header, Enter opens the reference and closes it', async () => {
+    const { page, context } = await fresh({}, { width: 600, height: 900 });
+    await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+    const box = page.getByRole('combobox', { name: 'Buscar' });
+    assert.equal(await box.count(), 0);
+    await page.locator('.narrow-head').getByRole('button', { name: 'Buscar' }).click();
+    assert.ok(await box.evaluate((el) => el === document.activeElement));
+    await box.fill('Jo 3:16');
+    const drop = page.getByRole('listbox', { name: 'Resultados da busca' });
+    await drop.getByRole('group', { name: 'Ir para' }).getByRole('option', { name: 'João 3:16' }).waitFor();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'João 3:16');
+    assert.equal(await box.count(), 0);
     await context.close();
   });
 });
