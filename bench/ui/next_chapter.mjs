@@ -17,14 +17,16 @@ const dataDir = dataDirWithPacks(packs);
 const server = await startServer({ dataDir });
 const browser = await launchBrowser();
 try {
+  // Stored before any page runs: a page already open writes its own preferences back.
+  for (const args of [
+    ['kalamo.onboarding-done', '1'],
+    ['kalamo.reading-prefs', JSON.stringify({ pageTurn: false, mode: 'study' })],
+  ])
+    await fetch(`${server.origin}/rpc?token=${server.token}`, { method: 'POST', body: JSON.stringify({ method: 'device.set', args }) });
   const { page } = await openPage(browser, { width: 1440, height: 900 });
-  await page.goto(server.at());
-  await page.evaluate(async () => {
-    await window.kalamo.invoke('device.set', 'kalamo.onboarding-done', '1');
-    await window.kalamo.invoke('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, mode: 'study' }));
-  });
   await page.goto(server.at('ref=G%C3%AAnesis%201&v=livre&p=web'));
   await page.locator('.turn-frame .verses, .turn-frame .parallel').first().waitFor();
+  if (await page.evaluate(() => document.documentElement.getAttribute('data-page-turn')) !== 'off') throw new Error('page turn still on');
   const times = await page.evaluate(async (n) => {
     const out = [];
     const heading = () => document.querySelector('main h1')?.textContent;

@@ -7,27 +7,36 @@ const runs = Number(process.argv[2] ?? 5);
 const server = await startServer();
 const browser = await launchBrowser();
 const medians = [];
+const floors = [];
 try {
   const { page } = await openPage(browser);
   await page.goto(server.url);
   await page.waitForFunction(() => window.kalamo && document.querySelector('main h1'));
-  for (let r = 0; r < runs; r++) {
-    const ms = await page.evaluate(async () => {
+  // The floor: this browser's own cost of one request to the same server, a GET of a missing
+  // file that never reaches the dispatcher.
+  const p50 = (call) =>
+    page.evaluate(async (what) => {
       const times = [];
       for (let i = 0; i < 300; i++) {
         const start = performance.now();
-        await window.kalamo.invoke('device.get', 'kalamo:bench');
+        if (what === 'bridge') await window.kalamo.invoke('device.get', 'kalamo:bench');
+        else await (await fetch('/kalamo-bench-missing.txt')).text();
         times.push(performance.now() - start);
       }
       times.sort((a, b) => a - b);
       return times[150];
-    });
+    }, call);
+  for (let r = 0; r < runs; r++) {
+    const ms = await p50('bridge');
+    const floor = await p50('floor');
     medians.push(ms);
-    console.log(`run ${r + 1}: p50 ${ms.toFixed(3)} ms`);
+    floors.push(floor);
+    console.log(`run ${r + 1}: p50 ${ms.toFixed(3)} ms (floor ${floor.toFixed(3)} ms)`);
   }
 } finally {
   await browser.close();
   await server.stop();
 }
-medians.sort((a, b) => a - b);
-console.log(`browser-mode bridge round trip, median of ${runs} runs of 300 calls: ${medians[Math.floor(runs / 2)].toFixed(3)} ms`);
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(runs / 2)];
+console.log(`browser-mode bridge round trip, median of ${runs} runs of 300 calls: ${median(medians).toFixed(3)} ms`);
+console.log(`browser floor (GET of a missing file, same server): ${median(floors).toFixed(3)} ms`);
