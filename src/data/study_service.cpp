@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <set>
@@ -35,8 +36,11 @@ namespace kalamo::data {
 using nlohmann::json;
 
 std::string noPacksMessage(const std::string& dataDir) {
+  // The packs folder is joined with the platform's own separator (a backslash on Windows), so
+  // the path shown is one the user can really open.
+  const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
   return "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a pasta " + dataDir +
-         "\\packs e reabra.";
+         separator + "packs e reabra.";
 }
 
 std::string packDownloadUrl(const std::string& serverBase, const std::string& id) {

@@ -38,7 +38,8 @@
 
 namespace kalamo::data {
 
-// "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a pasta {dataDir}\packs e reabra."
+// "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a pasta {dataDir}\packs e reabra.",
+// with the platform's separator before "packs".
 std::string noPacksMessage(const std::string& dataDir);
 
 // Raised in the empty state by the methods that need data; what() is the no-packs message.

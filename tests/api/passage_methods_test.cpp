@@ -48,7 +48,7 @@ TEST_F(PassageMethodsTest, EmptyDataDirectoryAnswersTheFallbacks) {
                        {"code", "no-data"},
                        {"message", "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para "
                                    "a pasta " +
-                                       dir_.path().string() + "\\packs e reabra."}};
+                                       (dir_.path() / "packs").string() + " e reabra."}};
   const std::vector<std::tuple<std::string, json>> reading = {
       {"getPassage", json::array({{{"ref", "Jo 3:16"}}})},
       {"getVerseVersions", json::array({kVerse})},

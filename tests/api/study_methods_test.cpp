@@ -106,7 +106,7 @@ TEST_F(StudyMethodsTest, UserDataRoundTripsThroughTheDispatcher) {
 TEST_F(StudyMethodsTest, EmptyDataDirectoryAnswersFallbacksAndNamesThePacksFolder) {
   const std::string noPacks = "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a "
                               "pasta " +
-                              dir_.path().string() + "\\packs e reabra.";
+                              (dir_.path() / "packs").string() + " e reabra.";
   const json noData = {{"ok", false}, {"code", "no-data"}, {"message", noPacks}};
   const std::vector<std::tuple<std::string, json, json>> fallbacks = {
       {"getPlanProgress", json::array(), json::array()},

@@ -41,7 +41,7 @@ class StudyServiceTest : public ::testing::Test {
 
   std::string noPacks() const {
     return "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a pasta " +
-           dataDir().string() + "\\packs e reabra.";
+           (dataDir() / "packs").string() + " e reabra.";
   }
 
   // True when the registry no longer knows the handle.
