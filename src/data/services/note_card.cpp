@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/services/sermon_label.h"
 #include "text/books.h"
 #include "text/reference.h"
 #include "text/unicode_text.h"
@@ -11,19 +12,6 @@ namespace kalamo::data {
 namespace {
 
 constexpr std::size_t kPreviewLimit = 90;
-
-// YYYY-MM-DD -> DD/MM/YYYY; any other text is kept as it is.
-std::string brazilianDate(const std::string& iso) {
-  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return iso;
-  return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
-}
-
-std::string sermonCaption(const Note& note) {
-  std::string caption = note.kind == kSermonPreached ? "Sermão pregado" : "Sermão ouvido";
-  if (note.eventDate && !note.eventDate->empty()) caption += " · " + brazilianDate(*note.eventDate);
-  if (note.source && !note.source->empty()) caption += " · " + *note.source;
-  return caption;
-}
 
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
@@ -75,7 +63,7 @@ std::string withoutMarkdownMarks(std::string_view text) {
 }  // namespace
 
 std::string notePreview(const Note& note) {
-  if (text::detail::trimSpaces(note.body).empty()) return sermonCaption(note);
+  if (text::detail::trimSpaces(note.body).empty()) return sermonLabel(note);
   const std::string linked(text::detail::trimSpaces(withoutLinks(note.body)));
   const std::string unmarked = withoutMarkdownMarks(linked);
   std::string_view line = text::detail::trimSpaces(unmarked);
