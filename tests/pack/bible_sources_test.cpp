@@ -91,6 +91,14 @@ TEST(ImpSource, MarkupIsStrippedToPlainText) {
        "LORD, how many"},
       {"¶ And <hi type=\"italic\">was</hi> &amp; it", "And was & it"},
       {"<speaker>Beloved</speaker> <l sID=\"a\"/>Let him kiss me", "Let him kiss me"},
+      // a footnote between two words stands for the space the source leaves out
+      {"<w>only</w> born</q><note placement=\"foot\">“only born”</note><q><w>Son</w>, that",
+       "only born Son, that"},
+      {"Christ<note>x</note>Jesus", "Christ Jesus"},
+      {"world<note>x</note>, that", "world, that"},
+      {"say, “To descendants<note>x</note>”, as", "say, “To descendants”, as"},
+      {"Ἰησοῦ<note>x</note>Χριστοῦ", "Ἰησοῦ Χριστοῦ"},
+      {"not sacrifice,’<note>x</note>you", "not sacrifice,’ you"},
   };
   for (const auto& [markup, text] : cases) EXPECT_EQ(stripOsisMarkup(markup), text) << markup;
 }

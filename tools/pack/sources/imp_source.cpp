@@ -1,5 +1,9 @@
 #include "pack/sources/imp_source.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
 #include <optional>
 
 #include "pack/sources/book_codes.h"
@@ -50,12 +54,38 @@ void appendEntity(std::string& out, std::string_view entity) {
     out += "&" + std::string(entity) + ";";
 }
 
+// A letter, digit or combining mark: the characters a word is made of.
+bool isWordChar(UChar32 c) {
+  return c >= 0 && (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_M_MASK)) != 0;
+}
+
+// A word, a closing quote or bracket, or sentence punctuation: what a space follows.
+bool endsBeforeSpace(std::string_view text) {
+  if (text.empty()) return false;
+  auto end = static_cast<std::int32_t>(text.size());
+  UChar32 c = 0;
+  U8_PREV(text.data(), 0, end, c);
+  return isWordChar(c) || (c >= 0 && (U_GET_GC_MASK(c) & (U_GC_PF_MASK | U_GC_PE_MASK)) != 0) ||
+         (c < 0x80 && c > 0 && std::string_view(".,;:!?").find(static_cast<char>(c)) !=
+                                   std::string_view::npos);
+}
+
+bool startsWithWordChar(std::string_view text) {
+  std::int32_t at = 0;
+  UChar32 c = 0;
+  U8_NEXT(text.data(), at, static_cast<std::int32_t>(text.size()), c);
+  return isWordChar(c);
+}
+
 }  // namespace
 
 std::string stripOsisMarkup(std::string_view s) {
   std::string out;
   int dropDepth = 0;
   std::string dropName;
+  // Set where a dropped element (a footnote, say) ended: some sources put a footnote between two
+  // words with no space around it, and that space comes back when the next character is written.
+  bool afterDropped = false;
   for (std::size_t i = 0; i < s.size();) {
     if (s[i] == '<') {
       const std::size_t end = s.find('>', i);
@@ -64,6 +94,7 @@ std::string stripOsisMarkup(std::string_view s) {
       i = end + 1;
       if (dropDepth > 0) {
         if (tag.name == dropName && !tag.selfClosing) dropDepth += tag.closing ? -1 : 1;
+        afterDropped = dropDepth == 0;
         continue;
       }
       if (kDroppedElements.count(tag.name) && !tag.closing && !tag.selfClosing) {
@@ -90,6 +121,8 @@ std::string stripOsisMarkup(std::string_view s) {
       i += 2;
       continue;
     }
+    if (afterDropped && endsBeforeSpace(out) && startsWithWordChar(s.substr(i))) out += ' ';
+    afterDropped = false;
     out += s[i++];
   }
   return collapseSpaces(out);
