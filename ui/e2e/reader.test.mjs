@@ -42,7 +42,9 @@ async function fresh(prefs = {}, options = {}) {
   for (const key of Object.keys(snapshot)) await rpc('device.remove', key);
   await rpc('device.set', 'kalamo.onboarding-done', '1');
   await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, ...prefs }));
-  for (const key of ['reading_mode', 'reading_page_turn']) await rpc('setPref', key, null);
+  // The database's reading settings win over the device's once moved: none are left from before.
+  for (const key of ['reading_font_scale', 'reading_high_contrast', 'reading_theme', 'reading_line_height', 'reading_measure', 'reading_mode', 'annotations_hidden', 'reading_font', 'reading_align', 'reading_tone', 'reading_page_turn'])
+    await rpc('setPref', key, null);
   return openPage(browser, options);
 }
 
