@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "api/core.h"
+#include "api/core_test.h"
 #include "data/study_packs.h"
 #include "data/study_service.h"
 #include "support/temp_dir.h"
@@ -21,27 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class LinksMethodsTest : public ::testing::Test {
- protected:
-  Reply call(const std::string& method, json args) {
-    if (!core_) core_ = std::make_unique<Core>(CoreOptions{dir_.path()});
-    return core_->dispatcher().call(method, std::move(args));
-  }
-  json ok(const std::string& method, json args) {
-    const Reply reply = call(method, std::move(args));
-    EXPECT_TRUE(reply.ok) << method << ": " << reply.error;
-    return reply.value;
-  }
-  std::string error(const std::string& method, json args) {
-    const Reply reply = call(method, std::move(args));
-    EXPECT_FALSE(reply.ok) << method << " answered " << reply.value;
-    return reply.error;
-  }
-
-  testing::TempDir dir_;
-  testing::ScopedEnv env_{"KALAMO_DATA_DIR", dir_.path().string()};
-  std::unique_ptr<Core> core_;
-};
+using LinksMethodsTest = CoreTest;
 
 TEST_F(LinksMethodsTest, EmptyDataDirectoryAnswersFallbacksOrRaises) {
   const json verse = {{"book", 43}, {"chapter", 3}, {"verse", 16}};

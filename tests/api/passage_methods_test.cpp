@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "api/core.h"
+#include "api/core_test.h"
 #include "support/fixture_packs.h"
 #include "support/temp_dir.h"
 
@@ -24,22 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class PassageMethodsTest : public ::testing::Test {
- protected:
-  Reply call(const std::string& method, json args) {
-    if (!core_) core_ = std::make_unique<Core>(CoreOptions{dir_.path()});
-    return core_->dispatcher().call(method, std::move(args));
-  }
-  json ok(const std::string& method, json args) {
-    const Reply reply = call(method, std::move(args));
-    EXPECT_TRUE(reply.ok) << method << ": " << reply.error;
-    return reply.value;
-  }
-
-  testing::TempDir dir_;
-  testing::ScopedEnv env_{"KALAMO_DATA_DIR", dir_.path().string()};
-  std::unique_ptr<Core> core_;
-};
+using PassageMethodsTest = CoreTest;
 
 const json kVerse = {{"book", 43}, {"chapter", 3}, {"verse", 16}};
 

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "api/core.h"
+#include "api/core_test.h"
 #include "data/study_packs.h"
 #include "support/fixture_packs.h"
 #include "host/pack_server.h"
@@ -32,29 +32,7 @@ std::string readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class StudyMethodsTest : public ::testing::Test {
- protected:
-  fs::path pack(const std::string& file) const { return testing::packFile(dir_.path(), file); }
-
-  json ok(const std::string& method, json args) {
-    const Reply reply = core().dispatcher().call(method, std::move(args));
-    EXPECT_TRUE(reply.ok) << method << ": " << reply.error;
-    return reply.value;
-  }
-  std::string error(const std::string& method, json args) {
-    const Reply reply = core().dispatcher().call(method, std::move(args));
-    EXPECT_FALSE(reply.ok) << method << " answered " << reply.value;
-    return reply.error;
-  }
-  Core& core() {
-    if (!core_) core_ = std::make_unique<Core>(CoreOptions{dir_.path()});
-    return *core_;
-  }
-
-  testing::TempDir dir_;
-  testing::ScopedEnv env_{"KALAMO_DATA_DIR", dir_.path().string()};
-  std::unique_ptr<Core> core_;
-};
+using StudyMethodsTest = CoreTest;
 
 TEST_F(StudyMethodsTest, UserDataRoundTripsThroughTheDispatcher) {
   testing::writeBiblePack(pack("ara"), "ara");

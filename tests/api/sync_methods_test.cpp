@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "api/core.h"
+#include "api/core_test.h"
 #include "data/study_packs.h"
 #include "data/sync_fixtures.h"
 #include "support/temp_dir.h"
@@ -18,28 +18,15 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-class SyncMethodsTest : public ::testing::Test {
+class SyncMethodsTest : public CoreTest {
  protected:
-  Reply call(const std::string& method, json args) {
-    if (!core_) core_ = std::make_unique<Core>(CoreOptions{dir_.path()});
-    return core_->dispatcher().call(method, std::move(args));
-  }
-  json ok(const std::string& method, json args = json::array()) {
-    const Reply reply = call(method, std::move(args));
-    EXPECT_TRUE(reply.ok) << method << ": " << reply.error;
-    return reply.value;
-  }
   // The records of the user database (the export time left out).
   json records() {
     json file = ok("exportSync");
     file.erase("exportedAt");
     return file;
   }
-  void installBible() { testing::writeBiblePack(testing::packFile(dir_.path(), "ara"), "ara"); }
-
-  testing::TempDir dir_;
-  testing::ScopedEnv env_{"KALAMO_DATA_DIR", dir_.path().string()};
-  std::unique_ptr<Core> core_;
+  void installBible() { testing::writeBiblePack(pack("ara"), "ara"); }
 };
 
 TEST_F(SyncMethodsTest, ImportsAFileAsTextOrAsARecordAndExportsIt) {
