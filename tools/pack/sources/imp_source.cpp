@@ -65,9 +65,10 @@ bool endsBeforeSpace(std::string_view text) {
   auto end = static_cast<std::int32_t>(text.size());
   UChar32 c = 0;
   U8_PREV(text.data(), 0, end, c);
-  return isWordChar(c) || (c >= 0 && (U_GET_GC_MASK(c) & (U_GC_PF_MASK | U_GC_PE_MASK)) != 0) ||
-         (c < 0x80 && c > 0 && std::string_view(".,;:!?").find(static_cast<char>(c)) !=
-                                   std::string_view::npos);
+  if (c < 0) return false;
+  if (c < 0x80 && std::string_view(".,;:!?").find(static_cast<char>(c)) != std::string_view::npos)
+    return true;
+  return isWordChar(c) || (U_GET_GC_MASK(c) & (U_GC_PF_MASK | U_GC_PE_MASK)) != 0;
 }
 
 bool startsWithWordChar(std::string_view text) {
