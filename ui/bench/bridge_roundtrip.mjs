@@ -16,8 +16,8 @@ try {
   const { page } = await openPage(browser);
   await page.goto(server.url);
   await page.waitForFunction(() => window.kalamo && document.querySelector('main h1'));
-  // The floor: this browser's own cost of one request to the same server, a GET of a missing
-  // file that never reaches the dispatcher.
+  // p50 of 300 calls from the page: the bridge call, or the floor — this browser's own cost of
+  // one request to the same server, a GET of a missing file that never reaches the dispatcher.
   const p50 = (call) =>
     page.evaluate(async (what) => {
       const times = [];
