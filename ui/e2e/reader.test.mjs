@@ -220,6 +220,65 @@ describe('reader', { skip }, () => {
     await context.close();
   });
 
+  test('the wide desk: library, versions, footer, note markers, missing verses and the numbering notice', async () => {
+    const note = await rpc('createNote', { book: 40, chapter: 18, verseStart: 2, body: 'Como crianças.' });
+    const { page, context, problems } = await fresh({ mode: 'study' }, { width: 1440, height: 900 });
+    await open(page, q({ ref: 'Mateus 18', v: 'livre', p: 'tischendorf' }));
+
+    // a verse the Greek column lacks, in that column's own language
+    const cell = page.locator('.parallel-row.verse[data-verse="11"] [role="cell"]').nth(1);
+    assert.equal(await cell.textContent(), '—');
+    assert.equal(await cell.getAttribute('lang'), 'grc');
+
+    // the note marker and the chip that hides it
+    const marker = page.getByRole('button', { name: '1 nota neste versículo' });
+    assert.equal(await marker.count(), 1);
+    const chip = page.getByRole('button', { name: 'Mostrar versículos com nota' });
+    await chip.click();
+    assert.equal(await chip.getAttribute('aria-pressed'), 'false');
+    assert.equal(await marker.count(), 0);
+
+    // footer progress from 1280 px
+    await page.getByRole('progressbar', { name: 'Capítulo 18 de 28' }).waitFor();
+    assert.equal(await page.locator('.progress-text').textContent(), '18 de 28');
+
+    // the library sidebar
+    const library = page.getByRole('complementary', { name: 'Biblioteca e versões' });
+    const books = library.getByRole('region', { name: 'Biblioteca' });
+    assert.match(await books.locator('h2').textContent(), /66 livros/);
+    for (const heading of ['Antigo Testamento', 'Novo Testamento']) await books.getByRole('heading', { name: heading }).waitFor();
+    assert.equal(await books.getByRole('button', { name: /^Mateus\b/ }).getAttribute('aria-current'), 'true');
+    assert.match(await library.locator('.lib-local').textContent(), /4 versões · 3 idiomas/);
+    await books.getByRole('button', { name: /^Marcos\b/ }).click();
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Marcos 1');
+    await library.locator('summary', { hasText: 'Inglês' }).click(); // only the main version's language starts open
+    await library.getByRole('button', { name: 'KJV' }).click();
+    await page.waitForFunction(() => new URL(location.href).searchParams.get('v') === 'kjv');
+    assert.equal(await page.getByRole('combobox', { name: 'Versão principal' }).inputValue(), 'kjv');
+
+    // a verse with no text in the main version, and a chapter numbered differently
+    await open(page, q({ ref: 'Atos 28', v: 'livre' }));
+    assert.equal(
+      await page.locator('.verse[data-verse="29"] .no-text').textContent(),
+      '(sem texto neste versículo nesta versão)',
+    );
+    assert.equal(await page.getByRole('note').count(), 0);
+    await open(page, q({ ref: '3 João 1', v: 'livre', p: 'web' }));
+    assert.equal(
+      await page.getByRole('note').textContent(),
+      'A numeração de WEB, Tischendorf difere da padrão neste capítulo: os versículos lado a lado podem não corresponder.',
+    );
+    assert.deepEqual(problems, []);
+    await context.close();
+
+    // no progress bar below 1280 px
+    const narrower = await fresh({ mode: 'study' }, { width: 1100, height: 800 });
+    await open(narrower.page, q({ ref: 'Mateus 18', v: 'livre' }));
+    assert.equal(await narrower.page.getByRole('progressbar').count(), 0);
+    await narrower.context.close();
+    await rpc('deleteNote', note.id);
+  });
+
   test('failures show the card with the message and its buttons', async () => {
     const { page, context } = await fresh();
     for (const [ref, message] of [
