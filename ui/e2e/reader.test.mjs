@@ -279,6 +279,46 @@ describe('reader', { skip }, () => {
     await rpc('deleteNote', note.id);
   });
 
+  test('the narrow desk: section tabs, versions below the text, the nearby strip, "Nota" and the library tab', async () => {
+    const { page, context, problems } = await fresh({ mode: 'study' }, { width: 700, height: 900 });
+    await open(page, q({ ref: 'Romanos 8', v: 'livre', p: 'web' }));
+    const tabs = page.getByRole('tablist', { name: 'Seções da mesa de estudo' });
+    const selectedTab = () => tabs.locator('[aria-selected="true"]').textContent();
+    assert.deepEqual(await tabs.getByRole('tab').allTextContents(), ['Ler', 'Notas', 'Criar', 'Bíblia']);
+    assert.equal(await selectedTab(), 'Ler');
+
+    // never columns: a parallel version is listed below the text while comparing
+    assert.equal(await page.locator('.parallel').count(), 0);
+    const web = page.locator('.narrow-parallel', { hasText: 'WEB · Inglês' });
+    await web.waitFor();
+    await page.getByRole('button', { name: 'Ocultar versões' }).click();
+    assert.equal(await web.count(), 0);
+    await page.getByRole('button', { name: 'Comparar versões' }).click();
+    await web.getByRole('button', { name: 'Remover WEB' }).click();
+    await page.waitForFunction(() => !new URL(location.href).searchParams.has('p'));
+
+    // the nearby strip from 600 px
+    const strip = page.getByRole('navigation', { name: 'Capítulos de perto' });
+    assert.deepEqual(await strip.getByRole('button').allTextContents(), ['5', '6', '7', '8', '9', '10', '11']);
+    assert.equal(await strip.getByRole('button', { name: 'Romanos 8' }).getAttribute('aria-current'), 'true');
+    assert.match(await strip.textContent(), /Capítulo 8 de 16/);
+    await strip.getByRole('button', { name: 'Romanos 10' }).click();
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Romanos 10');
+
+    // "Nota" asks for a note on the opened range (verse 1 for a whole chapter) and shows the notes tab
+    await page.getByRole('button', { name: 'Nota', exact: true }).click();
+    assert.equal(await selectedTab(), 'Notas');
+    assert.equal(await page.locator('.composer-request').textContent(), 'Nova nota em Romanos 10:1');
+
+    // a book chosen in the library tab opens in "Ler"
+    await tabs.getByRole('tab', { name: 'Bíblia' }).click();
+    await page.getByRole('tabpanel', { name: 'Bíblia' }).getByRole('button', { name: /^Gálatas\b/ }).click();
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Gálatas 1');
+    assert.equal(await selectedTab(), 'Ler');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('failures show the card with the message and its buttons', async () => {
     const { page, context } = await fresh();
     for (const [ref, message] of [
