@@ -18,11 +18,8 @@ const server = await startServer({ dataDir });
 const browser = await launchBrowser();
 try {
   // Stored before any page runs: a page already open writes its own preferences back.
-  for (const args of [
-    ['kalamo.onboarding-done', '1'],
-    ['kalamo.reading-prefs', JSON.stringify({ pageTurn: false, mode: 'study' })],
-  ])
-    await fetch(`${server.origin}/rpc?token=${server.token}`, { method: 'POST', body: JSON.stringify({ method: 'device.set', args }) });
+  await server.call('device.set', 'kalamo.onboarding-done', '1');
+  await server.call('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, mode: 'study' }));
   const { page } = await openPage(browser, { width: 1440, height: 900 });
   await page.goto(server.at('ref=G%C3%AAnesis%201&v=livre&p=web'));
   await page.locator('.turn-frame .verses, .turn-frame .parallel').first().waitFor();

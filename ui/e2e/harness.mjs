@@ -34,6 +34,16 @@ export async function startServer({ dataDir } = {}) {
     origin: u.origin,
     token: u.searchParams.get('token'),
     dataDir: dir,
+    // One study-service call over /rpc, as the page makes it; the reply as sent ({ok, value} or
+    // {ok: false, error}).
+    async call(method, ...args) {
+      const r = await fetch(`${u.origin}/rpc?token=${u.searchParams.get('token')}`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ method, args }),
+      });
+      return r.json();
+    },
     // The page address with extra location parameters, token kept.
     at(params = '') {
       return `${u.origin}/?${params ? params + '&' : ''}token=${u.searchParams.get('token')}`;

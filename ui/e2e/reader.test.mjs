@@ -26,12 +26,7 @@ after(async () => {
 });
 
 async function rpc(method, ...args) {
-  const r = await fetch(`${server.origin}/rpc?token=${server.token}`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ method, args }),
-  });
-  const reply = await r.json();
+  const reply = await server.call(method, ...args);
   if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
   return reply.value;
 }

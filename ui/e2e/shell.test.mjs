@@ -17,14 +17,7 @@ after(async () => {
   await server?.stop();
 });
 
-async function rpc(method, ...args) {
-  const r = await fetch(`${server.origin}/rpc?token=${server.token}`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ method, args }),
-  });
-  return r.json();
-}
+const rpc = (method, ...args) => server.call(method, ...args);
 
 async function fresh(options) {
   // Each case starts from an empty device store, onboarding already seen unless asked.

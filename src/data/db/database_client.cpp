@@ -25,10 +25,7 @@ RunResult DatabaseClient::run(const std::string& sql, const Params& params) {
   return RunResult{databases_.run(handle_, sql, ipc)};
 }
 
-void DatabaseClient::runCached(const std::string& sql, const Params& params) {
-  json ipc = params.toIpc();
-  databases_.all(handle_, sql, ipc);
-}
+void DatabaseClient::runCached(const std::string& sql, const Params& params) { all(sql, params); }
 
 json DatabaseClient::all(const std::string& sql, const Params& params) {
   json ipc = params.toIpc();
