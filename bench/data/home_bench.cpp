@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "data/services/home.h"
+#include "data/services/notes.h"
+#include "data/services/prefs.h"
 #include "data/study_service.h"
 #include "real_packs.h"
 #include "support/temp_dir.h"
@@ -69,9 +71,9 @@ Setup& setup() {
       note.chapter = 1;
       note.verseStart = 1;
       note.body = "Nota de estudo número " + std::to_string(i) + " sobre [[João 3:16|amor]].";
-      s.service->createNote(note);
+      kalamo::data::createNote(*s.service->open(), note);
     }
-    s.service->saveLastRead("Romanos 8:28", std::string("almeida"));
+    kalamo::data::saveLastRead(*s.service->open(), "Romanos 8:28", std::string("almeida"));
     return s;
   }();
   return s;

@@ -1,9 +1,9 @@
 #include "api/core.h"
 
-#include "api/device_methods.h"
-#include "api/pref_methods.h"
-#include "api/study_methods.h"
-#include "api/text_methods.h"
+#include "api/methods/device_methods.h"
+#include "api/methods/pref_methods.h"
+#include "api/methods/study_methods.h"
+#include "api/methods/text_methods.h"
 #include "host/data_dir.h"
 
 namespace kalamo::api {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "api/device_store.h"
+#include "api/device/device_store.h"
 #include "api/dispatcher.h"
 #include "api/event_bus.h"
 #include "api/method_table.h"

@@ -5,7 +5,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include "api/http_assets.h"
+#include "api/http/http_assets.h"
 
 namespace kalamo::app {
 

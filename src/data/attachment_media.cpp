@@ -32,6 +32,8 @@ std::string asciiLower(std::string_view text) {
 
 }  // namespace
 
+bool isAttachmentKind(std::string_view kind) { return kind == "image" || kind == "audio"; }
+
 std::optional<std::string> attachmentKindForMime(std::string_view mime) {
   if (mime.starts_with("image/")) return "image";
   if (mime.starts_with("audio/")) return "audio";

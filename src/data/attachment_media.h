@@ -8,6 +8,9 @@
 
 namespace kalamo::data {
 
+// The kinds of attachment: "image" and "audio".
+bool isAttachmentKind(std::string_view kind);
+
 // "image" for image/..., "audio" for audio/..., nothing for any other media type.
 std::optional<std::string> attachmentKindForMime(std::string_view mime);
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
-#include <vector>
 
 namespace kalamo::data {
 namespace {
@@ -29,24 +28,6 @@ std::string randomUuidV4() {
     if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
     out.push_back(kHex[b[i] >> 4]);
     out.push_back(kHex[b[i] & 0x0F]);
-  }
-  return out;
-}
-
-std::string randomAlnumId(std::size_t length) {
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  constexpr unsigned kSize = sizeof kAlphabet - 1;  // 36
-  constexpr unsigned kLimit = 256 - 256 % kSize;    // reject bytes that would bias the draw
-  std::string out;
-  out.reserve(length);
-  std::vector<unsigned char> pool(length + 16);
-  while (out.size() < length) {
-    fillRandom(pool.data(), pool.size());
-    for (unsigned char c : pool) {
-      if (c >= kLimit) continue;
-      out.push_back(kAlphabet[c % kSize]);
-      if (out.size() == length) break;
-    }
   }
   return out;
 }

@@ -2,7 +2,6 @@
 // Identities made by the repositories. Repositories take an injectable generator so that tests
 // can make ids predictable; the defaults draw from the operating system's random source.
 
-#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -14,8 +13,5 @@ using IdGenerator = std::function<std::string()>;
 // (xxxxxxxx-xxxx-4xxx-Yxxx-xxxxxxxxxxxx, Y one of 8, 9, a, b).
 std::string randomUuidV4();
 inline IdGenerator uuidGenerator() { return &randomUuidV4; }
-
-// `length` random characters drawn uniformly from a-z and 0-9 (attachment ids use 16).
-std::string randomAlnumId(std::size_t length);
 
 }  // namespace kalamo::data

@@ -1,5 +1,5 @@
 #pragma once
-// The opened data set every study-service function receives: the Bible library, the resource
+// The opened data set every study function receives: the Bible library, the resource
 // readers and the repositories of user data, each over its own database client. The study
 // service builds it on the first call that needs data and drops it whole before a pack is
 // installed or removed; every reader cache dies with it.
@@ -8,6 +8,9 @@
 // function can be tested over a hand-built data set.
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kalamo::data {
@@ -26,7 +29,23 @@ class DevotionalPack;
 class HymnalPack;
 class EbookPack;
 
+// Raised in the empty state by the functions that need data; what() is the no-packs message.
+class NoPacksError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct StudyData {
+  // Set in the empty state (no pack installed), to the message naming the packs folder; every
+  // reader and repository is null / empty then.
+  std::optional<std::string> noPacks;
+
+  bool empty() const { return noPacks.has_value(); }
+  // Raises NoPacksError in the empty state; for the functions that cannot answer without data.
+  void needPacks() const {
+    if (noPacks) throw NoPacksError(*noPacks);
+  }
+
   std::shared_ptr<BibleLibrary> bible;
 
   std::shared_ptr<SyncRepo> sync;
@@ -39,11 +58,10 @@ struct StudyData {
   std::shared_ptr<AttachmentsRepo> attachments;
 
   // Resource readers: the first lexicon pack; devotionals with spurgeon, dailylight and
-  // checkbook first, then by id (`readings` is the first of them); hymnals and books in pack
-  // list order. Absent readers are null / empty.
+  // checkbook first, then by id; hymnals and books in pack list order. Absent readers are null /
+  // empty.
   std::shared_ptr<LexiconPack> lexicon;
   std::vector<std::shared_ptr<DevotionalPack>> devotionals;
-  std::shared_ptr<DevotionalPack> readings;
   std::vector<std::shared_ptr<HymnalPack>> hymnals;
   std::vector<std::shared_ptr<EbookPack>> ebooks;
 };

@@ -1,7 +1,5 @@
 #include "data/study_service.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -24,12 +22,10 @@
 #include "data/repos/marks_repo.h"
 #include "data/repos/notes_repo.h"
 #include "data/repos/plans_repo.h"
+#include "data/repos/settings_repo.h"
 #include "data/repos/text_marks_repo.h"
-#include "data/services/books.h"
-#include "data/services/hymnals.h"
 #include "data/sync/sync_repo.h"
 #include "host/commands.h"
-#include "host/pack_download.h"
 
 namespace kalamo::data {
 
@@ -41,16 +37,6 @@ std::string noPacksMessage(const std::string& dataDir) {
   const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
   return "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a pasta " + dataDir +
          separator + "packs e reabra.";
-}
-
-std::string packDownloadUrl(const std::string& serverBase, const std::string& id) {
-  std::string base = serverBase;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  char* escaped = curl_easy_escape(nullptr, id.data(), static_cast<int>(id.size()));
-  if (!escaped) throw std::bad_alloc();
-  std::string encoded(escaped);
-  curl_free(escaped);
-  return base + "/v1/packs/" + encoded + ".db";
 }
 
 // One open: its outcome once known (null data: the empty state) and every handle it opened.
@@ -115,7 +101,6 @@ struct ResourceReaders {
                        if (ra != rb) return ra < rb;
                        return ra == kFirstDevotionals.size() && a->id() < b->id();
                      });
-    data.readings = data.devotionals.empty() ? nullptr : data.devotionals.front();
   }
 };
 
@@ -163,7 +148,7 @@ std::shared_ptr<StudyData> StudyService::open() {
 
 std::shared_ptr<StudyData> StudyService::require() {
   std::shared_ptr<StudyData> data = open();
-  if (!data) throw NoPacksError(noPacksMessage());
+  data->needPacks();
   return data;
 }
 
@@ -216,7 +201,11 @@ void StudyService::release(OpenState& state) {
 
 std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   const json packs = host::commands::list_packs(databases_, json::object());
-  if (packs.empty()) return nullptr;  // the empty state: the user database stays closed too
+  if (packs.empty()) {  // the empty state: the user database stays closed too
+    auto empty = std::make_shared<StudyData>();
+    empty->noPacks = noPacksMessage();
+    return empty;
+  }
 
   std::vector<std::shared_ptr<DatabaseClient>> packClients;
   for (const json& pack : packs)
@@ -251,191 +240,11 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   return data;
 }
 
-json StudyService::noData() {
-  return {{"ok", false}, {"code", "no-data"}, {"message", noPacksMessage()}};
-}
-
-// ---- Hymnals and books -----------------------------------------------------------------------
-
-json StudyService::getHymnals() {
-  const auto data = open();
-  return data ? data::getHymnals(*data) : json{{"ok", true}, {"hymnals", json::array()}};
-}
-
-json StudyService::getHymnalIndex(const std::optional<std::string>& hymnalId) {
-  const auto data = open();
-  return data ? data::getHymnalIndex(*data, hymnalId) : noData();
-}
-
-json StudyService::getHymn(const std::optional<std::string>& hymnalId, std::int64_t seq) {
-  const auto data = open();
-  return data ? data::getHymn(*data, hymnalId, seq) : noData();
-}
-
-json StudyService::searchHymns(const std::string& query,
-                               const std::optional<std::string>& hymnalId) {
-  const auto data = open();
-  return data ? data::searchHymns(*data, query, hymnalId)
-              : json{{"ok", true}, {"query", query}, {"hits", json::array()}};
-}
-
-json StudyService::getEbooks() {
-  const auto data = open();
-  return data ? data::getEbooks(*data) : json{{"ok", true}, {"ebooks", json::array()}};
-}
-
-json StudyService::getEbookIndex(const std::string& ebookId) {
-  const auto data = open();
-  return data ? data::getEbookIndex(*data, ebookId) : noData();
-}
-
-json StudyService::getEbookSection(const std::string& ebookId, std::int64_t seq) {
-  const auto data = open();
-  return data ? data::getEbookSection(*data, ebookId, seq) : noData();
-}
-
-json StudyService::searchEbooks(const std::string& query,
-                                const std::optional<std::string>& ebookId) {
-  const auto data = open();
-  return data ? data::searchEbooks(*data, query, ebookId)
-              : json{{"ok", true}, {"query", query}, {"hits", json::array()}};
-}
-
-// ---- Notes -----------------------------------------------------------------------------------
-
-Note StudyService::createNote(const NoteInput& input) { return require()->notes->create(input); }
-
-Note StudyService::updateNote(const std::string& id, const NotePatch& patch) {
-  return require()->notes->update(id, patch);
-}
-
-bool StudyService::deleteNote(const std::string& id) { return require()->notes->remove(id); }
-
-// ---- Marks and ink ---------------------------------------------------------------------------
-
-void StudyService::setMark(const VerseLocation& at, const std::string& style,
-                           const std::string& color) {
-  require()->marks->set(at.book, at.chapter, at.verse, style, color);
-}
-
-void StudyService::clearMark(const VerseLocation& at, const std::string& style) {
-  require()->marks->clear(at.book, at.chapter, at.verse, style);
-}
-
-void StudyService::setTextMark(const TextMark& mark) { require()->textMarks->set(mark); }
-
-void StudyService::clearTextMarks(const TextMarkRange& r) {
-  require()->textMarks->clearRange(r.at.book, r.at.chapter, r.at.verse, r.translationId, r.start,
-                                   r.end, r.style);
-}
-
-InkStroke StudyService::setInk(const InkStroke& stroke) { return require()->ink->set(stroke); }
-
-bool StudyService::deleteInk(const std::string& id) { return require()->ink->remove(id); }
-
-std::int64_t StudyService::clearInkVerse(const VerseLocation& at) {
-  return require()->ink->clearVerse(at.book, at.chapter, at.verse);
-}
-
-// ---- Attachments -----------------------------------------------------------------------------
-
-Attachment StudyService::addAttachment(const AttachmentInput& input) {
-  return require()->attachments->add(input);
-}
-
-bool StudyService::removeAttachment(const std::string& id) {
-  return require()->attachments->remove(id);
-}
-
-std::vector<Attachment> StudyService::getAttachments() { return require()->attachments->all(); }
-
-AttachmentSyncState StudyService::getAttachmentSyncState() {
-  return require()->attachments->syncState();
-}
-
-void StudyService::markAttachmentUploaded(const std::string& id, bool bump) {
-  require()->attachments->markUploaded(id, bump);
-}
-
-std::vector<Attachment> StudyService::getUnconfirmedAttachments() {
-  return require()->attachments->unconfirmed();
-}
-
-std::vector<std::string> StudyService::purgeOrphanAttachments() {
-  return require()->attachments->purgeOrphans();
-}
-
-// ---- Preferences -----------------------------------------------------------------------------
-
-std::vector<std::string> StudyService::markStorySeen(const std::string& date,
-                                                     const std::string& storyId) {
-  return require()->settings->markStorySeen(date, storyId);
-}
-
-void StudyService::saveLastRead(const std::string& ref, const std::optional<std::string>& version) {
-  require()->settings->saveLastRead(ref, version);
-}
-
-SettingsRepo::Values StudyService::getPrefs(const std::vector<std::string>& keys) {
-  return require()->settings->getPrefs(keys);
-}
-
-void StudyService::setPref(const std::string& key, const std::optional<std::string>& value) {
-  if (const auto data = open()) data->settings->setPref(key, value);
-}
-
-// ---- Reading plans ---------------------------------------------------------------------------
-
-std::vector<text::PlanProgress> StudyService::getPlanProgress() {
-  const auto data = open();
-  return data ? data->plans->progress() : std::vector<text::PlanProgress>{};
-}
-
-void StudyService::startPlan(const std::string& planId, const std::string& today) {
-  require()->plans->start(planId, today);
-}
-
-void StudyService::stopPlan(const std::string& planId) { require()->plans->stop(planId); }
-
-void StudyService::setPlanDay(const std::string& planId, std::int64_t day, bool read,
-                              const std::string& today) {
-  require()->plans->setDay(planId, day, read, today);
-}
-
-// ---- AI features -----------------------------------------------------------------------------
-
-void StudyService::generateSummary(const json&, const std::optional<std::string>&) {
-  throw std::runtime_error(kSummaryUnavailable);
-}
-
 // ---- Pack management -------------------------------------------------------------------------
-
-json StudyService::installedPacks() {
-  json out = json::array();
-  for (const json& pack : host::commands::list_packs(databases_, json::object()))
-    out.push_back({{"id", pack.at("id")},
-                   {"sizeBytes", pack.at("size_bytes")},
-                   {"bundled", pack.at("bundled")}});
-  return out;
-}
-
-void StudyService::fetchPack(const json& entry, const std::string& serverBase) {
-  if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string())
-    throw std::invalid_argument("Pacote do catálogo sem id.");
-  if (!entry.contains("sha256") || !entry["sha256"].is_string())
-    throw std::invalid_argument("Pacote do catálogo sem o resumo SHA-256.");
-  const std::string id = entry["id"].get<std::string>();
-  host::download_pack(id, packDownloadUrl(serverBase, id), entry["sha256"].get<std::string>());
-}
 
 void StudyService::installPack(const std::string& id) {
   closeAll();
   host::commands::install_pack(databases_, {{"id", id}});
-}
-
-void StudyService::downloadPack(const json& entry, const std::string& serverBase) {
-  fetchPack(entry, serverBase);
-  installPack(entry["id"].get<std::string>());
 }
 
 void StudyService::removePack(const std::string& id) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "host/data_dir.h"
@@ -214,6 +216,25 @@ void download_pack(const std::string& id, const std::string& url, const std::str
     fs::remove(part, ec);  // a failed download never leaves a partial file; errors are ignored
     throw;
   }
+}
+
+std::string pack_download_url(const std::string& serverBase, const std::string& id) {
+  std::string base = serverBase;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  char* escaped = curl_easy_escape(nullptr, id.data(), static_cast<int>(id.size()));
+  if (!escaped) throw std::bad_alloc();
+  std::string encoded(escaped);
+  curl_free(escaped);
+  return base + "/v1/packs/" + encoded + ".db";
+}
+
+void fetch_catalogue_pack(const nlohmann::json& entry, const std::string& serverBase) {
+  if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string())
+    throw std::invalid_argument("Pacote do catálogo sem id.");
+  if (!entry.contains("sha256") || !entry["sha256"].is_string())
+    throw std::invalid_argument("Pacote do catálogo sem o resumo SHA-256.");
+  const std::string id = entry["id"].get<std::string>();
+  download_pack(id, pack_download_url(serverBase, id), entry["sha256"].get<std::string>());
 }
 
 }  // namespace kalamo::host

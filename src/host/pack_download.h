@@ -3,6 +3,7 @@
 // computed, then compared with the expected digest. A failed download never leaves a .db.part
 // behind; a verified one waits there until install_pack moves it into place.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,15 @@ bool digests_match(std::string_view computed, std::string_view expected);
 
 // The download_pack command. Throws HostError with the text the user sees.
 void download_pack(const std::string& id, const std::string& url, const std::string& sha256);
+
+// The pack file address on the sync server: serverBase without trailing slashes, "/v1/packs/",
+// the URL-encoded id and ".db".
+std::string pack_download_url(const std::string& serverBase, const std::string& id);
+
+// Downloads and verifies the pack of a catalogue entry ({id, sha256, ...}) from the sync server
+// into the packs folder; install_pack then moves it into place. Touches no open database: safe
+// on a worker thread. An entry without id or digest is refused (std::invalid_argument) before
+// anything is fetched.
+void fetch_catalogue_pack(const nlohmann::json& entry, const std::string& serverBase);
 
 }  // namespace kalamo::host

@@ -12,6 +12,8 @@
 #include <stdexcept>
 
 #include "text/normalize.h"
+#include "text/spaces.h"
+#include "text/utf16.h"
 
 namespace kalamo::text {
 
@@ -224,16 +226,6 @@ std::string lettersAndDigits(std::string_view folded) {
   return out;
 }
 
-// Length in UTF-16 code units, the unit in which key lengths are counted.
-std::size_t utf16Length(std::string_view utf8) {
-  std::size_t n = 0;
-  for (char ch : utf8) {
-    const auto b = static_cast<unsigned char>(ch);
-    if ((b & 0xC0) != 0x80) n += b >= 0xF0 ? 2 : 1;
-  }
-  return n;
-}
-
 // "jó" on its own is Job; every other spelling of "jo" is John. Compared in composed form, so
 // that a decomposed accent (as some keyboards and file systems produce) still means Job.
 bool isJobExactly(std::string_view trimmed) {
@@ -281,7 +273,7 @@ std::size_t ordinalMatch(std::string_view s, const OrdinalPattern& p) {
   }
   if (s.starts_with(p.roman)) {
     const std::size_t end = p.roman.size();
-    if (end < s.size() && (s[end] == '.' || detail::spaceAt(s, end) > 0)) return end;
+    if (end < s.size() && (s[end] == '.' || spaceAt(s, end) > 0)) return end;
   }
   return 0;
 }
@@ -372,7 +364,7 @@ const std::vector<std::pair<std::string, int>>& bookKeyMap() {
 }
 
 std::optional<int> resolveBook(std::string_view text, std::string_view lang) {
-  const std::string_view trimmed = detail::trimSpaces(text);
+  const std::string_view trimmed = trimSpaces(text);
   if (isJobExactly(trimmed)) return 18;
   const std::string key = lettersAndDigits(replaceOrdinal(foldCaseAndMarks(trimmed)));
   if (key.empty()) return std::nullopt;
@@ -395,69 +387,5 @@ void to_json(nlohmann::json& j, const BookInfo& book) {
   };
 }
 
-namespace detail {
-
-namespace {
-
-// The code point that starts at `pos` and its byte length; invalid bytes give (-1, 1).
-std::pair<UChar32, std::size_t> codePointAt(std::string_view text, std::size_t pos) {
-  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::size_t limit = std::min(text.size(), pos + 4);
-  auto i = static_cast<std::int32_t>(pos);
-  UChar32 c;
-  U8_NEXT(s, i, static_cast<std::int32_t>(limit), c);
-  return {c, static_cast<std::size_t>(i) - pos};
-}
-
-bool isJsSpace(UChar32 c) {
-  switch (c) {
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x20:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-    case 0xFEFF:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
-}  // namespace
-
-std::size_t spaceAt(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return 0;
-  const auto [c, n] = codePointAt(text, pos);
-  return isJsSpace(c) ? n : 0;
-}
-
-std::size_t spaceBefore(std::string_view text, std::size_t pos) {
-  if (pos == 0 || pos > text.size()) return 0;
-  std::size_t start = pos - 1;
-  while (start > 0 && pos - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-    --start;
-  return spaceAt(text, start) == pos - start ? pos - start : 0;
-}
-
-std::string_view trimSpaces(std::string_view text) {
-  std::size_t begin = 0, end = text.size();
-  while (std::size_t n = spaceAt(text, begin)) begin += n;
-  while (end > begin) {
-    const std::size_t n = spaceBefore(text, end);
-    if (n == 0) break;
-    end -= n;
-  }
-  return text.substr(begin, end - begin);
-}
-
-}  // namespace detail
 
 }  // namespace kalamo::text

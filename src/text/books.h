@@ -50,12 +50,4 @@ std::optional<int> resolveBook(std::string_view text, std::string_view lang = {}
 
 void to_json(nlohmann::json& j, const BookInfo& book);
 
-namespace detail {
-// White space as JavaScript's String.prototype.trim and \s understand it (ASCII and Unicode
-// spaces, line breaks, U+FEFF). Return the byte length of the space at / ending at `pos`, or 0.
-std::size_t spaceAt(std::string_view text, std::size_t pos);
-std::size_t spaceBefore(std::string_view text, std::size_t pos);
-std::string_view trimSpaces(std::string_view text);
-}  // namespace detail
-
 }  // namespace kalamo::text

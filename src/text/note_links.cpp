@@ -5,6 +5,7 @@
 #include "text/books.h"
 #include "text/normalize.h"
 #include "text/reference.h"
+#include "text/spaces.h"
 
 namespace kalamo::text {
 
@@ -70,7 +71,7 @@ Parts splitInside(std::string_view inside) {
   return {inside.substr(0, bar), label};
 }
 
-std::string trimmed(std::string_view text) { return std::string(detail::trimSpaces(text)); }
+std::string trimmed(std::string_view text) { return std::string(trimSpaces(text)); }
 
 }  // namespace
 
@@ -103,7 +104,7 @@ std::string topicKey(std::string_view text) {
   out.reserve(folded.size());
   bool pendingSpace = false;
   for (std::size_t i = 0; i < folded.size();) {
-    if (const std::size_t n = detail::spaceAt(folded, i)) {
+    if (const std::size_t n = spaceAt(folded, i)) {
       pendingSpace = true;
       i += n;
       continue;
@@ -185,11 +186,11 @@ std::string replaceCitations(std::string_view body, CitationText mode) {
 }
 
 std::string noteTitle(std::string_view body) {
-  std::string_view line = detail::trimSpaces(body);
+  std::string_view line = trimSpaces(body);
   line = line.substr(0, line.find_first_of("\r\n"));
   std::size_t start = line.find_first_not_of('#');
   if (start != 0 && start != std::string_view::npos) {
-    while (const std::size_t n = detail::spaceAt(line, start)) start += n;
+    while (const std::size_t n = spaceAt(line, start)) start += n;
   }
   line = start == std::string_view::npos ? std::string_view() : line.substr(start);
   return trimmed(replaceCitations(line, CitationText::labelPart));

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "text/books.h"
+#include "text/spaces.h"
 
 namespace kalamo::text {
 
@@ -13,7 +14,7 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t skipSpacesBack(std::string_view s, std::size_t pos) {
-  while (const std::size_t n = detail::spaceBefore(s, pos)) pos -= n;
+  while (const std::size_t n = spaceBefore(s, pos)) pos -= n;
   return pos;
 }
 
@@ -131,12 +132,12 @@ void from_json(const nlohmann::json& j, PassageRef& ref) {
 }
 
 std::optional<PassageRef> parseReference(std::string_view text, const ParseOptions& options) {
-  const std::string_view trimmed = detail::trimSpaces(text);
+  const std::string_view trimmed = trimSpaces(text);
   if (trimmed.empty()) return std::nullopt;
 
   std::string_view bookText = trimmed;
   std::optional<Tail> tail = findTail(trimmed);
-  if (tail && detail::trimSpaces(trimmed.substr(0, tail->start)).empty()) tail.reset();
+  if (tail && trimSpaces(trimmed.substr(0, tail->start)).empty()) tail.reset();
   if (tail) bookText = trimmed.substr(0, tail->start);
 
   const std::optional<int> book = resolveBook(bookText, options.lang);
@@ -240,7 +241,7 @@ std::vector<PassageRef> parseReferenceList(std::string_view text) {
   while (start <= text.size()) {
     std::size_t end = text.find_first_of(";\n\r", start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view piece = detail::trimSpaces(text.substr(start, end - start));
+    const std::string_view piece = trimSpaces(text.substr(start, end - start));
     if (!piece.empty()) {
       const auto ref = parseReference(piece, {.lang = "pt"});
       if (!ref || !ref->chapter) throw ReferenceListError(std::string(piece));

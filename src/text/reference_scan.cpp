@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "text/books.h"
+#include "text/spaces.h"
 
 namespace kalamo::text {
 
@@ -24,7 +25,7 @@ bool isLetter(UChar32 c) { return c >= 0 && (U_GET_GC_MASK(c) & (U_GC_L_MASK | U
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t skipSpaces(std::string_view s, std::size_t pos) {
-  while (const std::size_t n = detail::spaceAt(s, pos)) pos += n;
+  while (const std::size_t n = spaceAt(s, pos)) pos += n;
   return pos;
 }
 

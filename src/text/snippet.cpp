@@ -10,6 +10,7 @@
 #include "text/fold.h"
 #include "text/query_tokens.h"
 #include "text/unicode_text.h"
+#include "text/utf16.h"
 
 namespace kalamo::text {
 namespace {
@@ -154,7 +155,7 @@ std::vector<Term> searchTerms(const std::vector<detail::QueryToken>& tokens) {
 }  // namespace
 
 std::string makeSnippet(std::string_view textUtf8, std::string_view query, int radius) {
-  std::u16string text = detail::utf16Of(textUtf8);
+  std::u16string text = utf16Of(textUtf8);
   // Marker characters that happen to be in the text would unbalance the highlighting: drop them.
   std::erase_if(text, [](char16_t u) { return u == kHitStartUnit || u == kHitEndUnit; });
   const std::u16string_view view(text);
@@ -162,7 +163,7 @@ std::string makeSnippet(std::string_view textUtf8, std::string_view query, int r
   const int64_t r = std::max(radius, 0);
 
   const std::vector<detail::QueryToken> tokens = detail::queryTokens(query);
-  if (tokens.empty()) return detail::utf8Of(view.substr(0, cutEnd(view, std::min(2 * r, length))));
+  if (tokens.empty()) return utf8Of(view.substr(0, cutEnd(view, std::min(2 * r, length))));
 
   const Shadow shadow = buildShadow(view);
   std::vector<Range> matches;
@@ -174,8 +175,8 @@ std::string makeSnippet(std::string_view textUtf8, std::string_view query, int r
   }
 
   if (matches.empty()) {
-    if (length <= 2 * r) return detail::utf8Of(view);
-    return detail::utf8Of(view.substr(0, cutEnd(view, 2 * r))) + std::string(kEllipsis);
+    if (length <= 2 * r) return utf8Of(view);
+    return utf8Of(view.substr(0, cutEnd(view, 2 * r))) + std::string(kEllipsis);
   }
 
   // Back to input offsets; a hit takes in the combining marks that follow it in the input.
@@ -216,17 +217,17 @@ std::string makeSnippet(std::string_view textUtf8, std::string_view query, int r
   }
   out.append(view.substr(cursor, windowEnd - cursor));
   if (windowEnd < length) out += kEllipsisUnit;
-  return detail::utf8Of(out);
+  return utf8Of(out);
 }
 
 std::vector<SnippetSegment> splitSnippet(std::string_view snippet) {
-  const std::u16string s = detail::utf16Of(snippet);
+  const std::u16string s = utf16Of(snippet);
   const std::u16string_view view(s);
   std::vector<SnippetSegment> segments;
   bool hit = false;
   size_t start = 0;
   auto close = [&](size_t end) {
-    if (end > start) segments.push_back({detail::utf8Of(view.substr(start, end - start)), hit});
+    if (end > start) segments.push_back({utf8Of(view.substr(start, end - start)), hit});
   };
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] != kHitStartUnit && s[i] != kHitEndUnit) continue;

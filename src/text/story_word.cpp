@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include "text/books.h"
+#include "text/spaces.h"
 
 namespace kalamo::text {
 
@@ -30,8 +31,8 @@ std::string storyWordTitle(std::string_view surface) {
   for (std::string_view mark : {kPe, kSamekh}) {
     const std::size_t cut = text.size() >= mark.size() ? text.size() - mark.size() : 0;
     if (text.size() > mark.size() && text.substr(cut) == mark &&
-        detail::spaceBefore(text, cut) > 0) {
-      text = text.substr(0, cut - detail::spaceBefore(text, cut));
+        spaceBefore(text, cut) > 0) {
+      text = text.substr(0, cut - spaceBefore(text, cut));
       break;
     }
   }

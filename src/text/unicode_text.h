@@ -17,10 +17,6 @@ icu::UnicodeString fromUtf8(std::string_view text);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string toUtf8(const icu::UnicodeString& text);
 
-// The same conversions for plain UTF-16 strings.
-std::u16string utf16Of(std::string_view text);
-std::string utf8Of(std::u16string_view text);
-
 // Han, Hiragana or Katakana by the Script property (not Script_Extensions).
 inline bool isCjk(UChar32 c) {
   UErrorCode status = U_ZERO_ERROR;

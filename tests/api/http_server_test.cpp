@@ -1,4 +1,4 @@
-#include "api/http_server.h"
+#include "api/http/http_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "api/http_assets.h"
+#include "api/http/http_assets.h"
 #include "support/temp_dir.h"
 
 namespace kalamo::api {

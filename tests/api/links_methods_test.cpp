@@ -1,7 +1,7 @@
 // The link, graph and ask methods through the dispatcher: their answers with no pack installed,
 // their argument checks, and one round over real packs and notes.
 
-#include "api/links_methods.h"
+#include "api/methods/links_methods.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "api/core_test.h"
 #include "data/study_packs.h"
+#include "data/services/ask.h"
 #include "data/study_service.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // The reader's and the search box's methods as the page reaches them: a JSON array of arguments
 // in, JSON out, through the dispatcher of the same Core the programs build.
 
-#include "api/passage_methods.h"
+#include "api/methods/passage_methods.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The preference bridge through the dispatcher, over a real user database and device storage.
 
-#include "api/pref_methods.h"
+#include "api/methods/pref_methods.h"
 
 #include <gtest/gtest.h>
 

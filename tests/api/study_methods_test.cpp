@@ -2,7 +2,7 @@
 // same Core that `kalamo serve`, `kalamo call` and the desktop program build, over real packs in
 // a temporary data directory.
 
-#include "api/study_methods.h"
+#include "api/methods/study_methods.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // exportSync and importSync as the page and the sync engine reach them: a file as text or as a
 // record, a bad file refused with its message and nothing changed, and the empty state.
 
-#include "api/sync_methods.h"
+#include "api/methods/sync_methods.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,8 @@
 #include "data/packs/bible_library.h"
 #include "data/packs/version_descriptor.h"
 #include "data/study_packs.h"
+#include "data/services/notes.h"
+#include "data/services/prefs.h"
 #include "data/study_service.h"
 #include "home_packs.h"
 #include "support/fixture_packs.h"
@@ -79,7 +81,7 @@ TEST_F(HomeTest, ResumesTheLastPassageOrFallsBackToRomans8) {
       {"nada disso", std::nullopt, "Romanos 8:1-4", "Romanos 8:1–4", "livre"},
   };
   for (const Case& c : cases) {
-    if (c.ref) service_.saveLastRead(*c.ref, c.version);
+    if (c.ref) saveLastRead(*service_.open(), *c.ref, c.version);
     const json result = homeOn("2025-06-01");
     ASSERT_EQ(result["ok"], true);
     EXPECT_EQ(result["lastRef"], c.ref ? json(*c.ref) : json());
@@ -93,25 +95,25 @@ TEST_F(HomeTest, ResumesTheLastPassageOrFallsBackToRomans8) {
 }
 
 TEST_F(HomeTest, ListsTheTranslationsHoldingTheResumeBook) {
-  service_.saveLastRead("Provérbios 3", std::nullopt);
+  saveLastRead(*service_.open(), "Provérbios 3", std::nullopt);
   EXPECT_EQ(field(homeOn("2025-06-01")["versions"], "id"), std::vector<std::string>{"bpm"});
-  service_.saveLastRead("Romanos 8", "web");
+  saveLastRead(*service_.open(), "Romanos 8", "web");
   const auto ids = field(homeOn("2025-06-01")["versions"], "id");
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()),
             (std::set<std::string>{"livre", "almeida", "web"}));
 }
 
 TEST_F(HomeTest, ReportsSeenStoriesLatestNotesAndTheDaysReadings) {
-  service_.markStorySeen("2025-01-01", "today");
-  service_.markStorySeen("2025-01-01", "hymn");
-  service_.setPref("seen:2025-01-02", ",today,,psalm,");
+  markStorySeen(*service_.open(), "2025-01-01", "today");
+  markStorySeen(*service_.open(), "2025-01-01", "hymn");
+  setPref(*service_.open(), "seen:2025-01-02", ",today,,psalm,");
   for (int i = 1; i <= 7; ++i) {
     NoteInput note;
     note.book = 43;
     note.chapter = 3;
     note.verseStart = 16;
     note.body = "Nota " + std::to_string(i);
-    service_.createNote(note);
+    createNote(*service_.open(), note);
   }
 
   const json first = homeOn("2025-01-01");

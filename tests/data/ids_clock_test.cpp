@@ -4,6 +4,7 @@
 #include <regex>
 #include <set>
 
+#include "data/attachment_id.h"
 #include "data/clock.h"
 #include "data/ids.h"
 #include "support.h"
@@ -22,10 +23,10 @@ TEST(Ids, UuidsAreVersionFourInLowerCaseAndDistinct) {
   EXPECT_EQ(seen.size(), 2000u);
 }
 
-TEST(Ids, AlnumIdsUseEveryCharacterOfTheirAlphabet) {
+TEST(Ids, AttachmentIdsUseEveryCharacterOfTheirAlphabet) {
   std::set<char> chars;
   for (int i = 0; i < 200; ++i) {
-    const std::string id = randomAlnumId(16);
+    const std::string id = newAttachmentId();
     ASSERT_EQ(id.size(), 16u);
     for (char c : id) {
       ASSERT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << id;

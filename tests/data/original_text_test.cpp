@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/packs/lexicon_pack.h"
-#include "data/packs/utf16_length.h"
 #include "passage_support.h"
+#include "text/utf16.h"
 
 namespace kalamo::data {
 namespace {
@@ -132,7 +132,7 @@ TEST_F(WordStudyTest, PartsPagingAndOccurrenceTexts) {
       getWordStudy(data, {{"strong", "G9999"}, {"limit", 1}, {"offset", 251}, {"version", "giovanni"}});
   EXPECT_EQ(italian["versionId"], "giovanni");
   const std::string text = italian["occurrences"][0]["text"];
-  EXPECT_LE(utf16Length(text), 240u);
+  EXPECT_LE(text::utf16Length(text), 240u);
   EXPECT_EQ(text.substr(text.size() - 3), "…");
   EXPECT_NE(text.substr(text.size() - 4, 1), " ");
 }

@@ -2,7 +2,15 @@
 // lazy opening, the empty state, failed opens, closing before a pack changes, and pack downloads
 // from a real HTTP server on 127.0.0.1.
 
+#include "data/services/ask.h"
+#include "data/services/attachments.h"
+#include "data/services/marks.h"
+#include "data/services/notes.h"
+#include "data/services/packs.h"
+#include "data/services/plans.h"
+#include "data/services/prefs.h"
 #include "data/study_service.h"
+#include "host/pack_download.h"
 
 #include <gtest/gtest.h>
 
@@ -70,26 +78,28 @@ class StudyServiceTest : public ::testing::Test {
 };
 
 TEST_F(StudyServiceTest, WithoutPacksMethodsAnswerTheirFallbackOrRaiseTheNoPacksMessage) {
-  EXPECT_EQ(service_.open(), nullptr);
+  const auto data = service_.open();
+  ASSERT_TRUE(data->empty());
+  EXPECT_EQ(*data->noPacks, noPacks());
   EXPECT_TRUE(service_.ownedHandles().empty());
   EXPECT_FALSE(fs::exists(dataDir() / "user.db")) << "the user database stays closed";
 
-  EXPECT_TRUE(service_.getPlanProgress().empty());
-  EXPECT_NO_THROW(service_.setPref("reading_theme", std::string("dark")));
+  EXPECT_TRUE(getPlanProgress(*data).empty());
+  EXPECT_NO_THROW(setPref(*data, "reading_theme", std::string("dark")));
 
   const std::vector<std::pair<const char*, std::function<void()>>> raising = {
-      {"createNote", [&] { service_.createNote(noteOn(16, "Amor")); }},
-      {"updateNote", [&] { service_.updateNote("x", {}); }},
-      {"deleteNote", [&] { service_.deleteNote("x"); }},
-      {"setMark", [&] { service_.setMark({43, 3, 16}, "highlight", "yellow"); }},
-      {"clearTextMarks", [&] { service_.clearTextMarks({{43, 3, 16}, "ara", 0, 4, {}}); }},
-      {"clearInkVerse", [&] { service_.clearInkVerse({43, 3, 16}); }},
-      {"getAttachments", [&] { service_.getAttachments(); }},
-      {"getAttachmentSyncState", [&] { service_.getAttachmentSyncState(); }},
-      {"markStorySeen", [&] { service_.markStorySeen("2025-03-10", "today"); }},
-      {"saveLastRead", [&] { service_.saveLastRead("João 3:16", {}); }},
-      {"getPrefs", [&] { service_.getPrefs({"last_ref"}); }},
-      {"startPlan", [&] { service_.startPlan("mcheyne", "2025-01-01"); }},
+      {"createNote", [&] { createNote(*data, noteOn(16, "Amor")); }},
+      {"updateNote", [&] { updateNote(*data, "x", {}); }},
+      {"deleteNote", [&] { deleteNote(*data, "x"); }},
+      {"setMark", [&] { setMark(*data, {43, 3, 16}, "highlight", "yellow"); }},
+      {"clearTextMarks", [&] { clearTextMarks(*data, {{43, 3, 16}, "ara", 0, 4, {}}); }},
+      {"clearInkVerse", [&] { clearInkVerse(*data, {43, 3, 16}); }},
+      {"getAttachments", [&] { getAttachments(*data); }},
+      {"getAttachmentSyncState", [&] { getAttachmentSyncState(*data); }},
+      {"markStorySeen", [&] { markStorySeen(*data, "2025-03-10", "today"); }},
+      {"saveLastRead", [&] { saveLastRead(*data, "João 3:16", {}); }},
+      {"getPrefs", [&] { getPrefs(*data, {"last_ref"}); }},
+      {"startPlan", [&] { startPlan(*data, "mcheyne", "2025-01-01"); }},
   };
   for (const auto& [name, call] : raising) {
     try {
@@ -106,7 +116,7 @@ TEST_F(StudyServiceTest, GenerateSummaryAlwaysFailsWithItsNotice) {
   writeBiblePack(pack("ara"), "ara");
   for (int i = 0; i < 2; ++i) {
     try {
-      service_.generateSummary(json{{"ref", "João 3"}}, std::nullopt);
+      generateSummary(json{{"ref", "João 3"}}, std::nullopt);
       ADD_FAILURE();
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(),
@@ -117,7 +127,7 @@ TEST_F(StudyServiceTest, GenerateSummaryAlwaysFailsWithItsNotice) {
 
 TEST_F(StudyServiceTest, OpensOnceMigratesAndCloseAllReleasesEveryHandle) {
   writeBiblePack(pack("ara"), "ara");
-  const Note note = service_.createNote(noteOn(16, "Amor de Deus"));
+  const Note note = createNote(*service_.open(), noteOn(16, "Amor de Deus"));
   const std::vector<host::Handle> first = service_.ownedHandles();
   ASSERT_EQ(first.size(), 2u) << "one pack and the user database";
   EXPECT_EQ(service_.open(), service_.open()) << "later calls share the opened data";
@@ -137,7 +147,7 @@ TEST_F(StudyServiceTest, OpensOnceMigratesAndCloseAllReleasesEveryHandle) {
   const std::vector<host::Handle> second = service_.ownedHandles();
   ASSERT_EQ(second.size(), 2u);
   for (host::Handle h : second) EXPECT_FALSE(closed(h)) << h;
-  EXPECT_TRUE(service_.deleteNote(note.id));
+  EXPECT_TRUE(deleteNote(*service_.open(), note.id));
   service_.closeAll();
   service_.closeAll();  // closing twice is harmless
 }
@@ -166,7 +176,7 @@ TEST_F(StudyServiceTest, FailedOpenReleasesItsHandlesAndTheNextCallRetries) {
 
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
-      service_.createNote(noteOn(16, "Amor"));
+      createNote(*service_.open(), noteOn(16, "Amor"));
       ADD_FAILURE() << "the duplicate translation must fail the open";
     } catch (const std::exception& e) {
       EXPECT_STREQ(e.what(), "Tradução duplicada: dup");
@@ -177,7 +187,7 @@ TEST_F(StudyServiceTest, FailedOpenReleasesItsHandlesAndTheNextCallRetries) {
   for (host::Handle h = 1; h <= 6; ++h) EXPECT_TRUE(closed(h)) << h;
 
   service_.removePack("beta");
-  EXPECT_NO_THROW(service_.createNote(noteOn(16, "Amor")));
+  EXPECT_NO_THROW(createNote(*service_.open(), noteOn(16, "Amor")));
   EXPECT_EQ(service_.open()->bible->listTranslations().size(), 1u);
 }
 
@@ -206,8 +216,7 @@ TEST_F(StudyServiceTest, ResourceReadersFollowPackListOrderFirstOfEachIdWinning)
   for (const auto& d : data->devotionals) devotionals.push_back(d->id());
   EXPECT_EQ(devotionals,
             (std::vector<std::string>{"spurgeon", "dailylight", "checkbook", "alfa", "zeta"}));
-  EXPECT_EQ(data->readings, data->devotionals.front());
-  EXPECT_EQ(data->readings->name(), "Spurgeon (primeiro)");
+  EXPECT_EQ(data->devotionals.front()->name(), "Spurgeon (primeiro)");
 
   ASSERT_EQ(data->hymnals.size(), 2u);
   EXPECT_EQ(data->hymnals[0]->info().name, "Cantor (primeiro)");
@@ -218,7 +227,7 @@ TEST_F(StudyServiceTest, ResourceReadersFollowPackListOrderFirstOfEachIdWinning)
 
 TEST_F(StudyServiceTest, InstalledPacksUseTheInterfaceFieldNames) {
   writeBiblePack(pack("ara"), "ara");
-  const json installed = service_.installedPacks();
+  const json installed = installedPacks(databases_);
   ASSERT_EQ(installed.size(), 1u);
   EXPECT_EQ(installed[0]["id"], "ara");
   EXPECT_EQ(installed[0]["sizeBytes"], fs::file_size(pack("ara")));
@@ -242,22 +251,24 @@ TEST_F(StudyServiceTest, DownloadFetchesWhileOpenThenClosesAndInstalls) {
 
   // A digest that does not match: the host's error, and the open data stays as it was.
   const json bad = {{"id", "novo"}, {"sha256", std::string(64, '0')}};
-  EXPECT_ANY_THROW(service_.downloadPack(bad, base));
+  EXPECT_ANY_THROW(host::fetch_catalogue_pack(bad, base));
   EXPECT_EQ(service_.ownedHandles(), handles);
   EXPECT_FALSE(fs::exists(pack("novo")));
 
-  service_.downloadPack({{"id", "novo"}, {"sha256", testing::sha256_of(bytes)}}, base);
+  host::fetch_catalogue_pack({{"id", "novo"}, {"sha256", testing::sha256_of(bytes)}}, base);
+  EXPECT_EQ(service_.ownedHandles(), handles) << "fetching leaves the databases open";
+  service_.installPack("novo");
   EXPECT_TRUE(service_.ownedHandles().empty()) << "installing closed every database";
   for (host::Handle h : handles) EXPECT_TRUE(closed(h));
   EXPECT_TRUE(service_.open()->bible->has("novo")) << "the next call sees the new pack";
 }
 
 TEST_F(StudyServiceTest, CatalogueEntryWithoutIdOrDigestIsRefusedBeforeAnyDownload) {
-  EXPECT_THROW(StudyService::fetchPack(json{{"sha256", "00"}}, "http://127.0.0.1:1"),
+  EXPECT_THROW(host::fetch_catalogue_pack(json{{"sha256", "00"}}, "http://127.0.0.1:1"),
                std::invalid_argument);
-  EXPECT_THROW(StudyService::fetchPack(json{{"id", "x"}}, "http://127.0.0.1:1"),
+  EXPECT_THROW(host::fetch_catalogue_pack(json{{"id", "x"}}, "http://127.0.0.1:1"),
                std::invalid_argument);
-  EXPECT_THROW(StudyService::fetchPack(json("x"), "http://127.0.0.1:1"), std::invalid_argument);
+  EXPECT_THROW(host::fetch_catalogue_pack(json("x"), "http://127.0.0.1:1"), std::invalid_argument);
 }
 
 TEST(PackDownloadUrl, TrimsTrailingSlashesAndEncodesTheId) {
@@ -267,7 +278,7 @@ TEST(PackDownloadUrl, TrimsTrailingSlashesAndEncodesTheId) {
       {"https://kalamo.app/api/", "rv1909_es-x", "https://kalamo.app/api/v1/packs/rv1909_es-x.db"},
       {"https://kalamo.app", "a b/ç?", "https://kalamo.app/v1/packs/a%20b%2F%C3%A7%3F.db"},
   };
-  for (const auto& [base, id, url] : cases) EXPECT_EQ(packDownloadUrl(base, id), url) << id;
+  for (const auto& [base, id, url] : cases) EXPECT_EQ(host::pack_download_url(base, id), url) << id;
 }
 
 }  // namespace

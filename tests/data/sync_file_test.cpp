@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data/packs/utf16_length.h"
 #include "data/sync_fixtures.h"
+#include "text/utf16.h"
 
 namespace kalamo::data {
 namespace {
@@ -239,7 +239,7 @@ TEST(SyncFileTest, RecordRules) {
     else
       record[c.field] = c.value;
     const std::string expected =
-        c.valid ? "(aceito)" : prefix.at(c.list) + utf16Prefix(record.dump(), 120);
+        c.valid ? "(aceito)" : prefix.at(c.list) + text::utf16Prefix(record.dump(), 120);
     EXPECT_EQ(errorOf([&] { parseSyncFile(doc); }), expected)
         << c.list << "." << c.field << " = " << c.value.dump().substr(0, 40);
   }
@@ -251,7 +251,7 @@ TEST(SyncFileTest, TheMessageQuotesTheRecordAsItCameCutAt120Characters) {
   doc["notes"][0]["body"] = "Ação " + std::string(200, 'a');
   const std::string message = errorOf([&] { parseSyncFile(doc.dump()); });
   const std::string quoted = message.substr(std::string("Nota inválida no arquivo: ").size());
-  EXPECT_EQ(utf16Length(quoted), 120u);
+  EXPECT_EQ(text::utf16Length(quoted), 120u);
   EXPECT_TRUE(quoted.starts_with(R"({"id":"n-1","book":43,"chapter":3,"verseStart":16,"ver)"))
       << quoted;
 

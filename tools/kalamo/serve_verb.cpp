@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "api/core.h"
-#include "api/http_server.h"
+#include "api/http/http_server.h"
 #include "host/shipped_packs.h"
 #include "verbs.h"
 

@@ -1,7 +1,6 @@
 #include "data/packs/pack_source.h"
 
-#include <cmath>
-
+#include "data/whole_number.h"
 #include "host/databases.h"
 
 namespace kalamo::data {
@@ -61,12 +60,7 @@ std::int64_t PackSource::integer(const json& row, const char* column) const {
 std::optional<std::int64_t> PackSource::optionalInteger(const json& row, const char* column) const {
   const json& v = value(row, column);
   if (v.is_null()) return std::nullopt;
-  if (v.is_number_integer()) return v.get<std::int64_t>();
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-      return static_cast<std::int64_t>(d);
-  }
+  if (const auto n = wholeNumber(v)) return n;
   broken(std::string("valor não inteiro na coluna ") + column);
 }
 

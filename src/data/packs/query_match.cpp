@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "data/packs/utf16_length.h"
+#include "text/utf16.h"
+
 
 namespace kalamo::data {
 
@@ -18,7 +19,7 @@ int matchScore(const std::vector<std::string>& words, const std::vector<text::To
     const bool found = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
       return tokenMatches(w, token, last);
     });
-    if (found) score += utf16Length(token) > 2 ? 10 : 1;
+    if (found) score += text::utf16Length(token) > 2 ? 10 : 1;
   }
   return score;
 }

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "data/packs/portuguese_collation.h"
-#include "data/packs/utf16_length.h"
+#include "text/utf16.h"
 
 namespace kalamo::data {
 
@@ -141,8 +141,8 @@ VersionDescriptor versionDescriptor(const TranslationInfo& info) {
   d.id = info.id;
   if (const auto label = shortLabel(info.id))
     d.label = std::string(*label);
-  else if (utf16Length(info.name) > 22)
-    d.label = utf16Prefix(info.name, 21) + "\xE2\x80\xA6";
+  else if (text::utf16Length(info.name) > 22)
+    d.label = text::utf16Prefix(info.name, 21) + "\xE2\x80\xA6";
   else
     d.label = info.name;
   d.name = info.name;

@@ -5,6 +5,7 @@
 
 #include "data/repos/record_json.h"
 #include "data/validation_error.h"
+#include "data/whole_number.h"
 
 namespace kalamo::data {
 
@@ -43,7 +44,7 @@ void from_json(const json& j, AttachmentInput& in) {
   in.mime = record_json::textOr(field(j, "mime"));
   in.name = record_json::textOr(field(j, "name"));
   const json& size = field(j, "size");
-  const auto bytes = record_json::wholeNumber(size);
+  const auto bytes = wholeNumber(size);
   if (!bytes) throw ValidationError("Tamanho de arquivo inválido: " + display(size));
   in.size = *bytes;
   const json& duration = field(j, "durationMs");

@@ -4,6 +4,7 @@
 #include "data/attachment_media.h"
 #include "data/validation_error.h"
 #include "text/books.h"
+#include "text/spaces.h"
 
 namespace kalamo::data {
 namespace {
@@ -76,7 +77,7 @@ Attachment AttachmentsRepo::add(const AttachmentInput& input) {
   a.id = input.id ? *input.id : newAttachmentId(random_);
   a.kind = *kind;
   a.mime = input.mime;
-  a.name = std::string(text::detail::trimSpaces(input.name));
+  a.name = std::string(text::trimSpaces(input.name));
   if (a.name.empty()) a.name = *kind == "image" ? "Imagem" : "Áudio";
   a.size = input.size;
   a.durationMs = input.durationMs;

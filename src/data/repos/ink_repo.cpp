@@ -12,7 +12,7 @@ void validate(const InkStroke& s) {
   checkVerseLocation(s.book, s.chapter, s.verse);
   if (!isInkKind(s.kind)) throw ValidationError("Tipo de traço inválido: " + s.kind);
   if (!isInkColor(s.color)) throw ValidationError("Cor inválida: " + s.color);
-  if (!(s.width >= 0.5 && s.width <= 40))  // also refuses NaN
+  if (!isInkWidth(s.width))
     throw ValidationError("Espessura inválida: " + record_json::displayNumber(s.width));
   if (!validateInkData(s.kind, s.data)) throw ValidationError("Traço fora do formato");
 }

@@ -9,6 +9,7 @@
 #include "data/repos/record_json.h"
 #include "data/validation_error.h"
 #include "text/reference.h"
+#include "data/whole_number.h"
 
 namespace kalamo::data {
 namespace {
@@ -37,6 +38,8 @@ bool isInkColor(std::string_view color) {
   });
 }
 
+bool isInkWidth(double width) { return width >= 0.5 && width <= 40; }
+
 void checkVerseLocation(std::int64_t book, std::int64_t chapter, std::int64_t verse) {
   try {
     text::validateVerseLocation(book, chapter, verse);
@@ -60,9 +63,9 @@ void readVerseLocation(const nlohmann::json& record, std::int64_t& book, std::in
   const auto& c = record_json::field(record, "chapter");
   const auto& v = record_json::field(record, "verse");
   checkVerseLocation(b, c, v);
-  book = *record_json::wholeNumber(b);
-  chapter = *record_json::wholeNumber(c);
-  verse = *record_json::wholeNumber(v);
+  book = *wholeNumber(b);
+  chapter = *wholeNumber(c);
+  verse = *wholeNumber(v);
 }
 
 void checkMarkStyle(std::string_view style) {

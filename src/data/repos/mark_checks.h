@@ -14,6 +14,7 @@ bool isMarkColor(std::string_view color);      // yellow | green | blue | pink |
 bool isLineStyle(std::string_view lineStyle);  // double | wavy | dashed
 bool isInkKind(std::string_view kind);         // pen | sticker
 bool isInkColor(std::string_view color);       // "#" and six hexadecimal digits, either case
+bool isInkWidth(double width);                 // 0.5 to 40 (not NaN)
 
 // Book in the catalogue, chapter and verse from 1: "Livro inválido: {book}", ...
 void checkVerseLocation(std::int64_t book, std::int64_t chapter, std::int64_t verse);

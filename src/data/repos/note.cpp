@@ -4,6 +4,7 @@
 
 #include "data/validation_error.h"
 #include "text/reference.h"
+#include "data/whole_number.h"
 
 namespace kalamo::data {
 
@@ -17,22 +18,6 @@ const json& field(const json& j, const char* name) {
   static const json kNull;
   const auto it = j.find(name);
   return it == j.end() ? kNull : *it;
-}
-
-// A whole number as JSON carries it (1 and 1.0 alike), if it is one.
-std::optional<std::int64_t> wholeNumber(const json& v) {
-  if (v.is_number_integer()) return v.get<std::int64_t>();
-  if (v.is_number_unsigned()) {
-    const auto u = v.get<std::uint64_t>();
-    if (u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(u);
-    return std::nullopt;
-  }
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.2e18)
-      return static_cast<std::int64_t>(d);
-  }
-  return std::nullopt;
 }
 
 // Text or absent; anything else is refused with `message` followed by the value.

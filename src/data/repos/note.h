@@ -6,12 +6,18 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kalamo::data {
 
 inline constexpr const char* kNoteKind = "note";
 inline constexpr const char* kSermonHeard = "sermon_heard";
 inline constexpr const char* kSermonPreached = "sermon_preached";
+
+inline bool isSermonKind(std::string_view kind) {
+  return kind == kSermonHeard || kind == kSermonPreached;
+}
+inline bool isNoteKind(std::string_view kind) { return kind == kNoteKind || isSermonKind(kind); }
 
 // A note or a sermon record as stored.
 struct Note {

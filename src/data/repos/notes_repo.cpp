@@ -62,7 +62,6 @@ std::string trim(std::string_view s) {
 
 bool isBlank(std::string_view s) { return trim(s).empty(); }
 
-bool isSermon(std::string_view kind) { return kind == kSermonHeard || kind == kSermonPreached; }
 
 void checkLocation(std::int64_t book, std::int64_t chapter, std::int64_t start, std::int64_t end) {
   try {
@@ -120,7 +119,7 @@ NotesRepo::NotesRepo(DatabaseClient& db, Clock clock, IdGenerator newId)
 Note NotesRepo::create(const NoteInput& input) {
   Note note;
   note.kind = input.kind.value_or(kNoteKind);
-  if (note.kind != kNoteKind && !isSermon(note.kind))
+  if (!isNoteKind(note.kind))
     throw ValidationError("Tipo de anotação inválido: " + note.kind);
   note.book = input.book;
   note.chapter = input.chapter;
@@ -129,7 +128,7 @@ Note NotesRepo::create(const NoteInput& input) {
   checkLocation(note.book, note.chapter, note.verseStart, note.verseEnd);
   note.body = input.body;
   checkBody(note.kind, note.body);
-  if (isSermon(note.kind)) {
+  if (isSermonKind(note.kind)) {
     if (!input.eventDate || !text::isValidIsoDate(*input.eventDate))
       throw ValidationError("Informe a data do sermão (AAAA-MM-DD).");
     note.eventDate = input.eventDate;

@@ -14,21 +14,6 @@ const json& field(const json& j, std::string_view name) {
   return it == j.end() ? kNull : *it;
 }
 
-std::optional<std::int64_t> wholeNumber(const json& v) {
-  if (v.is_number_unsigned()) {
-    const auto u = v.get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return static_cast<std::int64_t>(u);
-  }
-  if (v.is_number_integer()) return v.get<std::int64_t>();
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.2e18)
-      return static_cast<std::int64_t>(d);
-  }
-  return std::nullopt;
-}
-
 std::string displayNumber(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";

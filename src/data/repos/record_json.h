@@ -1,7 +1,6 @@
 #pragma once
-// Reading records that arrive as JSON from the interface: fields that may be absent, whole
-// numbers as JSON carries them (1 and 1.0 alike), and values quoted in messages the way the
-// interface would print them.
+// Reading records that arrive as JSON from the interface: fields that may be absent and values
+// quoted in messages the way the interface would print them. Whole numbers: data/whole_number.h.
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -13,9 +12,6 @@ namespace kalamo::data::record_json {
 
 // The named member of an object, or null when absent (or when `j` is not an object).
 const nlohmann::json& field(const nlohmann::json& j, std::string_view name);
-
-// A whole number within the 64-bit range, if the value is one.
-std::optional<std::int64_t> wholeNumber(const nlohmann::json& v);
 
 // A number as the interface prints it: 41 for 41.0, 0.4, NaN, Infinity.
 std::string displayNumber(double value);

@@ -6,6 +6,7 @@
 #include "data/validation_error.h"
 #include "text/books.h"
 #include "text/reference.h"
+#include "text/spaces.h"
 
 namespace kalamo::data {
 namespace {
@@ -135,7 +136,7 @@ std::vector<std::string> SettingsRepo::markStorySeen(const std::string& date,
 }
 
 void SettingsRepo::saveLastRead(const std::string& ref, const std::optional<std::string>& version) {
-  const std::string trimmed(text::detail::trimSpaces(ref));
+  const std::string trimmed(text::trimSpaces(ref));
   if (trimmed.empty()) throw ValidationError("Referência vazia.");
   const auto stored = getMany({"last_ref", "last_version"});
   if (stored.at("last_ref") != trimmed) set("last_ref", trimmed);

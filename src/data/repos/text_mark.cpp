@@ -5,6 +5,7 @@
 #include "data/repos/mark_checks.h"
 #include "data/repos/record_json.h"
 #include "data/validation_error.h"
+#include "data/whole_number.h"
 
 namespace kalamo::data {
 
@@ -40,8 +41,8 @@ void from_json(const json& j, TextMark& m) {
 
   const json& start = field(j, "start");
   const json& end = field(j, "end");
-  const auto startPos = record_json::wholeNumber(start);
-  const auto endPos = record_json::wholeNumber(end);
+  const auto startPos = wholeNumber(start);
+  const auto endPos = wholeNumber(end);
   if (!startPos || !endPos)
     throw ValidationError("Posição inválida: " + display(start) + "–" + display(end));
   m.start = *startPos;

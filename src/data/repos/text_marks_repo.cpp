@@ -3,6 +3,7 @@
 #include "data/repos/mark_checks.h"
 #include "data/validation_error.h"
 #include "text/books.h"
+#include "text/spaces.h"
 
 namespace kalamo::data {
 namespace {
@@ -15,7 +16,7 @@ void validate(const TextMark& m) {
   if (m.start < 0)
     throw ValidationError("Posição inválida: " + std::to_string(m.start) + "–" +
                           std::to_string(m.end));
-  if (m.end <= m.start || text::detail::trimSpaces(m.quote).empty())
+  if (m.end <= m.start || text::trimSpaces(m.quote).empty())
     throw ValidationError("O trecho marcado está vazio");
   if (m.lineStyle) {
     if (!isLineStyle(*m.lineStyle))

@@ -9,7 +9,6 @@
 #include "data/packs/translation_lists.h"
 #include "data/repos/notes_repo.h"
 #include "data/services/links.h"
-#include "data/study_service.h"
 #include "text/ask_question.h"
 #include "text/books.h"
 #include "text/clip_text.h"
@@ -17,6 +16,7 @@
 #include "text/reference.h"
 #include "text/reference_scan.h"
 #include "text/snippet.h"
+#include "text/spaces.h"
 
 namespace kalamo::data {
 
@@ -106,7 +106,7 @@ void addVerseHits(StudyData& data, const std::string& translationId, const std::
 void addNoteHits(StudyData& data, const std::string& query, int limit, const std::string& ui,
                  Sources& sources) {
   for (const NoteHit& hit : data.notes->search(query, limit, SearchMatch::any)) {
-    std::string body(text::detail::trimSpaces(hit.note.body));
+    std::string body(text::trimSpaces(hit.note.body));
     if (body.empty()) {
       for (const text::SnippetSegment& s : text::splitSnippet(hit.snippet)) body += s.text;
     }
@@ -121,7 +121,7 @@ void addNoteHits(StudyData& data, const std::string& query, int limit, const std
 }  // namespace
 
 json gatherSources(StudyData& data, const AskRequest& request, const SourceLimits& limits) {
-  const std::string question(text::detail::trimSpaces(request.question));
+  const std::string question(text::trimSpaces(request.question));
   Sources sources;
   std::optional<std::string> versionId;
   std::string searchText = question;
@@ -158,12 +158,17 @@ json gatherSources(StudyData& data, const AskRequest& request, const SourceLimit
 }
 
 json ask(StudyData& data, std::string_view question, const std::optional<std::string>& version) {
+  data.needPacks();
   json result = gatherSources(data, AskRequest{std::string(question), version});
   const bool nothing = result["sources"].empty();
   result["answer"] = nullptr;
   result["cited"] = json::array();
   result["notice"] = nothing ? kAskNothingFound : kAskDesktopNotice;
   return result;
+}
+
+void generateSummary(const json&, const std::optional<std::string>&) {
+  throw std::runtime_error(kSummaryUnavailable);
 }
 
 }  // namespace kalamo::data

@@ -12,6 +12,14 @@
 
 namespace kalamo::data {
 
+inline constexpr const char* kSummaryUnavailable =
+    "O esboço por IA precisa de um servidor e ainda não funciona no app local.";
+inline constexpr const char* kAskNothingFound =
+    "Não achei passagens nem notas sobre isso. Tente outras palavras ou cite uma passagem.";
+inline constexpr const char* kAskDesktopNotice =
+    "No app de desktop a resposta por IA ainda não está disponível (ela roda no servidor). Estas "
+    "são as passagens e notas encontradas.";
+
 struct AskRequest {
   std::string question;
   std::optional<std::string> version;  // preferred translation
@@ -31,8 +39,12 @@ nlohmann::json gatherSources(StudyData& data, const AskRequest& request,
                              const SourceLimits& limits = {});
 
 // gatherSources plus answer null, cited [] and the desktop notice (kAskNothingFound when no
-// source was found, else kAskDesktopNotice).
+// source was found, else kAskDesktopNotice). Raises NoPacksError in the empty state.
 nlohmann::json ask(StudyData& data, std::string_view question,
                    const std::optional<std::string>& version);
+
+// Always raises kSummaryUnavailable: outlines are written by the server of the browser build.
+[[noreturn]] void generateSummary(const nlohmann::json& passage,
+                                  const std::optional<std::string>& format);
 
 }  // namespace kalamo::data

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/services/envelope.h"
 #include "data/packs/ebook_pack.h"
 
 namespace kalamo::data {
@@ -36,12 +37,14 @@ std::shared_ptr<EbookPack> chooseBook(StudyData& data, const std::string& id, js
 }  // namespace
 
 json getEbooks(StudyData& data) {
+  if (data.empty()) return json{{"ok", true}, {"ebooks", json::array()}};
   json ebooks = json::array();
   for (const auto& book : data.ebooks) ebooks.push_back(book->describe());
   return json{{"ok", true}, {"ebooks", std::move(ebooks)}};
 }
 
 json getEbookIndex(StudyData& data, const std::string& ebookId) {
+  if (data.empty()) return noPacksEnvelope(data);
   json failure;
   const auto book = chooseBook(data, ebookId, failure);
   if (!book) return failure;
@@ -49,6 +52,7 @@ json getEbookIndex(StudyData& data, const std::string& ebookId) {
 }
 
 json getEbookSection(StudyData& data, const std::string& ebookId, std::int64_t seq) {
+  if (data.empty()) return noPacksEnvelope(data);
   json failure;
   const auto book = chooseBook(data, ebookId, failure);
   if (!book) return failure;
@@ -59,6 +63,7 @@ json getEbookSection(StudyData& data, const std::string& ebookId, std::int64_t s
 
 json searchEbooks(StudyData& data, std::string_view query,
                   const std::optional<std::string>& ebookId) {
+  if (data.empty()) return json{{"ok", true}, {"query", query}, {"hits", json::array()}};
   std::vector<BookHit> hits;
   if (ebookId) {
     for (const auto& book : data.ebooks)

@@ -6,10 +6,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "data/study_data.h"
+
 namespace kalamo::data {
 
 inline nlohmann::json failureEnvelope(const char* code, std::string message) {
   return nlohmann::json{{"ok", false}, {"code", code}, {"message", std::move(message)}};
+}
+
+// The no-data envelope of the empty state, naming the packs folder.
+inline nlohmann::json noPacksEnvelope(const StudyData& data) {
+  return failureEnvelope("no-data", data.noPacks.value_or(""));
 }
 
 }  // namespace kalamo::data

@@ -67,6 +67,7 @@ json orNull(const std::optional<std::string>& value) { return value ? json(*valu
 }  // namespace
 
 json getHome(StudyData& data, const json& request) {
+  if (data.empty()) return noPacksEnvelope(data);
   const json dateField = request.is_object() ? request.value("date", json()) : json();
   const std::string dateText = dateField.is_string() ? dateField.get<std::string>()
                                : dateField.is_null() ? ""
@@ -117,7 +118,9 @@ json getHome(StudyData& data, const json& request) {
       {"resume", nullptr},
       {"versions", versions},
       {"recent", noteCards(firstNotes)},
-      {"readings", data.readings ? json(data.readings->forDay(month, day, lang)) : json::array()},
+      {"readings", data.devotionals.empty()
+                       ? json::array()
+                       : json(data.devotionals.front()->forDay(month, day, lang))},
       {"devotionals", devotionalsForDay(data.devotionals, month, day, lang)}};
   if (resume)
     out["resume"] = {{"ref", resume->ref},

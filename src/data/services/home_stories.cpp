@@ -19,6 +19,7 @@
 #include "text/books.h"
 #include "text/home_day.h"
 #include "text/reference.h"
+#include "text/spaces.h"
 #include "text/story_word.h"
 #include "text/strong.h"
 
@@ -301,7 +302,7 @@ std::optional<StoryGroup> hymnStory(StudyData& data, const Day& day) {
 // ---- 6 and 7. The user's notes
 
 StorySlide noteSlide(const Note& note, std::string title) {
-  const std::string_view trimmed = text::detail::trimSpaces(note.body);
+  const std::string_view trimmed = text::trimSpaces(note.body);
   StorySlide s =
       slide("prompt", std::move(title), trimmed.empty() ? sermonLabel(note) : std::string(trimmed));
   const auto book = static_cast<int>(note.book);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/services/envelope.h"
 #include "data/packs/hymnal_pack.h"
 
 namespace kalamo::data {
@@ -47,12 +48,14 @@ int foundOrder(HymnFound found) {
 }  // namespace
 
 json getHymnals(StudyData& data) {
+  if (data.empty()) return json{{"ok", true}, {"hymnals", json::array()}};
   json hymnals = json::array();
   for (const auto& hymnal : data.hymnals) hymnals.push_back(hymnal->describe());
   return json{{"ok", true}, {"hymnals", std::move(hymnals)}};
 }
 
 json getHymnalIndex(StudyData& data, const std::optional<std::string>& hymnalId) {
+  if (data.empty()) return noPacksEnvelope(data);
   json failure;
   const auto hymnal = chooseHymnal(data, hymnalId, failure);
   if (!hymnal) return failure;
@@ -60,6 +63,7 @@ json getHymnalIndex(StudyData& data, const std::optional<std::string>& hymnalId)
 }
 
 json getHymn(StudyData& data, const std::optional<std::string>& hymnalId, std::int64_t seq) {
+  if (data.empty()) return noPacksEnvelope(data);
   json failure;
   const auto hymnal = chooseHymnal(data, hymnalId, failure);
   if (!hymnal) return failure;
@@ -70,6 +74,7 @@ json getHymn(StudyData& data, const std::optional<std::string>& hymnalId, std::i
 
 json searchHymns(StudyData& data, std::string_view query,
                  const std::optional<std::string>& hymnalId) {
+  if (data.empty()) return json{{"ok", true}, {"query", query}, {"hits", json::array()}};
   std::vector<HymnHit> hits;
   for (const auto& hymnal : data.hymnals) {
     if (hymnalId && hymnal->id() != *hymnalId) continue;

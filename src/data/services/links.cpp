@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "data/packs/portuguese_collation.h"
-#include "data/packs/utf16_length.h"
 #include "data/repos/notes_repo.h"
 #include "text/books.h"
 #include "text/reference.h"
 #include "text/snippet.h"
+#include "text/spaces.h"
+#include "text/utf16.h"
 
 namespace kalamo::data {
 
@@ -24,12 +25,12 @@ constexpr std::size_t kTitleMax = 90;  // UTF-16 code units
 
 std::string noteListTitle(const Note& note) {
   std::string title = text::noteTitle(note.body);
-  if (utf16Length(title) > kTitleMax)
-    return utf16Prefix(title, kTitleMax - 1) + std::string(text::kEllipsis);
+  if (text::utf16Length(title) > kTitleMax)
+    return text::utf16Prefix(title, kTitleMax - 1) + std::string(text::kEllipsis);
   if (!title.empty()) return title;
   if (note.kind == kNoteKind) return "Nota";
   title = note.kind == kSermonPreached ? "Sermão pregado" : "Sermão ouvido";
-  if (note.source && !text::detail::trimSpaces(*note.source).empty()) title += " · " + *note.source;
+  if (note.source && !text::trimSpaces(*note.source).empty()) title += " · " + *note.source;
   return title;
 }
 
@@ -50,6 +51,7 @@ json noteLinkItem(const Note& note, const text::NoteLink& link, std::string_view
 
 json getBacklinks(StudyData& data, std::int64_t book, std::int64_t chapter, std::int64_t verse,
                   std::string_view ui) {
+  if (data.empty()) return json::array();
   json items = json::array();
   for (const Note& note : data.notes->withLinks()) {
     const bool attachedHere = note.book == book && note.chapter == chapter &&
@@ -67,8 +69,9 @@ json getBacklinks(StudyData& data, std::int64_t book, std::int64_t chapter, std:
 }
 
 json getTopic(StudyData& data, std::string_view topic, std::string_view ui) {
+  data.needPacks();
   const std::string key = text::topicKey(topic);
-  std::string title(text::detail::trimSpaces(topic));
+  std::string title(text::trimSpaces(topic));
   json notes = json::array();
   struct Related {
     std::string topic;

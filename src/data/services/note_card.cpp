@@ -5,7 +5,9 @@
 #include "data/services/sermon_label.h"
 #include "text/books.h"
 #include "text/reference.h"
+#include "text/spaces.h"
 #include "text/unicode_text.h"
+#include "text/utf16.h"
 
 namespace kalamo::data {
 
@@ -63,22 +65,22 @@ std::string withoutMarkdownMarks(std::string_view text) {
 }  // namespace
 
 std::string notePreview(const Note& note) {
-  if (text::detail::trimSpaces(note.body).empty()) return sermonLabel(note);
-  const std::string linked(text::detail::trimSpaces(withoutLinks(note.body)));
+  if (text::trimSpaces(note.body).empty()) return sermonLabel(note);
+  const std::string linked(text::trimSpaces(withoutLinks(note.body)));
   const std::string unmarked = withoutMarkdownMarks(linked);
-  std::string_view line = text::detail::trimSpaces(unmarked);
+  std::string_view line = text::trimSpaces(unmarked);
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (isLineBreak(line[i])) {
       line = line.substr(0, i);
       break;
     }
   }
-  std::u16string units = text::detail::utf16Of(line);
+  std::u16string units = text::utf16Of(line);
   if (units.size() <= kPreviewLimit) return std::string(line);
   units.resize(kPreviewLimit - 1);
   // Never leave half a surrogate pair at the cut.
   if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
-  return text::detail::utf8Of(units) + "…";
+  return text::utf8Of(units) + "…";
 }
 
 NoteCard noteCard(const Note& note, std::string_view lang) {

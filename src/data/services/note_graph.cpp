@@ -74,6 +74,8 @@ std::string passageNode(GraphBuilder& graph, int book, int chapter, std::string_
 }  // namespace
 
 json getNoteGraph(StudyData& data, std::int64_t limit, std::string_view ui) {
+  if (data.empty())
+    return json{{"ok", true}, {"nodes", json::array()}, {"edges", json::array()}, {"truncated", 0}};
   limit = std::max<std::int64_t>(0, limit);
   GraphBuilder graph;
   const std::vector<Note> notes = limit > 0 ? data.notes->recent(limit) : std::vector<Note>{};

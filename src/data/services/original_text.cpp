@@ -74,6 +74,7 @@ json occurrenceList(StudyData& data, const std::vector<WordOccurrence>& occurren
 }  // namespace
 
 json getOriginalText(StudyData& data, const json& request) {
+  if (data.empty()) return noPacksEnvelope(data);
   if (!data.lexicon) return failureEnvelope("no-data", kNoLexiconMessage);
   const text::BookInfo& book = text::bookInfo(intField(request, "book").value_or(0));
   if (book.testament == "DC")
@@ -100,6 +101,7 @@ json getOriginalText(StudyData& data, const json& request) {
 }
 
 json getWordStudy(StudyData& data, const json& request) {
+  if (data.empty()) return noPacksEnvelope(data);
   if (!data.lexicon) return failureEnvelope("no-data", kNoLexiconMessage);
   LexiconPack& lexicon = *data.lexicon;
   const std::optional<std::string> strong = stringField(request, "strong");

@@ -155,6 +155,7 @@ int languageGroup(const std::string& lang) {
 }  // namespace
 
 json getPassage(StudyData& data, const json& request) {
+  if (data.empty()) return noPacksEnvelope(data);
   if (!hasBible(data)) return failureEnvelope("no-data", kNoBibleMessage);
   BibleLibrary& library = *data.bible;
   const std::string lang = uiLanguage(request);
@@ -258,6 +259,7 @@ json getPassage(StudyData& data, const json& request) {
 }
 
 json getVerseVersions(StudyData& data, const json& request) {
+  if (data.empty()) return noPacksEnvelope(data);
   const auto asked = verseRequest(request);
   if (!asked) return badVerse();
   const auto& [book, chapter, verse, lang, title] = *asked;
@@ -290,6 +292,7 @@ json getVerseVersions(StudyData& data, const json& request) {
 }
 
 json getCrossReferences(StudyData& data, const json& request) {
+  if (data.empty()) return noPacksEnvelope(data);
   const auto asked = verseRequest(request);
   if (!asked) return badVerse();
   const auto& [book, chapter, verse, lang, title] = *asked;

@@ -1,8 +1,9 @@
 #include "data/services/request_fields.h"
 
-#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "data/whole_number.h"
 
 namespace kalamo::data {
 
@@ -18,12 +19,11 @@ const nlohmann::json* field(const nlohmann::json& request, std::string_view key)
 
 std::optional<int> intField(const nlohmann::json& request, std::string_view key) {
   const nlohmann::json* value = field(request, key);
-  if (!value || !value->is_number()) return std::nullopt;
-  const double d = value->get<double>();
-  if (!std::isfinite(d) || std::trunc(d) != d || d < std::numeric_limits<int>::min() ||
-      d > std::numeric_limits<int>::max())
-    return std::nullopt;
-  return static_cast<int>(d);
+  if (!value) return std::nullopt;
+  const auto n =
+      wholeNumber(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  if (!n) return std::nullopt;
+  return static_cast<int>(*n);
 }
 
 std::optional<std::string> stringField(const nlohmann::json& request, std::string_view key) {

@@ -4,11 +4,12 @@
 
 #include "data/packs/bible_library.h"
 #include "data/packs/translation_lists.h"
-#include "data/packs/utf16_length.h"
 #include "data/repos/notes_repo.h"
 #include "data/services/request_fields.h"
 #include "text/books.h"
 #include "text/reference.h"
+#include "text/spaces.h"
+#include "text/utf16.h"
 
 namespace kalamo::data {
 
@@ -71,9 +72,10 @@ json emptySearchResult() {
 }
 
 json searchBible(StudyData& data, const json& request) {
+  if (data.empty()) return emptySearchResult();
   json result = emptySearchResult();
-  const std::string query(text::detail::trimSpaces(stringField(request, "query").value_or("")));
-  if (utf16Length(query) < 2) return result;
+  const std::string query(text::trimSpaces(stringField(request, "query").value_or("")));
+  if (text::utf16Length(query) < 2) return result;
   const std::string lang = uiLanguage(request);
 
   if (const auto ref = text::parseReference(query, {lang})) {

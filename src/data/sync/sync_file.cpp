@@ -6,12 +6,15 @@
 
 #include "data/attachment_id.h"
 #include "data/attachment_limit.h"
+#include "data/attachment_media.h"
 #include "data/db/ipc_params.h"
 #include "data/ink_data.h"
-#include "data/packs/utf16_length.h"
 #include "data/repos/mark_checks.h"
+#include "data/repos/note.h"
 #include "text/books.h"
 #include "text/reference.h"
+#include "data/whole_number.h"
+#include "text/utf16.h"
 
 namespace kalamo::data {
 
@@ -35,22 +38,7 @@ void require(bool condition) {
 
 // A whole number a database parameter can carry (1 and 1.0 alike).
 std::optional<std::int64_t> safeInteger(const ordered_json& v) {
-  if (v.is_number_unsigned()) {
-    const auto u = v.get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(kMaxIpcInteger)) return std::nullopt;
-    return static_cast<std::int64_t>(u);
-  }
-  if (v.is_number_integer()) {
-    const auto i = v.get<std::int64_t>();
-    if (i > kMaxIpcInteger || i < -kMaxIpcInteger) return std::nullopt;
-    return i;
-  }
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= static_cast<double>(kMaxIpcInteger))
-      return static_cast<std::int64_t>(d);
-  }
-  return std::nullopt;
+  return wholeNumber(v, -kMaxIpcInteger, kMaxIpcInteger);
 }
 
 bool isDigitOrLower(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
@@ -119,7 +107,7 @@ class Fields {
     const ordered_json& v = at(name);
     require(v.is_string());
     std::string s = v.get<std::string>();
-    require(utf16Length(s) <= max);
+    require(text::utf16Length(s) <= max);
     return s;
   }
   std::string text(std::string_view name) const {
@@ -164,7 +152,7 @@ SyncNote readNote(const Fields& f) {
   r.verseEnd = f.integer("verseEnd", r.verseStart);
   r.body = f.text("body", 100000);
   r.kind = f.text("kind");
-  require(r.kind == "note" || r.kind == "sermon_heard" || r.kind == "sermon_preached");
+  require(isNoteKind(r.kind));
   if (!f.at("eventDate").is_null()) r.eventDate = f.date("eventDate");
   r.source = f.optText("source", 200);
   r.createdAt = f.integer("createdAt", 0);
@@ -218,7 +206,7 @@ SyncInk readInk(const Fields& f) {
   r.color = f.text("color");
   require(isInkColor(r.color));
   r.width = f.number("width");
-  require(r.width >= 0.5 && r.width <= 40);
+  require(isInkWidth(r.width));
   r.data = f.text("data");
   require(validateInkData(r.kind, r.data).has_value());
   r.stamp = f.stamp();
@@ -258,7 +246,7 @@ SyncAttachment readAttachment(const Fields& f) {
   r.id = f.text("id");
   require(isAttachmentId(r.id));
   r.kind = f.text("kind");
-  require(r.kind == "image" || r.kind == "audio");
+  require(isAttachmentKind(r.kind));
   r.mime = f.text("mime", 60);
   require(isMime(r.mime));
   r.name = f.text("name", 200);
@@ -285,7 +273,7 @@ void readList(const ordered_json& document, std::string_view key, const char* pr
       out.push_back(read(Fields(record)));
     } catch (const InvalidRecord&) {
       const std::string compact = record.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-      throw SyncFileError(prefix + utf16Prefix(compact, kQuotedRecordLength));
+      throw SyncFileError(prefix + text::utf16Prefix(compact, kQuotedRecordLength));
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "pack/writer/index_text.h"
+#include "text/utf16.h"
 
 namespace kalamo::pack {
 
@@ -19,15 +20,6 @@ PackDatabase createSectionTables(std::filesystem::path target, const ResourceInf
 }
 }  // namespace
 
-std::int64_t utf16Length(const std::string& text) {
-  std::int64_t units = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) == 0x80) continue;  // continuation byte
-    units += (c >= 0xF0) ? 2 : 1;      // four-byte sequences need a surrogate pair
-  }
-  return units;
-}
-
 BookWriter::BookWriter(std::filesystem::path target, const ResourceInfo& info)
     : db_(createSectionTables(std::move(target), info)),
       insertSection_(db_.prepare("INSERT INTO sections VALUES (?1, ?2, ?3, ?4, ?5)")),
@@ -41,7 +33,7 @@ void BookWriter::addSection(const Section& section) {
   std::int64_t chars = 0;
   for (const Block& b : section.blocks) {
     body.push_back({{"k", b.kind}, {"t", b.text}});
-    chars += utf16Length(b.text);
+    chars += static_cast<std::int64_t>(text::utf16Length(b.text));
     if (!text.empty()) text += '\n';
     text += b.text;
   }

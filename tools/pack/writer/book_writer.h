@@ -41,7 +41,4 @@ class BookWriter {
   std::int64_t nextSeq_ = 1;
 };
 
-// Length of UTF-8 text in UTF-16 code units.
-std::int64_t utf16Length(const std::string& text);
-
 }  // namespace kalamo::pack

@@ -1,10 +1,8 @@
 #pragma once
-// The study service's methods in the dispatcher's table. Each entry reads the JSON array of the
-// method's positional arguments (a malformed one is refused with a Portuguese message naming the
-// argument, before any database is touched), calls the facade and returns its result as JSON:
+// The study methods in the dispatcher's table, one group per concept of data/services/:
 //   getPassage [request]        createNote [input]          setMark [{book, chapter, verse}, style, color]
 //   updateNote [id, patch]      getPrefs [keys]             packs.download [entry, serverBase]
-//   ... one entry per method of the study service, plus packs.installed and packs.remove.
+//   ... one entry per study function, plus packs.installed and packs.remove.
 // packs.download fetches on a worker thread while the databases stay open, then closes them and
 // installs the pack on the study thread before it replies.
 

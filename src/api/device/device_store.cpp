@@ -1,4 +1,4 @@
-#include "api/device_store.h"
+#include "api/device/device_store.h"
 
 #include <fstream>
 #include <sstream>

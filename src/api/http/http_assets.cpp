@@ -1,4 +1,4 @@
-#include "api/http_assets.h"
+#include "api/http/http_assets.h"
 
 #include <array>
 #include <utility>

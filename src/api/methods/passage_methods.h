@@ -3,10 +3,9 @@
 //   getPassage [request]                  getVerseVersions [{book, chapter, verse}]
 //   searchBible [request]                 getCrossReferences [{book, chapter, verse}, version?]
 //   getOriginalText [request]             getWordStudy [request]
-// With no pack installed the reading methods answer the no-data envelope naming the packs
-// folder, and searchBible the empty result.
+// What they answer with no pack installed is up to each function (data/services/).
 
-#include "api/study_registrar.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::api {
 

@@ -3,7 +3,7 @@
 //   device.get [key] -> text or null      device.set [key, text] -> null
 //   device.remove [key] -> null           device.snapshot [] -> {key: text}
 
-#include "api/device_store.h"
+#include "api/device/device_store.h"
 #include "api/method_table.h"
 
 namespace kalamo::api {

@@ -4,7 +4,7 @@
 //   savePrefQuietly [key, text or null] -> null (never fails)
 //   announcePrefsChanged [] -> null, and every page receives `kalamo:prefs-changed`
 
-#include "api/device_store.h"
+#include "api/device/device_store.h"
 #include "api/event_bus.h"
 #include "api/method_table.h"
 #include "cloud/pref_bridge.h"

@@ -5,7 +5,7 @@
 //                             one transaction; returns the merge report (no packs: raises)
 //   text.summarizeMerge [report]  the Portuguese one-line summary of a merge report
 
-#include "api/study_registrar.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::api {
 

@@ -1,8 +1,9 @@
-#include "api/pref_methods.h"
+#include "api/methods/pref_methods.h"
 
 #include <string>
 
-#include "api/study_registrar.h"
+#include "api/methods/registrar.h"
+#include "data/services/prefs.h"
 
 namespace kalamo::api {
 
@@ -36,9 +37,12 @@ json toJson(const cloud::PrefValues& values) {
 
 cloud::PrefBridgeBackend prefBridgeBackend(data::StudyService& study, DeviceStore& device) {
   return {
-      .getPrefs = [&study](const std::vector<std::string>& keys) { return study.getPrefs(keys); },
-      .setPref = [&study](const std::string& key,
-                          const std::optional<std::string>& value) { study.setPref(key, value); },
+      .getPrefs = [&study](const std::vector<std::string>& keys) {
+        return data::getPrefs(*study.open(), keys);
+      },
+      .setPref = [&study](const std::string& key, const std::optional<std::string>& value) {
+        data::setPref(*study.open(), key, value);
+      },
       .loadDevice = [&device](const std::string& key) { return device.get(key); },
       .saveDevice = [&device](const std::string& key,
                               const std::string& value) { device.set(key, value); },

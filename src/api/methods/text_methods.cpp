@@ -1,9 +1,9 @@
-#include "api/text_methods.h"
+#include "api/methods/text_methods.h"
 
 #include <string>
 #include <vector>
 
-#include "api/method_args.h"
+#include "api/methods/registrar.h"
 #include "data/packs/version_descriptor.h"
 #include "data/repos/text_mark.h"
 #include "data/segment_marks.h"
@@ -15,14 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-// The argument at `index` when it is a list; throws ArgumentError otherwise.
-const json& argList(const json& args, std::size_t index, const char* method) {
-  if (!args.is_array() || index >= args.size() || !args[index].is_array())
-    throw ArgumentError(std::string("Argumento ") + std::to_string(index + 1) + " de " + method +
-                        " deve ser uma lista.");
-  return args[index];
-}
-
 std::string textField(const json& object, const char* name) {
   const auto it = object.find(name);
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -32,7 +24,7 @@ std::string textField(const json& object, const char* name) {
 
 void addTextMethods(MethodTable& table) {
   table.add("text.parseReference", [](const json& args) -> json {
-    auto ref = text::parseReference(argString(args, 0, "text.parseReference"));
+    auto ref = text::parseReference(ArgReader(args, "text.parseReference").text(0));
     if (!ref) return nullptr;
     if (!ref->chapter) ref->chapter = 1;
     return {{"ref", *ref},
@@ -42,7 +34,7 @@ void addTextMethods(MethodTable& table) {
 
   table.add("text.splitSnippets", [](const json& args) -> json {
     json out = json::array();
-    for (const json& snippet : argList(args, 0, "text.splitSnippets")) {
+    for (const json& snippet : ArgReader(args, "text.splitSnippets").list(0)) {
       json segments = json::array();
       if (snippet.is_string())
         for (const text::SnippetSegment& s : text::splitSnippet(snippet.get<std::string>()))
@@ -54,7 +46,7 @@ void addTextMethods(MethodTable& table) {
 
   table.add("text.segmentByMarks", [](const json& args) -> json {
     json out = json::array();
-    for (const json& item : argList(args, 0, "text.segmentByMarks")) {
+    for (const json& item : ArgReader(args, "text.segmentByMarks").list(0)) {
       if (!item.is_object() || !item.contains("text") || !item["text"].is_string())
         throw ArgumentError("Cada item de text.segmentByMarks precisa de um texto.");
       std::vector<data::TextMark> marks;
@@ -66,7 +58,7 @@ void addTextMethods(MethodTable& table) {
 
   table.add("text.groupByLanguage", [](const json& args) -> json {
     std::vector<data::VersionDescriptor> descriptors;
-    for (const json& d : argList(args, 0, "text.groupByLanguage")) {
+    for (const json& d : ArgReader(args, "text.groupByLanguage").list(0)) {
       if (!d.is_object()) throw ArgumentError("Cada versão de text.groupByLanguage é um objeto.");
       descriptors.push_back({textField(d, "id"), textField(d, "label"), textField(d, "name"),
                              textField(d, "lang"), textField(d, "langName"),

@@ -1,4 +1,4 @@
-#include "api/http_server.h"
+#include "api/http/http_server.h"
 
 #include <httplib.h>
 
@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "api/http_assets.h"
+#include "api/http/http_assets.h"
 
 namespace kalamo::api {
 

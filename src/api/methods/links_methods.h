@@ -1,9 +1,9 @@
 #pragma once
-// The methods over citations between notes and the ask retrieval:
+// The methods over the citations in notes and the question box:
 //   getBacklinks [{book, chapter, verse, ui?}]   getTopic [topic]
 //   getNoteGraph [{limit?, ui?}?]                ask [question, version?]
 
-#include "api/study_registrar.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::api {
 

@@ -1,0 +1,29 @@
+#include "api/methods/passage_methods.h"
+
+#include "data/services/original_text.h"
+#include "data/services/passage.h"
+#include "data/services/search.h"
+
+namespace kalamo::api {
+
+namespace {
+
+// The verse object with the optional version merged in.
+json crossReferenceRequest(const ArgReader& a, std::size_t i) {
+  json request = a.object(i);
+  if (a.given(i + 1)) request["version"] = a.text(i + 1);
+  return request;
+}
+
+}  // namespace
+
+void addPassageMethods(Registrar& def) {
+  def("getPassage", data::getPassage, &A::object);
+  def("getVerseVersions", data::getVerseVersions, &A::object);
+  def("getOriginalText", data::getOriginalText, &A::object);
+  def("getWordStudy", data::getWordStudy, &A::object);
+  def("getCrossReferences", data::getCrossReferences, crossReferenceRequest);
+  def("searchBible", data::searchBible, &A::object);
+}
+
+}  // namespace kalamo::api

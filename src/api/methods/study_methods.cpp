@@ -1,0 +1,142 @@
+#include "api/methods/study_methods.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "api/methods/home_methods.h"
+#include "api/methods/links_methods.h"
+#include "api/methods/passage_methods.h"
+#include "api/methods/registrar.h"
+#include "api/methods/sync_methods.h"
+#include "data/services/ask.h"
+#include "data/services/attachments.h"
+#include "data/services/books.h"
+#include "data/services/hymnals.h"
+#include "data/services/marks.h"
+#include "data/services/notes.h"
+#include "data/services/packs.h"
+#include "data/services/plans.h"
+#include "data/services/prefs.h"
+#include "host/pack_download.h"
+
+namespace kalamo::api {
+
+namespace {
+
+data::TextMarkRange textMarkRange(const ArgReader& a, std::size_t i) {
+  return data::textMarkRange(a.object(i));
+}
+
+void addNoteMethods(Registrar& def) {
+  def("createNote", data::createNote, &A::record<data::NoteInput>);
+  def("updateNote", data::updateNote, &A::text, &A::record<data::NotePatch>);
+  def("deleteNote", data::deleteNote, &A::text);
+}
+
+void addMarkMethods(Registrar& def) {
+  def("setMark", data::setMark, &A::location, &A::text, &A::text);
+  def("clearMark", data::clearMark, &A::location, &A::text);
+  def("setTextMark", data::setTextMark, &A::record<data::TextMark>);
+  def("clearTextMarks", data::clearTextMarks, textMarkRange);
+  def("setInk", data::setInk, &A::record<data::InkStroke>);
+  def("deleteInk", data::deleteInk, &A::text);
+  def("clearInkVerse", data::clearInkVerse, &A::location);
+}
+
+void addAttachmentMethods(Registrar& def) {
+  def("addAttachment", data::addAttachment, &A::record<data::AttachmentInput>);
+  def("removeAttachment", data::removeAttachment, &A::text);
+  def("getAttachments", data::getAttachments);
+  def("getAttachmentSyncState", data::getAttachmentSyncState);
+  def("markAttachmentUploaded", data::markAttachmentUploaded, &A::text, &A::optBoolean);
+  def("getUnconfirmedAttachments", data::getUnconfirmedAttachments);
+  def("purgeOrphanAttachments", data::purgeOrphanAttachments);
+}
+
+void addPreferenceMethods(Registrar& def) {
+  def("markStorySeen", data::markStorySeen, &A::text, &A::text);
+  def("saveLastRead", data::saveLastRead, &A::text, &A::optText);
+  def(
+      "getPrefs",
+      [](data::StudyData& d, const std::vector<std::string>& keys) {
+        json out = json::object();
+        for (const auto& [key, value] : data::getPrefs(d, keys)) out[key] = nullable(value);
+        return out;
+      },
+      &A::texts);
+  def("setPref", data::setPref, &A::text, &A::optText);
+}
+
+void addPlanMethods(Registrar& def) {
+  def("getPlanProgress", data::getPlanProgress);
+  def("startPlan", data::startPlan, &A::text, &A::text);
+  def("stopPlan", data::stopPlan, &A::text);
+  def("setPlanDay", data::setPlanDay, &A::text, &A::integer, &A::boolean, &A::text);
+}
+
+void addContentMethods(Registrar& def) {
+  def("getHymnals", data::getHymnals);
+  def("getHymnalIndex", data::getHymnalIndex, &A::optText);
+  def("getHymn", data::getHymn, &A::optText, &A::integer);
+  def("searchHymns", data::searchHymns, &A::text, &A::optText);
+  def("getEbooks", data::getEbooks);
+  def("getEbookIndex", data::getEbookIndex, &A::text);
+  def("getEbookSection", data::getEbookSection, &A::text, &A::integer);
+  def("searchEbooks", data::searchEbooks, &A::text, &A::optText);
+}
+
+void addPackMethods(Registrar& def, StudyWorkers& workers) {
+  data::StudyService& service = def.service();
+  def.plain("packs.installed",
+            [&service](const ArgReader&) { return data::installedPacks(service.databases()); });
+  def.plain("packs.remove", [&service](const ArgReader& a) {
+    service.removePack(a.text(0));
+    return json(nullptr);
+  });
+  // The file is fetched and verified on a worker while reading goes on; only then are the
+  // databases closed and the pack installed, on the study thread.
+  def.table().addAsync("packs.download", [&service, &workers](const json& args, ReplyFn reply) {
+    const ArgReader a(args, "packs.download");
+    json entry = a.object(0);
+    std::string serverBase = a.text(1);
+    workers.run([&service, entry = std::move(entry), serverBase = std::move(serverBase),
+                 reply]() -> StudyWorkers::Task {
+      try {
+        host::fetch_catalogue_pack(entry, serverBase);
+      } catch (const std::exception& e) {
+        reply(Reply::failure(e.what()));
+        return nullptr;
+      }
+      return [&service, id = entry["id"].get<std::string>(), reply] {
+        try {
+          service.installPack(id);
+          reply(Reply::success(nullptr));
+        } catch (const std::exception& e) {
+          reply(Reply::failure(e.what()));
+        }
+      };
+    });
+  });
+}
+
+}  // namespace
+
+void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorkers& workers) {
+  Registrar def(table, service);
+  addNoteMethods(def);
+  addMarkMethods(def);
+  addAttachmentMethods(def);
+  addPreferenceMethods(def);
+  addPlanMethods(def);
+  addContentMethods(def);
+  addSyncMethods(def);
+  addPassageMethods(def);
+  addLinksMethods(def);
+  addHomeMethods(def);
+  def.plain("generateSummary",
+            [](const ArgReader& a) -> json { data::generateSummary(a.at(0), a.optText(1)); });
+  addPackMethods(def, workers);
+}
+
+}  // namespace kalamo::api

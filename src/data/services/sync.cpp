@@ -1,0 +1,22 @@
+#include "data/services/sync.h"
+
+#include <string>
+
+#include "data/sync/sync_file.h"
+#include "data/sync/sync_repo.h"
+
+namespace kalamo::data {
+
+nlohmann::ordered_json exportSync(StudyData& data) {
+  data.needPacks();
+  return syncFileJson(data.sync->exportAll());
+}
+
+MergeReport importSync(StudyData& data, const nlohmann::json& file) {
+  data.needPacks();
+  const SyncFile parsed = file.is_string() ? parseSyncFile(file.get_ref<const std::string&>())
+                                           : parseSyncFile(file);
+  return data.sync->merge(parsed);
+}
+
+}  // namespace kalamo::data
