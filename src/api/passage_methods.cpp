@@ -28,6 +28,8 @@ auto reading(Service service) {
 
 void addPassageMethods(Registrar& def) {
   def("getPassage", reading(data::getPassage));
+  def("passageReference", [](S&, A a) { return data::passageReference(a.object(0)); });
+  def("selectionText", reading(data::selectionText));
   def("getVerseVersions", reading(data::getVerseVersions));
   def("getOriginalText", reading(data::getOriginalText));
   def("getWordStudy", reading(data::getWordStudy));

@@ -3,8 +3,10 @@
 //   getPassage [request]                  getVerseVersions [{book, chapter, verse}]
 //   searchBible [request]                 getCrossReferences [{book, chapter, verse}, version?]
 //   getOriginalText [request]             getWordStudy [request]
+//   passageReference [{book, chapter, verses?}]
+//   selectionText [{book, chapter, verses, version?}]
 // With no pack installed the reading methods answer the no-data envelope naming the packs
-// folder, and searchBible the empty result.
+// folder, and searchBible the empty result; passageReference needs no pack.
 
 #include "api/study_registrar.h"
 

@@ -36,12 +36,7 @@ export function BookList(props: { books: BookEntry[]; current: number; onOpen: (
 
 const ROLE_LABEL = { main: 'principal', parallel: 'em paralelo', original: 'original' } as const;
 
-export function VersionList(props: {
-  groups: LanguageGroup[];
-  columns: Column[];
-  count: number;
-  onChoose: (id: string) => void;
-}) {
+export function VersionList(props: { groups: LanguageGroup[]; columns: Column[]; count: number; onChoose: (id: string) => void }) {
   const mainLang = props.columns[0]?.lang;
   const order = (id: string) => {
     const i = props.columns.findIndex((c) => c.id === id);

@@ -59,7 +59,7 @@ function MainText({ text, segments }: { text: string | null | undefined; segment
           className="text-mark"
           data-highlight={s.highlight}
           data-underline={s.underline}
-          data-line={s.underline ? s.line ?? 'solid' : undefined}
+          data-line={s.underline ? (s.line ?? 'solid') : undefined}
         >
           <DivineName text={s.text} />
         </span>
@@ -132,9 +132,7 @@ export function Verses(props: VersesProps) {
     };
   };
   const marker = (row: PassageRow) =>
-    props.showNoteMarkers && row.noteCount > 0 ? (
-      <NoteMarker count={row.noteCount} onClick={() => props.onNoteMarker(row.verse)} />
-    ) : null;
+    props.showNoteMarkers && row.noteCount > 0 ? <NoteMarker count={row.noteCount} onClick={() => props.onNoteMarker(row.verse)} /> : null;
   const mainText = (row: PassageRow) => (
     <span className="verse-text" onClick={textClick(row.verse, props.onToggle)}>
       <MainText text={row.texts[main.id]} segments={props.segments[row.verse]} />
@@ -150,7 +148,13 @@ export function Verses(props: VersesProps) {
             <div key={c.id} role="columnheader" className="parallel-label" lang={c.lang}>
               {c.label}
               {i > 0 && (
-                <button type="button" className="parallel-remove" aria-label={`Remover ${c.label}`} title={`Remover ${c.label}`} onClick={() => props.onRemoveParallel(c.id)}>
+                <button
+                  type="button"
+                  className="parallel-remove"
+                  aria-label={`Remover ${c.label}`}
+                  title={`Remover ${c.label}`}
+                  onClick={() => props.onRemoveParallel(c.id)}
+                >
                   ×
                 </button>
               )}

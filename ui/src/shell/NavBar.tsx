@@ -1,7 +1,7 @@
 import type { PageKind } from './location';
 import { DESTINATIONS, type DestinationId } from './navigation';
-import { Brand, Icon } from './icons';
-import type { Layout } from './useViewport';
+import { Brand, Icon } from '../common/icons';
+import type { Layout } from '../common/viewport';
 
 export function NavBar(props: { layout: Layout; page: PageKind; onSelect: (id: DestinationId) => void }) {
   const { layout, page } = props;
@@ -13,12 +13,7 @@ export function NavBar(props: { layout: Layout; page: PageKind; onSelect: (id: D
           const current = d.current.includes(page);
           return (
             <li key={d.id}>
-              <button
-                type="button"
-                className="nav-item"
-                aria-current={current ? 'page' : undefined}
-                onClick={() => props.onSelect(d.id)}
-              >
+              <button type="button" className="nav-item" aria-current={current ? 'page' : undefined} onClick={() => props.onSelect(d.id)}>
                 <Icon name={d.id} />
                 <span>{d.label}</span>
               </button>
