@@ -1,7 +1,7 @@
 // The reader's page: loads the passage of the location (the current one stays on screen while
 // the next loads, so the page turn starts from it), and keeps the note composer's request, the
 // open verse tool and the verse a navigation asked to select.
-import { useCallback, useEffect, useState } from 'react';
+import { memo, useCallback, useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { ErrorPage } from '../shell/ErrorPages';
@@ -21,7 +21,7 @@ function loadPassage(loc: Location): Promise<PassageResult> {
 
 // The lists that rarely change from chapter to chapter keep their identity, so what draws them
 // is not drawn again.
-const SHARED = ['books', 'available', 'recent', 'library'] as const;
+const SHARED = ['books', 'available', 'recent', 'library', 'columns'] as const;
 function keepShared(before: PassageResult | undefined, next: PassageResult): PassageResult {
   if (!before?.ok || !next.ok) return next;
   const kept: PassageView = { ...next };
@@ -37,7 +37,7 @@ export interface DeskSummary {
   next: string | null;
 }
 
-export function DeskPage(props: {
+function DeskPageOf(props: {
   location: Location;
   wide: boolean;
   selectVerse: { verse: number; seq: number } | null;
@@ -130,3 +130,6 @@ export function DeskPage(props: {
     />
   );
 }
+
+// Drawn again only when its props change (not when the shell learns the desk's summary).
+export const DeskPage = memo(DeskPageOf);

@@ -1,5 +1,5 @@
 // The verses of a passage in the paragraph, study or parallel-column layout.
-import { Fragment, type MouseEvent } from 'react';
+import { Fragment, memo, type MouseEvent } from 'react';
 
 import { splitDivineName } from './divineName';
 import type { Column, MarkedSegment, PassageRow, PassageView, VerseMark } from './types';
@@ -115,7 +115,7 @@ function NoteMarker(props: { count: number; onClick: () => void }) {
   );
 }
 
-export function Verses(props: VersesProps) {
+function VersesOf(props: VersesProps) {
   const { passage } = props;
   const main = passage.columns[0];
   if (passage.rows.length === 0) return <p className="empty-chapter">Este capítulo não tem texto nesta versão.</p>;
@@ -223,3 +223,6 @@ export function Verses(props: VersesProps) {
     </ol>
   );
 }
+
+// Drawn again only when its props change.
+export const Verses = memo(VersesOf);

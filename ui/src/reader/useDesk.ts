@@ -1,6 +1,6 @@
 // The desk's state over one passage: selection, version groups, word-range marks, the narrow
 // tabs, comparing, the note markers, and the actions both layouts share.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 
 import { call, type VersesRequest } from '../bridge/methods';
 import { readingPrefs } from '../prefs/store';
@@ -8,7 +8,7 @@ import { useReadingPrefs } from '../prefs/useReadingPrefs';
 import { parallelIds, type Location } from '../shell/location';
 import { chapterIdentity, type ComposerRequest } from './chapters';
 import { EMPTY_SELECTION, selectOnly, toggleVerse, type Selection } from './selection';
-import { POETRY_BOOKS, type LanguageGroup, type MarkColor, type MarkedSegment, type PassageView } from './types';
+import { POETRY_BOOKS, type Column, type LanguageGroup, type MarkColor, type MarkedSegment, type PassageView } from './types';
 import type { ToolTab } from './VerseActions';
 
 export type ReaderTool = ToolTab | 'notes';
@@ -16,6 +16,7 @@ export type NarrowTab = 'ler' | 'notas' | 'criar' | 'biblia';
 export const MAX_PARALLELS = 3;
 
 const NO_SEGMENTS: Record<number, MarkedSegment[]> = {};
+const NO_COLUMNS: Column[] = [];
 
 export interface DeskInput {
   passage: PassageView;
@@ -41,12 +42,15 @@ export function useDesk(input: DeskInput) {
   const [comparing, setComparing] = useState(() => passage.columns.some((c) => c.role === 'parallel'));
 
   const main = passage.columns[0];
-  const parallels = passage.columns.filter((c) => c.role === 'parallel');
+  const parallels = useMemo(() => passage.columns.filter((c) => c.role === 'parallel'), [passage.columns]);
   const identity = chapterIdentity(passage.book, passage.chapter);
   const poetry = POETRY_BOOKS.includes(passage.book);
-  const columns = wide ? parallels : [];
+  const columns = wide ? parallels : NO_COLUMNS;
   const layout: 'study' | 'paragraph' = prefs.mode === 'study' || poetry || columns.length > 0 ? 'study' : 'paragraph';
-  const versionGroups = groups ?? [{ lang: main.lang, langName: main.langName, items: passage.available }];
+  const versionGroups = useMemo(
+    () => groups ?? [{ lang: main.lang, langName: main.langName, items: passage.available }],
+    [groups, main.lang, main.langName, passage.available],
+  );
 
   const goTo = useCallback(
     (ref: string) => {
@@ -67,18 +71,22 @@ export function useDesk(input: DeskInput) {
     },
     [goTo],
   );
-  const setVersion = (id: string) =>
-    onNavigate({
-      ref: location.ref,
-      v: id,
-      p:
-        parallelIds(location.p)
-          .filter((p) => p !== id)
-          .join(',') || undefined,
-    });
-  const setParallel = (ids: string[]) => onNavigate({ ref: location.ref, v: location.v, p: ids.join(',') || undefined });
-  const removeParallel = (id: string) => setParallel(parallelIds(location.p).filter((p) => p !== id));
-  const addParallel = (id: string) => setParallel([...parallelIds(location.p).filter((p) => p !== id), id]);
+  const { ref, v, p } = location;
+  const setVersion = useCallback(
+    (id: string) =>
+      onNavigate({
+        ref,
+        v: id,
+        p:
+          parallelIds(p)
+            .filter((other) => other !== id)
+            .join(',') || undefined,
+      }),
+    [onNavigate, ref, p],
+  );
+  const setParallel = useCallback((ids: string[]) => onNavigate({ ref, v, p: ids.join(',') || undefined }), [onNavigate, ref, v]);
+  const removeParallel = useCallback((id: string) => setParallel(parallelIds(p).filter((other) => other !== id)), [setParallel, p]);
+  const addParallel = (id: string) => setParallel([...parallelIds(p).filter((other) => other !== id), id]);
   const openComposer = (request: ComposerRequest) => {
     onComposer(request);
     if (!wide) setTab('notas');

@@ -165,7 +165,7 @@ export function App() {
   );
 
   const goHome = useCallback(() => navigate({}), [navigate]);
-  const retry = () => setAttempt((n) => n + 1);
+  const retry = useCallback(() => setAttempt((n) => n + 1), []);
   const openNewNote = useCallback(() => setNewNote((n) => n + 1), []);
   const openSection = useCallback((tab: Tab) => navigate({ tab }), [navigate]);
   const selectDestination = useCallback((id: DestinationId) => void onDestination(id), [onDestination]);

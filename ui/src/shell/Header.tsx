@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { memo, useState } from 'react';
 
 import { SearchBox } from '../search/SearchBox';
 
@@ -9,13 +9,7 @@ import type { Layout } from '../common/viewport';
 
 // The header: the search box (a toggle below 768 px, except on the reader, which has its own),
 // the reading settings, and on the reader "Nova nota".
-export function Header(props: {
-  layout: Layout;
-  page: PageKind;
-  version: string | null;
-  onOpen: (ref: string) => void;
-  onNewNote: () => void;
-}) {
+function HeaderOf(props: { layout: Layout; page: PageKind; version: string | null; onOpen: (ref: string) => void; onNewNote: () => void }) {
   const [searchOpen, setSearchOpen] = useState(false);
   const narrow = props.layout === 'narrow';
   const desk = props.page === 'desk';
@@ -59,3 +53,6 @@ export function Header(props: {
     </>
   );
 }
+
+// Drawn again only when its props change.
+export const Header = memo(HeaderOf);

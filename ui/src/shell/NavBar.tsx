@@ -1,9 +1,11 @@
+import { memo } from 'react';
+
 import type { PageKind } from './location';
 import { DESTINATIONS, type DestinationId } from './navigation';
 import { Brand, Icon } from '../common/icons';
 import type { Layout } from '../common/viewport';
 
-export function NavBar(props: { layout: Layout; page: PageKind; onSelect: (id: DestinationId) => void }) {
+function NavBarOf(props: { layout: Layout; page: PageKind; onSelect: (id: DestinationId) => void }) {
   const { layout, page } = props;
   return (
     <nav className={`nav nav-${layout}`} aria-label="Navegação principal">
@@ -24,3 +26,6 @@ export function NavBar(props: { layout: Layout; page: PageKind; onSelect: (id: D
     </nav>
   );
 }
+
+// Drawn again only when its props change.
+export const NavBar = memo(NavBarOf);
