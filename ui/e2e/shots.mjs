@@ -26,6 +26,21 @@ async function fresh(prefs, viewport) {
   for (const key of Object.keys(await rpc('device.snapshot'))) await rpc('device.remove', key);
   await rpc('device.set', 'kalamo.onboarding-done', '1');
   await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, ...prefs }));
+  // The database's reading settings win over the device's once moved: none are left from the last picture.
+  for (const key of [
+    'reading_font_scale',
+    'reading_high_contrast',
+    'reading_theme',
+    'reading_line_height',
+    'reading_measure',
+    'reading_mode',
+    'annotations_hidden',
+    'reading_font',
+    'reading_align',
+    'reading_tone',
+    'reading_page_turn',
+  ])
+    await rpc('setPref', key, null);
   return openPage(browser, viewport);
 }
 
@@ -79,7 +94,7 @@ try {
       await page.goto(server.at(params));
       await page.locator('.verses, .parallel').first().waitFor();
       await page.getByRole('button', { name: 'Abrir o versículo 3', exact: true }).click();
-      await page.getByRole('toolbar', { name: 'Ações do versículo' }).waitFor();
+      await page.getByRole('toolbar', { name: 'Ações do versículo' }).locator('.va-ref').waitFor();
       await shoot(page, `reader-${size.width}-${theme}`);
       await context.close();
     }
