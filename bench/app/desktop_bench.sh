@@ -23,4 +23,4 @@ done
 echo "desktop cold start to first paint, median of $runs: $(printf '%s\n' "${starts[@]}" | median) ms"
 echo "desktop bridge round trip p50, median of $runs: $(printf '%s\n' "${bridges[@]}" | median) ms"
 
-KALAMO_BIN=$build/tools/kalamo/kalamo node "$root/ui/bench/bridge_roundtrip.mjs" 5
+KALAMO_BIN=$build/tools/kalamo/kalamo node "$root/bench/ui/bridge_roundtrip.mjs" 5

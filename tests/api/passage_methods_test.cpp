@@ -40,8 +40,13 @@ TEST_F(PassageMethodsTest, EmptyDataDirectoryAnswersTheFallbacks) {
       {"getCrossReferences", {kVerse, "web"}},
       {"getOriginalText", json::array({{{"book", 43}, {"chapter", 3}}})},
       {"getWordStudy", json::array({{{"strong", "G2316"}}})},
+      {"selectionText", json::array({{{"book", 43}, {"chapter", 3}, {"verses", {16}}}})},
   };
   for (const auto& [method, args] : reading) EXPECT_EQ(ok(method, args), noData) << method;
+  // A reference needs no pack.
+  EXPECT_EQ(
+      ok("passageReference", json::array({{{"book", 43}, {"chapter", 3}, {"verses", {16, 17}}}})),
+      (json{{"ref", "João 3:16-17"}, {"title", "João 3:16–17"}}));
   // Even a query that reads as a reference finds nothing to offer.
   EXPECT_EQ(ok("searchBible", json::array({{{"query", "Jo 3:16"}}})),
             (json{{"reference", nullptr}, {"verses", json::array()}, {"notes", json::array()}}));
@@ -86,6 +91,8 @@ TEST_F(PassageMethodsTest, MalformedArgumentsAreRefused) {
       {"getVerseVersions", {43}, "Argumento 1 de getVerseVersions deve ser um objeto."},
       {"getCrossReferences", {kVerse, 7}, "Argumento 2 de getCrossReferences deve ser um texto."},
       {"getWordStudy", {"G2316"}, "Argumento 1 de getWordStudy deve ser um objeto."},
+      {"passageReference", {"Jo 3"}, "Argumento 1 de passageReference deve ser um objeto."},
+      {"passageReference", json::array({{{"book", 45}, {"chapter", -1}}}), "Capítulo inválido: -1"},
   };
   for (const auto& [method, args, message] : cases) {
     const Reply reply = call(method, args);

@@ -171,6 +171,118 @@ TEST_F(PassageTest, NotesOverlappingTheRangeAndEverythingDrawnOnTheChapter) {
   EXPECT_EQ(whole["recent"][0]["title"], "Romanos 8:28");
 }
 
+TEST_F(PassageTest, ReferencesOfThePassageAndOfTheChaptersAroundIt) {
+  struct Case {
+    json request;
+    std::string reference;
+    json previous;  // ref of the chapter before, or null
+    json next;
+    std::vector<int> nearby;
+  };
+  const std::vector<Case> cases = {
+      // Gênesis has one chapter in livre: no strip, nothing before, the next book's first after.
+      {{{"ref", "Gn 1"}}, "Gênesis 1", nullptr, "Salmos 1", {}},
+      {{{"ref", "Sl 23:1-4"}},
+       "Salmos 23:1-4",
+       "Salmos 22",
+       "Malaquias 1",
+       {17, 18, 19, 20, 21, 22, 23}},
+      {{{"ref", "Mt 1"}}, "Mateus 1", "Malaquias 4", "João 1", {}},
+      // The range as shown, clamped to the chapter.
+      {{{"ref", "Jo 3:16-99"}}, "João 3:16-18", "João 2", "Romanos 1", {1, 2, 3}},
+      {{{"ref", "Rm 8:28"}}, "Romanos 8:28", "Romanos 7", nullptr, {2, 3, 4, 5, 6, 7, 8}},
+      {{{"ref", "John 3:16"}, {"ui", "en"}}, "John 3:16", "John 2", "Romans 1", {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    const json view = passage(c.request);
+    ASSERT_TRUE(view["ok"]) << view;
+    EXPECT_EQ(view["reference"], c.reference) << c.request;
+    EXPECT_EQ(view["previous"].is_null() ? json() : view["previous"]["ref"], c.previous)
+        << c.request;
+    EXPECT_EQ(view["next"].is_null() ? json() : view["next"]["ref"], c.next) << c.request;
+    std::vector<int> nearby;
+    for (const json& item : view["nearby"]) {
+      nearby.push_back(item["chapter"]);
+      EXPECT_EQ(item["ref"], passageReference({{"book", view["book"]},
+                                               {"chapter", item["chapter"]},
+                                               {"ui", c.request.value("ui", "pt")}})["ref"]);
+    }
+    EXPECT_EQ(nearby, c.nearby) << c.request;
+  }
+}
+
+TEST(PassageReference, RunsOfVersesAndTheirDisplayForm) {
+  struct Case {
+    json request;
+    std::string ref;
+    std::string title;
+  };
+  const std::vector<Case> cases = {
+      {{{"book", 45}, {"chapter", 8}}, "Romanos 8", "Romanos 8"},
+      {{{"book", 45}, {"chapter", 8}, {"verses", json::array()}}, "Romanos 8", "Romanos 8"},
+      {{{"book", 45}, {"chapter", 8}, {"verses", {3}}}, "Romanos 8:3", "Romanos 8:3"},
+      {{{"book", 45}, {"chapter", 8}, {"verses", {7, 3, 4, 5, 6}}},
+       "Romanos 8:3-7",
+       "Romanos 8:3–7"},
+      {{{"book", 45}, {"chapter", 8}, {"verses", {4, 1, 2, 2}}},
+       "Romanos 8:1-2, 4",
+       "Romanos 8:1–2, 4"},
+      {{{"book", 45}, {"chapter", 8}, {"verses", {1, 3, 5, 6}}},
+       "Romanos 8:1, 3, 5-6",
+       "Romanos 8:1, 3, 5-6"},
+      {{{"book", 43}, {"chapter", 3}, {"verses", {16}}, {"ui", "en"}}, "John 3:16", "John 3:16"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(passageReference(c.request), (json{{"ref", c.ref}, {"title", c.title}})) << c.request;
+
+  const std::vector<std::tuple<json, std::string>> refused = {
+      {{{"book", 99}, {"chapter", 1}}, "Livro inválido: 99"},
+      {{{"chapter", 1}}, "Livro inválido: null"},
+      {{{"book", 45}}, "Capítulo inválido: null"},
+      {{{"book", 45}, {"chapter", 0}}, "Capítulo inválido: 0"},
+      {{{"book", 45}, {"chapter", 8}, {"verses", {2, 0}}}, "Versículo inválido: 0"},
+      {{{"book", 45}, {"chapter", 8}, {"verses", {"2"}}}, "Versículo inválido: \"2\""},
+      {{{"book", 45}, {"chapter", 8}, {"verses", 2}}, "Versículo inválido: 2"},
+  };
+  for (const auto& [request, message] : refused) {
+    try {
+      passageReference(request);
+      ADD_FAILURE() << request;
+    } catch (const std::range_error& e) {
+      EXPECT_EQ(e.what(), message) << request;
+    }
+  }
+}
+
+TEST_F(PassageTest, SelectionTextForTheClipboard) {
+  const std::string v16 =
+      "Porque Deus amou o mundo de tal maneira, que deu o seu Filho unigênito, para que todo "
+      "aquele que nele crê não pereça, mas tenha a vida eterna.";
+  const std::string v18 =
+      "Quem nele crê não é condenado; mas quem não crê já está condenado, porque não creu no "
+      "nome do Filho unigênito de Deus.";
+  const json one = selectionText(desk.data(), {{"book", 43}, {"chapter", 3}, {"verses", {16}}});
+  EXPECT_EQ(one, (json{{"ok", true}, {"reference", "João 3:16"}, {"text", "João 3:16 — " + v16}}));
+  // Several verses, each after its number; the version's text under the reader's book names.
+  EXPECT_EQ(
+      selectionText(desk.data(), {{"book", 43}, {"chapter", 3}, {"verses", {18, 16}}})["text"],
+      "João 3:16, 18 — 16 " + v16 + " 18 " + v18);
+  EXPECT_EQ(
+      selectionText(desk.data(),
+                    {{"book", 43}, {"chapter", 3}, {"verses", {16}}, {"version", "web"}})["text"]
+          .get<std::string>()
+          .substr(0, 24),
+      "João 3:16 — For God");
+
+  EXPECT_EQ(selectionText(desk.data(), {{"book", 2}, {"chapter", 1}, {"verses", {1}}}),
+            (json{{"ok", false},
+                  {"code", "not-found"},
+                  {"message", "Nenhuma versão instalada contém Êxodo 1:1."}}));
+  StudyData empty;
+  EXPECT_EQ(selectionText(empty, {{"book", 43}, {"chapter", 3}, {"verses", {16}}})["code"],
+            "no-data");
+}
+
 TEST_F(PassageTest, VerseVersionsGroupPortugueseEnglishItalianThenTheRest) {
   const json result = getVerseVersions(desk.data(), {{"book", 43}, {"chapter", 3}, {"verse", 16}});
   ASSERT_TRUE(result["ok"]) << result;

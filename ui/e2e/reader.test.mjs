@@ -2,7 +2,6 @@
 // from the open content (Bíblia Livre, WEB, KJV, Tischendorf).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { contentPacks, dataDirWithPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
@@ -38,7 +37,19 @@ async function fresh(prefs = {}, options = {}) {
   await rpc('device.set', 'kalamo.onboarding-done', '1');
   await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, ...prefs }));
   // The database's reading settings win over the device's once moved: none are left from before.
-  for (const key of ['reading_font_scale', 'reading_high_contrast', 'reading_theme', 'reading_line_height', 'reading_measure', 'reading_mode', 'annotations_hidden', 'reading_font', 'reading_align', 'reading_tone', 'reading_page_turn'])
+  for (const key of [
+    'reading_font_scale',
+    'reading_high_contrast',
+    'reading_theme',
+    'reading_line_height',
+    'reading_measure',
+    'reading_mode',
+    'annotations_hidden',
+    'reading_font',
+    'reading_align',
+    'reading_tone',
+    'reading_page_turn',
+  ])
     await rpc('setPref', key, null);
   return openPage(browser, options);
 }
@@ -51,7 +62,9 @@ async function open(page, params) {
 const title = (page) => page.locator('main h1').first().textContent();
 const verseButton = (page, n) => page.getByRole('button', { name: `Abrir o versículo ${n}`, exact: true });
 const pressed = (page) =>
-  page.locator('.turn-frame > :not(.page-leaf) button.verse-num[aria-pressed="true"]').evaluateAll((bs) => bs.map((b) => Number(b.textContent)));
+  page
+    .locator('.turn-frame > :not(.page-leaf) button.verse-num[aria-pressed="true"]')
+    .evaluateAll((bs) => bs.map((b) => Number(b.textContent)));
 const q = (params) => new URLSearchParams(params).toString();
 
 describe('reader', { skip }, () => {
@@ -106,10 +119,7 @@ describe('reader', { skip }, () => {
     await bar.getByRole('button', { name: 'Copiado' }).waitFor();
     const passage = await rpc('getPassage', { ref: 'Romanos 8', version: 'livre', parallel: [] });
     const text = (v) => passage.rows.find((r) => r.verse === v).texts.livre.trim();
-    assert.equal(
-      await page.evaluate(() => navigator.clipboard.readText()),
-      `Romanos 8:1-2, 4 — 1 ${text(1)} 2 ${text(2)} 4 ${text(4)}`,
-    );
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), `Romanos 8:1-2, 4 — 1 ${text(1)} 2 ${text(2)} 4 ${text(4)}`);
     await bar.getByRole('button', { name: 'Copiar' }).waitFor({ timeout: 4000 });
     await context.close();
   });
@@ -135,7 +145,10 @@ describe('reader', { skip }, () => {
     await page.getByRole('group', { name: 'Grifar' }).getByRole('button', { name: 'Verde' }).click();
     await page.waitForFunction(() => !document.querySelector('li[data-verse="5"]')?.dataset.highlight);
     const marks = (await rpc('getPassage', { ref: 'Romanos 8', version: 'livre', parallel: [] })).marks;
-    assert.deepEqual(marks.map((m) => [m.verse, m.color]), [[6, 'green']]);
+    assert.deepEqual(
+      marks.map((m) => [m.verse, m.color]),
+      [[6, 'green']],
+    );
     await rpc('clearMark', { book: 45, chapter: 8, verse: 6 }, 'highlight');
     await context.close();
   });
@@ -253,10 +266,7 @@ describe('reader', { skip }, () => {
 
     // a verse with no text in the main version, and a chapter numbered differently
     await open(page, q({ ref: 'Atos 28', v: 'livre' }));
-    assert.equal(
-      await page.locator('.verse[data-verse="29"] .no-text').textContent(),
-      '(sem texto neste versículo nesta versão)',
-    );
+    assert.equal(await page.locator('.verse[data-verse="29"] .no-text').textContent(), '(sem texto neste versículo nesta versão)');
     assert.equal(await page.getByRole('note').count(), 0);
     await open(page, q({ ref: '3 João 1', v: 'livre', p: 'web' }));
     assert.equal(
@@ -307,7 +317,10 @@ describe('reader', { skip }, () => {
 
     // a book chosen in the library tab opens in "Ler"
     await tabs.getByRole('tab', { name: 'Bíblia' }).click();
-    await page.getByRole('tabpanel', { name: 'Bíblia' }).getByRole('button', { name: /^Gálatas\b/ }).click();
+    await page
+      .getByRole('tabpanel', { name: 'Bíblia' })
+      .getByRole('button', { name: /^Gálatas\b/ })
+      .click();
     await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Gálatas 1');
     assert.equal(await selectedTab(), 'Ler');
     assert.deepEqual(problems, []);
@@ -430,24 +443,4 @@ describe('ask panel', { skip }, () => {
     assert.equal(await field.inputValue(), 'O que Romanos 8 diz sobre a condenação?');
     await context.close();
   });
-});
-
-// Pictures of the reader for a person to look at (KALAMO_SHOTS).
-test('reader screenshots', { skip: skip || !process.env.KALAMO_SHOTS }, async () => {
-  const dir = process.env.KALAMO_SHOTS;
-  fs.mkdirSync(dir, { recursive: true });
-  for (const [width, height, theme, params] of [
-    [1440, 900, 'light', { ref: 'Romanos 8', v: 'livre' }],
-    [1440, 900, 'dark', { ref: 'Salmos 23', v: 'livre', p: 'web,tischendorf' }],
-    [1100, 800, 'light', { ref: 'João 1', v: 'livre', p: 'web' }],
-    [390, 844, 'light', { ref: 'Romanos 8', v: 'livre', p: 'web' }],
-    [390, 844, 'dark', { ref: 'Salmos 23', v: 'livre' }],
-  ]) {
-    const { page, context } = await fresh({ theme, mode: width > 1200 && theme === 'light' ? 'read' : 'study' }, { width, height });
-    await open(page, q(params));
-    await verseButton(page, 3).click();
-    await page.waitForTimeout(300);
-    await page.screenshot({ path: path.join(dir, `reader-${width}-${theme}.png`) });
-    await context.close();
-  }
 });

@@ -1,7 +1,5 @@
 // The shell in a real browser against `kalamo serve`.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, openPage, serves, startServer } from './harness.mjs';
@@ -156,7 +154,10 @@ describe('reading preferences', () => {
     assert.equal(await page.evaluate(() => window.__themeAtBody), 'charcoal');
     assert.equal(await page.evaluate(() => window.__bgAtBody), '#262628');
     assert.equal(await page.locator('html').getAttribute('data-contrast'), 'high');
-    assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--reading-line-height').trim()), '1.8');
+    assert.equal(
+      await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--reading-line-height').trim()),
+      '1.8',
+    );
     const stored = JSON.parse((await rpc('device.get', 'kalamo.reading-prefs')).value);
     assert.deepEqual([stored.theme, stored.lineHeight, stored.highContrast], ['charcoal', 'relaxed', true]);
     assert.deepEqual(problems, []);
@@ -217,28 +218,5 @@ describe('navigation bar', () => {
       await page.waitForURL(/ref=Romanos/);
       await context.close();
     });
-  }
-});
-
-// Pictures of each width and theme for a person to look at (KALAMO_SHOTS).
-test('screenshots', { skip: !process.env.KALAMO_SHOTS }, async () => {
-  const dir = process.env.KALAMO_SHOTS;
-  fs.mkdirSync(dir, { recursive: true });
-  for (const [width, height, theme] of [
-    [1440, 900, 'light'],
-    [900, 760, 'sepia'],
-    [390, 800, 'dark'],
-    [1440, 900, 'oled'],
-  ]) {
-    const { page, context } = await fresh({ width, height });
-    await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ theme }));
-    await page.goto(server.at());
-    await page.getByRole('button', { name: 'Ajustes de leitura' }).click();
-    await page.getByRole('dialog', { name: 'Ajustes de leitura' }).waitFor();
-    await page.screenshot({ path: path.join(dir, `shell-${width}-${theme}.png`) });
-    await page.keyboard.press('Escape');
-    await page.keyboard.press('Control+K');
-    await page.screenshot({ path: path.join(dir, `palette-${width}-${theme}.png`) });
-    await context.close();
   }
 });

@@ -11,8 +11,5 @@ interface Window {
   kalamo?: { invoke: (method: string, ...args: unknown[]) => Promise<unknown> };
   // Desktop: Qt's WebChannel transport and the QWebChannel class from qwebchannel.js.
   qt?: { webChannelTransport: unknown };
-  QWebChannel?: new (
-    transport: unknown,
-    ready: (channel: { objects: Record<string, QtBridgeObject | undefined> }) => void,
-  ) => unknown;
+  QWebChannel?: new (transport: unknown, ready: (channel: { objects: Record<string, QtBridgeObject | undefined> }) => void) => unknown;
 }

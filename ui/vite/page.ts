@@ -18,15 +18,7 @@ const baseDirectives: [string, string[]][] = [
   ['img-src', ["'self'", 'data:', 'blob:']],
   [
     'connect-src',
-    [
-      "'self'",
-      'ipc:',
-      'http://ipc.localhost',
-      'http://127.0.0.1:17493',
-      'https:',
-      'http://localhost:*',
-      'http://127.0.0.1:*',
-    ],
+    ["'self'", 'ipc:', 'http://ipc.localhost', 'http://127.0.0.1:17493', 'https:', 'http://localhost:*', 'http://127.0.0.1:*'],
   ],
 ];
 
@@ -34,9 +26,7 @@ export function contentSecurityPolicy(inlineScripts: string[]): string {
   return baseDirectives
     .map(([name, sources]) => {
       const extra =
-        name === 'script-src'
-          ? inlineScripts.map((s) => `'sha256-${crypto.createHash('sha256').update(s, 'utf8').digest('base64')}'`)
-          : [];
+        name === 'script-src' ? inlineScripts.map((s) => `'sha256-${crypto.createHash('sha256').update(s, 'utf8').digest('base64')}'`) : [];
       return `${name} ${[...sources, ...extra].join(' ')}`;
     })
     .join('; ');
@@ -83,10 +73,7 @@ export function pagePlugin(root: string): Plugin {
         const withBoot = html.replace('<!--kalamo:boot-->', `<script>${boot}</script>`);
         const inline = [...withBoot.matchAll(/<script(?![^>]*\bsrc=)[^>]*>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
         policy = contentSecurityPolicy(inline);
-        return withBoot.replace(
-          '<!--kalamo:csp-->',
-          `<meta http-equiv="Content-Security-Policy" content="${policy}">`,
-        );
+        return withBoot.replace('<!--kalamo:csp-->', `<meta http-equiv="Content-Security-Policy" content="${policy}">`);
       },
     },
     closeBundle() {

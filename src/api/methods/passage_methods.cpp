@@ -19,6 +19,8 @@ json crossReferenceRequest(const ArgReader& a, std::size_t i) {
 
 void addPassageMethods(Registrar& def) {
   def("getPassage", data::getPassage, &A::object);
+  def.plain("passageReference", [](const A& a) { return data::passageReference(a.object(0)); });
+  def("selectionText", data::selectionText, &A::object);
   def("getVerseVersions", data::getVerseVersions, &A::object);
   def("getOriginalText", data::getOriginalText, &A::object);
   def("getWordStudy", data::getWordStudy, &A::object);

@@ -3,6 +3,8 @@
 //   getPassage [request]                  getVerseVersions [{book, chapter, verse}]
 //   searchBible [request]                 getCrossReferences [{book, chapter, verse}, version?]
 //   getOriginalText [request]             getWordStudy [request]
+//   passageReference [{book, chapter, verses?}]
+//   selectionText [{book, chapter, verses, version?}]
 // What they answer with no pack installed is up to each function (data/services/).
 
 #include "api/methods/registrar.h"

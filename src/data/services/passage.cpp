@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,80 @@ json bookList(BibleLibrary& library, const std::string& id, const std::string& l
 
 std::string plural(int n) { return n == 1 ? "" : "s"; }
 
+json chapterLink(int book, int chapter, const std::string& lang) {
+  const std::string ref = text::formatReference({book, chapter, {}, {}}, lang);
+  return {{"ref", ref}, {"title", text::displayReference(ref)}};
+}
+
+// The chapter `step` (1 or -1) away in translation `id`: inside the book, else the first or last
+// chapter of the neighbouring book the translation has; null at either end.
+json neighbour(BibleLibrary& library, const std::string& id, int book, int chapter, int step,
+               const std::string& lang) {
+  if (chapter + step >= 1 && chapter + step <= library.chapterCountOf(id, book))
+    return chapterLink(book, chapter + step, lang);
+  const std::vector<text::BookInfo>& books = text::allBooks();
+  const std::set<int>& present = library.booksOf(id);
+  auto at = std::find_if(books.begin(), books.end(),
+                         [&](const text::BookInfo& b) { return b.id == book; });
+  while (at != books.end()) {
+    if (step < 0 && at == books.begin()) break;
+    at += step;
+    if (at == books.end() || present.count(at->id) == 0) continue;
+    return chapterLink(at->id, step > 0 ? 1 : library.chapterCountOf(id, at->id), lang);
+  }
+  return nullptr;
+}
+
+// Up to seven chapters around the current one; none for one-chapter books.
+json nearbyChapters(int book, int chapter, int chapterCount, const std::string& lang) {
+  json list = json::array();
+  if (chapterCount <= 1) return list;
+  const int first = std::max(1, std::min(chapter - 3, chapterCount - 6));
+  for (int c = first; c <= std::min(first + 6, chapterCount); ++c)
+    list.push_back({{"chapter", c}, {"ref", chapterLink(book, c, lang)["ref"]}});
+  return list;
+}
+
+// The selected verses of a passageReference / selectionText request: sorted, without
+// duplicates, each checked with the book and chapter.
+std::vector<int> selectedVerses(const json& request) {
+  const json none;
+  const json& book = request.contains("book") ? request["book"] : none;
+  const json& chapter = request.contains("chapter") ? request["chapter"] : none;
+  const auto it = request.find("verses");
+  if (it == request.end() || it->is_null() || (it->is_array() && it->empty())) {
+    text::validateVerseLocation(book, chapter, json(1));
+    return {};
+  }
+  if (!it->is_array()) text::validateVerseLocation(book, chapter, *it);
+  std::vector<int> verses;
+  for (const json& verse : *it) {
+    text::validateVerseLocation(book, chapter, verse);
+    verses.push_back(verse.get<int>());
+  }
+  std::sort(verses.begin(), verses.end());
+  verses.erase(std::unique(verses.begin(), verses.end()), verses.end());
+  return verses;
+}
+
+// "Romanos 8", "Romanos 8:3" or "Romanos 8:1-2, 4".
+std::string selectionForm(int book, int chapter, const std::vector<int>& verses,
+                          const std::string& lang) {
+  if (verses.empty()) return text::formatReference({book, chapter, {}, {}}, lang);
+  std::string out;
+  for (std::size_t i = 0; i < verses.size();) {
+    std::size_t j = i;
+    while (j + 1 < verses.size() && verses[j + 1] == verses[j] + 1) ++j;
+    if (i == 0)
+      out = text::formatReference({book, chapter, verses[i], verses[j]}, lang);
+    else
+      out += ", " + (i == j ? std::to_string(verses[i])
+                            : std::to_string(verses[i]) + "-" + std::to_string(verses[j]));
+    i = j + 1;
+  }
+  return out;
+}
+
 // The one verse the verse tools ask about. Only the verse is checked (an integer of at least
 // 1); a book outside the catalogue fails when the title is formatted.
 struct VerseRequest {
@@ -244,6 +319,10 @@ json getPassage(StudyData& data, const json& request) {
       {"misaligned", library.misalignedIn(ids, book.id, chapter)},
       {"available", descriptors(candidates)},
       {"books", bookList(library, main, lang)},
+      {"reference", text::formatReference(shown, lang)},
+      {"previous", neighbour(library, main, book.id, chapter, -1, lang)},
+      {"next", neighbour(library, main, book.id, chapter, 1, lang)},
+      {"nearby", nearbyChapters(book.id, chapter, chapterCount, lang)},
       {"library",
        {{"translations", library.listTranslations().size()},
         {"languages", library.listLanguages().size()}}},
@@ -326,6 +405,34 @@ json getCrossReferences(StudyData& data, const json& request) {
                      {"text", text}});
   }
   return json{{"ok", true}, {"title", title}, {"versionId", *version}, {"items", std::move(items)}};
+}
+
+json passageReference(const json& request) {
+  const std::vector<int> verses = selectedVerses(request);
+  const std::string ref = selectionForm(
+      request.at("book").get<int>(), request.at("chapter").get<int>(), verses, uiLanguage(request));
+  return {{"ref", ref}, {"title", text::displayReference(ref)}};
+}
+
+json selectionText(StudyData& data, const json& request) {
+  if (!hasBible(data)) return failureEnvelope("no-data", kNoBibleMessage);
+  const std::vector<int> verses = selectedVerses(request);
+  const int book = request.at("book").get<int>();
+  const int chapter = request.at("chapter").get<int>();
+  const std::string reference = selectionForm(book, chapter, verses, uiLanguage(request));
+  const std::optional<std::string> version =
+      resolveVersionForBook(*data.bible, book, stringField(request, "version"));
+  if (!version)
+    return failureEnvelope("not-found", "Nenhuma versão instalada contém " + reference + ".");
+
+  std::string body;
+  for (const int verse : verses) {
+    const std::string whole = verseRangeText(*data.bible, *version, book, chapter, verse, verse);
+    const std::string verseText(text::detail::trimSpaces(whole));
+    if (!body.empty()) body += ' ';
+    body += verses.size() == 1 ? verseText : std::to_string(verse) + " " + verseText;
+  }
+  return {{"ok", true}, {"reference", reference}, {"text", reference + " — " + body}};
 }
 
 }  // namespace kalamo::data

@@ -1,8 +1,9 @@
 #pragma once
 // The reader's questions answered from the installed Bibles and the user's records: a chapter
 // or verse range in a main translation with parallel and source-language columns and everything
-// drawn over it (getPassage), one verse in every installed translation (getVerseVersions), and
-// the cross references of a verse with their text (getCrossReferences).
+// drawn over it (getPassage), one verse in every installed translation (getVerseVersions), the
+// cross references of a verse with their text (getCrossReferences), and the reference texts the
+// reader shows and navigates by (passageReference, selectionText).
 //
 // Requests and results are the JSON the page exchanges with the study service. A failure the
 // user can cause comes back as {ok: false, code, message}; a success has ok true. Failures of
@@ -20,7 +21,11 @@ extern const char* const kNoBibleMessage;
 // Request {ref, version?, parallel?, ui?}. The passage view: book, chapter, verseStart,
 // verseEnd, title, bookName, testament, chapterCount, verseCount, columns (version descriptors
 // with role main / parallel / original), rows, notes, marks, textMarks, ink, misaligned,
-// available, books, recent, library. Failures: no-data, bad-reference, not-found.
+// available, books, recent, library, and the references: `reference` (the stored form of the
+// passage, as the last reading is saved), `previous` and `next` ({ref, title} of the chapters
+// before and after it in the main translation, crossing books; null at either end) and `nearby`
+// ([{chapter, ref}] of up to seven chapters around it; none in a one-chapter book).
+// Failures: no-data, bad-reference, not-found.
 nlohmann::json getPassage(StudyData& data, const nlohmann::json& request);
 
 // Request {book, chapter, verse, ui?}. {ok, title, versions: [descriptor + text + misaligned]}
@@ -32,5 +37,17 @@ nlohmann::json getVerseVersions(StudyData& data, const nlohmann::json& request);
 // [{book, chapter, verseStart, verseEnd, votes, ref, title, text}]}, best votes first; texts
 // over 320 UTF-16 units are shortened at a word boundary. Failures: bad-reference, not-found.
 nlohmann::json getCrossReferences(StudyData& data, const nlohmann::json& request);
+
+// Request {book, chapter, verses?: [int], ui?}. {ref, title}: the stored form of the chapter or
+// of the verses, runs of consecutive verses as ranges joined by commas ("Romanos 8:1-2, 4"),
+// and its display form. Raises std::range_error with the location checks' message for a book,
+// chapter or verse out of range.
+nlohmann::json passageReference(const nlohmann::json& request);
+
+// Request {book, chapter, verses: [int], version?, ui?}. {ok, reference, text}: the verses'
+// reference as passageReference gives it, and what "Copiar" puts on the clipboard: the
+// reference, " — " and the text in the version, each verse preceded by its number when there
+// are several. Failures: no-data, not-found (no installed version has the book).
+nlohmann::json selectionText(StudyData& data, const nlohmann::json& request);
 
 }  // namespace kalamo::data

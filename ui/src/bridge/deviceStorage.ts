@@ -1,7 +1,7 @@
 // Device storage as the page sees it: reads come from the snapshot the host injected (kept up
 // to date in memory), writes update memory at once and go to the host without waiting. Failures
 // are ignored: device settings are optional.
-import { invoke } from './bridge';
+import { call } from './methods';
 
 const values = new Map<string, string>();
 try {
@@ -19,10 +19,10 @@ export const deviceStorage = {
   },
   setItem(key: string, value: string): void {
     values.set(key, value);
-    invoke('device.set', key, value).catch(() => undefined);
+    call('device.set', key, value).catch(() => undefined);
   },
   removeItem(key: string): void {
     values.delete(key);
-    invoke('device.remove', key).catch(() => undefined);
+    call('device.remove', key).catch(() => undefined);
   },
 };

@@ -16,7 +16,10 @@ describe('normalizePrefs', () => {
     [{ highContrast: 1 }, { highContrast: false }],
     [{ pageTurn: 'false' }, { pageTurn: false }],
     [{ pageTurn: 0 }, { pageTurn: true }],
-    [{ theme: 'neon', measure: 'wide', fontFamily: 'comic' }, { theme: 'system', measure: 'wide', fontFamily: 'newsreader' }],
+    [
+      { theme: 'neon', measure: 'wide', fontFamily: 'comic' },
+      { theme: 'system', measure: 'wide', fontFamily: 'newsreader' },
+    ],
   ])('%j', (raw, expected) => {
     expect(normalizePrefs(raw)).toEqual({ ...DEFAULT_PREFS, ...expected });
   });
@@ -36,7 +39,13 @@ describe('synced settings', () => {
   it('writes only what differs, booleans as their non-default text', () => {
     const prefs = { ...DEFAULT_PREFS, theme: 'dark' as const, highContrast: true, pageTurn: false, fontScale: 1.25 };
     const s = toSettings(prefs);
-    expect(s).toMatchObject({ reading_theme: 'dark', reading_high_contrast: 'true', reading_page_turn: 'false', reading_font_scale: '1.25', reading_mode: null });
+    expect(s).toMatchObject({
+      reading_theme: 'dark',
+      reading_high_contrast: 'true',
+      reading_page_turn: 'false',
+      reading_font_scale: '1.25',
+      reading_mode: null,
+    });
     expect(fromSettings(s)).toEqual(prefs);
   });
 });

@@ -2,7 +2,7 @@
 // the device at once and go to the synced preference table without waiting; the database side
 // is reconciled through the preference migration at start and whenever synced preferences
 // change under the page.
-import { invoke } from '../bridge/bridge';
+import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
 import { applyPrefs, resolveTheme, systemPrefersDark } from './apply';
 import {
@@ -34,8 +34,8 @@ export interface PrefsBackend {
 export const bridgeBackend: PrefsBackend = {
   load: () => deviceStorage.getItem(PREFS_STORAGE_KEY),
   save: (text) => deviceStorage.setItem(PREFS_STORAGE_KEY, text),
-  migrate: (local) => invoke<Record<string, string | null>>('migratePrefs', local),
-  savePref: (key, value) => invoke('savePrefQuietly', key, value),
+  migrate: (local) => call('migratePrefs', local),
+  savePref: (key, value) => call('savePrefQuietly', key, value),
   prefersDark: systemPrefersDark,
 };
 

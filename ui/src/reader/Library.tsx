@@ -1,7 +1,9 @@
 // The library lists of the reader: books by testament, versions by language, recent notes.
+import { memo } from 'react';
+
 import { TESTAMENT_LABEL, type BookEntry, type Column, type LanguageGroup, type NoteCard, type Testament } from './types';
 
-export function BookList(props: { books: BookEntry[]; current: number; onOpen: (book: BookEntry) => void }) {
+function BookListOf(props: { books: BookEntry[]; current: number; onOpen: (book: BookEntry) => void }) {
   const groups = (['OT', 'NT', 'DC'] as Testament[])
     .map((t) => ({ t, books: props.books.filter((b) => b.testament === t) }))
     .filter((g) => g.books.length > 0);
@@ -36,12 +38,7 @@ export function BookList(props: { books: BookEntry[]; current: number; onOpen: (
 
 const ROLE_LABEL = { main: 'principal', parallel: 'em paralelo', original: 'original' } as const;
 
-export function VersionList(props: {
-  groups: LanguageGroup[];
-  columns: Column[];
-  count: number;
-  onChoose: (id: string) => void;
-}) {
+function VersionListOf(props: { groups: LanguageGroup[]; columns: Column[]; count: number; onChoose: (id: string) => void }) {
   const mainLang = props.columns[0]?.lang;
   const order = (id: string) => {
     const i = props.columns.findIndex((c) => c.id === id);
@@ -84,7 +81,7 @@ export function VersionList(props: {
   );
 }
 
-export function RecentNotes(props: { notes: NoteCard[]; onOpen: (note: NoteCard) => void }) {
+function RecentNotesOf(props: { notes: NoteCard[]; onOpen: (note: NoteCard) => void }) {
   return (
     <section className="lib-section" aria-label="Notas recentes">
       <h2 className="lib-title">Notas recentes</h2>
@@ -105,3 +102,12 @@ export function RecentNotes(props: { notes: NoteCard[]; onOpen: (note: NoteCard)
     </section>
   );
 }
+
+// Drawn again only when its props change.
+export const BookList = memo(BookListOf);
+
+// Drawn again only when its props change.
+export const VersionList = memo(VersionListOf);
+
+// Drawn again only when its props change.
+export const RecentNotes = memo(RecentNotesOf);

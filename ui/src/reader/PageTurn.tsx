@@ -28,7 +28,11 @@ export function PageTurnFrame(props: { turn: Turn | null; onDone: () => void; ch
     const options = { duration: TURN_MS, easing: 'linear', fill: 'forwards' as const };
     const animations = [
       el.animate(
-        frames.map((f) => ({ offset: f.offset, transform: `translateZ(${f.lift.toFixed(2)}px) rotateY(${f.rotate.toFixed(2)}deg)`, opacity: f.opacity })),
+        frames.map((f) => ({
+          offset: f.offset,
+          transform: `translateZ(${f.lift.toFixed(2)}px) rotateY(${f.rotate.toFixed(2)}deg)`,
+          opacity: f.opacity,
+        })),
         options,
       ),
       el.querySelector('.leaf-front-shade')!.animate(

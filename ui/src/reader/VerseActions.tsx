@@ -1,7 +1,8 @@
 // The verse actions bar: the selected verses' reference, the highlight colours and the actions.
 import { useEffect, useRef, useState } from 'react';
 
-import { commonColor, copyText, selectionReference } from './selection';
+import { call } from '../bridge/methods';
+import { commonColor } from './selection';
 import { MARK_COLORS, type MarkColor, type PassageView } from './types';
 
 export type ToolTab = 'xref' | 'versions' | 'original';
@@ -48,13 +49,31 @@ export function VerseActions(props: {
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
 
-  const main = passage.columns[0].id;
-  const textOf = (v: number) => passage.rows.find((r) => r.verse === v)?.texts[main] ?? '';
   const highlightOf = (v: number) => passage.marks.find((m) => m.verse === v && m.style === 'highlight')?.color ?? null;
   const common = commonColor(verses, highlightOf);
-  const reference = selectionReference(passage.bookName, passage.chapter, verses);
-  const text = copyText(passage.bookName, passage.chapter, verses, textOf);
   const canShare = typeof navigator.share === 'function';
+  const at = { book: passage.book, chapter: passage.chapter, verses };
+
+  // The selection's reference as the core writes it; the last one stays while the next is asked.
+  const versesKey = verses.join(',');
+  const [reference, setReference] = useState<{ key: string; ref: string } | null>(null);
+  useEffect(() => {
+    let live = true;
+    call('passageReference', { book: passage.book, chapter: passage.chapter, verses: versesKey.split(',').map(Number) }).then(
+      (r) => live && setReference({ key: versesKey, ref: r.ref }),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [passage.book, passage.chapter, versesKey]);
+
+  // What "Copiar" and "Enviar" hand over: the reference and the verses of the main version.
+  const selectionText = async () => {
+    const r = await call('selectionText', { ...at, version: passage.columns[0].id });
+    if (!r.ok) throw new Error(r.message);
+    return r;
+  };
 
   const mark = async (color: MarkColor | null) => {
     setError(null);
@@ -68,7 +87,11 @@ export function VerseActions(props: {
   return (
     <div className={`verse-actions ${props.narrow ? 'dock' : 'floating'}`} role="toolbar" aria-label="Ações do versículo">
       <div className="va-head">
-        <strong className="va-ref">{reference}</strong>
+        {reference?.key === versesKey ? (
+          <strong className="va-ref">{reference.ref}</strong>
+        ) : (
+          <strong className="va-ref-pending">{reference?.ref}</strong>
+        )}
         {verses.length > 1 && <span className="va-count">{verses.length} versículos</span>}
         <button type="button" className="va-close" aria-label="Limpar a seleção" title="Limpar a seleção" onClick={props.onClear}>
           ×
@@ -111,7 +134,7 @@ export function VerseActions(props: {
           onClick={async () => {
             setError(null);
             try {
-              await writeClipboard(text);
+              await writeClipboard((await selectionText()).text);
               setCopied(true);
               clearTimeout(timer.current);
               timer.current = setTimeout(() => setCopied(false), 1800);
@@ -129,7 +152,8 @@ export function VerseActions(props: {
             onClick={async () => {
               setError(null);
               try {
-                await navigator.share({ title: reference, text });
+                const shared = await selectionText();
+                await navigator.share({ title: shared.reference, text: shared.text });
               } catch (e) {
                 if (!(e instanceof DOMException && e.name === 'AbortError')) setError('Não foi possível compartilhar.');
               }

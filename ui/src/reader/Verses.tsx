@@ -1,5 +1,5 @@
 // The verses of a passage in the paragraph, study or parallel-column layout.
-import { Fragment, type MouseEvent } from 'react';
+import { Fragment, memo, type MouseEvent } from 'react';
 
 import { splitDivineName } from './divineName';
 import type { Column, MarkedSegment, PassageRow, PassageView, VerseMark } from './types';
@@ -59,7 +59,7 @@ function MainText({ text, segments }: { text: string | null | undefined; segment
           className="text-mark"
           data-highlight={s.highlight}
           data-underline={s.underline}
-          data-line={s.underline ? s.line ?? 'solid' : undefined}
+          data-line={s.underline ? (s.line ?? 'solid') : undefined}
         >
           <DivineName text={s.text} />
         </span>
@@ -115,7 +115,7 @@ function NoteMarker(props: { count: number; onClick: () => void }) {
   );
 }
 
-export function Verses(props: VersesProps) {
+function VersesOf(props: VersesProps) {
   const { passage } = props;
   const main = passage.columns[0];
   if (passage.rows.length === 0) return <p className="empty-chapter">Este capítulo não tem texto nesta versão.</p>;
@@ -132,9 +132,7 @@ export function Verses(props: VersesProps) {
     };
   };
   const marker = (row: PassageRow) =>
-    props.showNoteMarkers && row.noteCount > 0 ? (
-      <NoteMarker count={row.noteCount} onClick={() => props.onNoteMarker(row.verse)} />
-    ) : null;
+    props.showNoteMarkers && row.noteCount > 0 ? <NoteMarker count={row.noteCount} onClick={() => props.onNoteMarker(row.verse)} /> : null;
   const mainText = (row: PassageRow) => (
     <span className="verse-text" onClick={textClick(row.verse, props.onToggle)}>
       <MainText text={row.texts[main.id]} segments={props.segments[row.verse]} />
@@ -150,7 +148,13 @@ export function Verses(props: VersesProps) {
             <div key={c.id} role="columnheader" className="parallel-label" lang={c.lang}>
               {c.label}
               {i > 0 && (
-                <button type="button" className="parallel-remove" aria-label={`Remover ${c.label}`} title={`Remover ${c.label}`} onClick={() => props.onRemoveParallel(c.id)}>
+                <button
+                  type="button"
+                  className="parallel-remove"
+                  aria-label={`Remover ${c.label}`}
+                  title={`Remover ${c.label}`}
+                  onClick={() => props.onRemoveParallel(c.id)}
+                >
                   ×
                 </button>
               )}
@@ -219,3 +223,6 @@ export function Verses(props: VersesProps) {
     </ol>
   );
 }
+
+// Drawn again only when its props change.
+export const Verses = memo(VersesOf);

@@ -1,18 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
-import {
-  composerForN,
-  lastReadReference,
-  nearbyChapters,
-  nextChapter,
-  passageRange,
-  previousChapter,
-} from './chapters';
+import { composerForN, passageRange } from './chapters';
 import { splitDivineName } from './divineName';
 import { readerKey } from './keyboard';
 import { leafFrames, shouldTurn, smootherstep, TURN_FRAMES } from './pageTurn';
-import { commonColor, compressVerses, copyText, EMPTY_SELECTION, stepVerse, toggleVerse, type Selection } from './selection';
-import type { BookEntry } from './types';
+import { commonColor, EMPTY_SELECTION, stepVerse, toggleVerse, type Selection } from './selection';
 
 const sel = (verses: number[], primary: number | null): Selection => ({ verses, primary });
 
@@ -40,21 +32,6 @@ describe('verse selection', () => {
     expect(stepVerse(s, delta, 30)).toBe(verse);
   });
 
-  it.each([
-    [[1, 2, 3, 5], '1-3, 5'],
-    [[4], '4'],
-    [[7, 1, 2, 9, 8], '1-2, 7-9'],
-    [[], ''],
-  ])('compresses %o as %s', (verses, text) => {
-    expect(compressVerses(verses)).toBe(text);
-  });
-
-  it('copies one verse trimmed, several each after its number', () => {
-    const texts: Record<number, string> = { 1: ' Ora, ', 2: 'Porque', 4: 'Para que ' };
-    expect(copyText('Romanos', 8, [4, 1, 2], (v) => texts[v])).toBe('Romanos 8:1-2, 4 — 1 Ora, 2 Porque 4 Para que');
-    expect(copyText('Romanos', 8, [1], (v) => texts[v])).toBe('Romanos 8:1 — Ora,');
-  });
-
   it('shares a colour only when every verse has it', () => {
     const colors: Record<number, string | null> = { 1: 'yellow', 2: 'yellow', 3: 'green', 4: null };
     expect(commonColor([1, 2], (v) => colors[v])).toBe('yellow');
@@ -65,41 +42,6 @@ describe('verse selection', () => {
 });
 
 describe('chapters', () => {
-  const books: BookEntry[] = [
-    { id: 1, name: 'Gênesis', chapters: 50, testament: 'OT' },
-    { id: 39, name: 'Malaquias', chapters: 4, testament: 'OT' },
-    { id: 40, name: 'Mateus', chapters: 28, testament: 'NT' },
-  ];
-  it.each([
-    [39, 4, null, 'Mateus 1', 'Malaquias 3'],
-    [40, 1, null, 'Mateus 2', 'Malaquias 4'],
-    [1, 1, null, 'Gênesis 2', null],
-    [40, 28, null, null, 'Mateus 27'],
-  ])('book %d chapter %d', (book, chapter, _, next, prev) => {
-    const fmt = (t: { bookName: string; chapter: number } | null) => (t ? `${t.bookName} ${t.chapter}` : null);
-    expect(fmt(nextChapter(books, book, chapter))).toBe(next);
-    expect(fmt(previousChapter(books, book, chapter))).toBe(prev);
-  });
-
-  it.each([
-    [1, 50, [1, 2, 3, 4, 5, 6, 7]],
-    [8, 16, [5, 6, 7, 8, 9, 10, 11]],
-    [16, 16, [10, 11, 12, 13, 14, 15, 16]],
-    [2, 4, [1, 2, 3, 4]],
-    [1, 1, []],
-  ])('nearby chapters of %d in %d', (chapter, count, list) => {
-    expect(nearbyChapters(chapter, count)).toEqual(list);
-  });
-
-  it.each([
-    [null, null, 'Romanos 8'],
-    [3, 3, 'Romanos 8:3'],
-    [3, null, 'Romanos 8:3'],
-    [3, 7, 'Romanos 8:3-7'],
-  ])('last reading %s-%s', (verseStart, verseEnd, text) => {
-    expect(lastReadReference({ bookName: 'Romanos', chapter: 8, verseStart, verseEnd })).toBe(text);
-  });
-
   it('composer requests', () => {
     expect(composerForN(50, 30)).toEqual({ first: 30, last: 30, kind: 'note' });
     expect(composerForN(4, 30)).toEqual({ first: 4, last: 4, kind: 'note' });

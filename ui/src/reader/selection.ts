@@ -41,37 +41,6 @@ export function stepVerse(sel: Selection, delta: 1 | -1, verseCount: number): nu
   return Math.min(verseCount, Math.max(1, sel.primary + delta));
 }
 
-// 1, 2, 3, 5 -> "1-3, 5".
-export function compressVerses(verses: readonly number[]): string {
-  const sorted = [...new Set(verses)].sort((a, b) => a - b);
-  const parts: string[] = [];
-  for (let i = 0; i < sorted.length; ) {
-    let j = i;
-    while (j + 1 < sorted.length && sorted[j + 1] === sorted[j] + 1) j++;
-    parts.push(i === j ? `${sorted[i]}` : `${sorted[i]}-${sorted[j]}`);
-    i = j + 1;
-  }
-  return parts.join(', ');
-}
-
-export function selectionReference(bookName: string, chapter: number, verses: readonly number[]): string {
-  return `${bookName} ${chapter}:${compressVerses(verses)}`;
-}
-
-// What "Copiar" puts on the clipboard: the reference, a dash and the text; several verses are
-// each preceded by their number.
-export function copyText(
-  bookName: string,
-  chapter: number,
-  verses: readonly number[],
-  textOf: (verse: number) => string,
-): string {
-  const sorted = [...verses].sort((a, b) => a - b);
-  const body =
-    sorted.length === 1 ? textOf(sorted[0]).trim() : sorted.map((v) => `${v} ${textOf(v).trim()}`).join(' ');
-  return `${selectionReference(bookName, chapter, sorted)} — ${body}`;
-}
-
 // The colour every selected verse shares, or null.
 export function commonColor<T>(verses: readonly number[], colorOf: (verse: number) => T | null): T | null {
   if (verses.length === 0) return null;

@@ -63,6 +63,12 @@ export interface NoteCard {
   verse: number;
 }
 
+// A chapter to go to: the reference to open and its display form.
+export interface ChapterLink {
+  ref: string;
+  title: string;
+}
+
 export interface PassageView {
   ok: true;
   book: number;
@@ -85,6 +91,10 @@ export interface PassageView {
   books: BookEntry[];
   recent: NoteCard[];
   library: { translations: number; languages: number };
+  reference: string; // the passage in the stored form, as the last reading is saved
+  previous: ChapterLink | null;
+  next: ChapterLink | null;
+  nearby: { chapter: number; ref: string }[];
 }
 
 export interface PassageFailure {

@@ -2,7 +2,7 @@
 // notes) and, where an answering service exists, an answer that cites them.
 import { useRef, useState } from 'react';
 
-import { invoke } from '../bridge/bridge';
+import { call } from '../bridge/methods';
 import { answerParts, canAsk, MAX_QUESTION, type AskResult } from './ask';
 
 const DEFAULT_PLACEHOLDER = 'Ex.: O que Romanos 8 diz sobre a condenação? O que anotei sobre graça?';
@@ -33,7 +33,7 @@ export function AskPanel(props: { version: string | null; onOpen: (ref: string) 
     setRunning(true);
     setError(null);
     try {
-      setResult(await invoke<AskResult>('ask', question, props.version));
+      setResult(await call('ask', question, props.version));
     } catch (e) {
       setResult(null);
       setError(e instanceof Error && e.message ? e.message : 'Não foi possível responder agora.');
@@ -90,7 +90,13 @@ export function AskPanel(props: { version: string | null; onOpen: (ref: string) 
               <p className="ask-answer">
                 {answerParts(result.answer).map((part, i) =>
                   'cite' in part ? (
-                    <button key={i} type="button" className="ask-cite" aria-label={`Ir à fonte ${part.cite}`} onClick={() => focusSource(part.cite)}>
+                    <button
+                      key={i}
+                      type="button"
+                      className="ask-cite"
+                      aria-label={`Ir à fonte ${part.cite}`}
+                      onClick={() => focusSource(part.cite)}
+                    >
                       {part.cite}
                     </button>
                   ) : (

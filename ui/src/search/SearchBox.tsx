@@ -2,24 +2,10 @@
 // the user's notes at once; the drop-down lists the three kinds of result.
 import { useEffect, useId, useMemo, useRef, useState } from 'react';
 
-import { invoke } from '../bridge/bridge';
-import { Icon } from '../shell/icons';
+import { call, type SearchResult, type SnippetSegment as Segment } from '../bridge/methods';
+import { Icon } from '../common/icons';
 import { searchTarget } from '../shell/passage';
 import { DEBOUNCE_MS, queryOf, ResultCache } from './searchCache';
-
-interface Hit {
-  title: string;
-  ref: string;
-  snippet: string;
-}
-
-interface SearchResult {
-  reference: { title: string; ref: string } | null;
-  verses: (Hit & { translationId: string })[];
-  notes: (Hit & { id: string })[];
-}
-
-type Segment = { text: string; hit: boolean };
 
 // A result with every snippet already cut into plain and highlighted stretches.
 export interface ShownResult {
@@ -30,9 +16,9 @@ export interface ShownResult {
 }
 
 async function runSearch(query: string, version: string | null): Promise<ShownResult> {
-  const result = await invoke<SearchResult>('searchBible', { query, version });
+  const result = await call('searchBible', { query, version });
   const snippets = [...result.verses, ...result.notes].map((h) => h.snippet);
-  const split = snippets.length ? await invoke<Segment[][]>('text.splitSnippets', snippets) : [];
+  const split = snippets.length ? await call('text.splitSnippets', snippets) : [];
   return {
     query,
     result,
@@ -86,13 +72,11 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
   };
 
   useEffect(() => {
-    if (!query) {
-      setShown(null);
-      return;
-    }
+    if (!query) return;
     let live = true;
     const kept = cache.get(query, props.version);
     if (kept) {
+      // eslint-disable-next-line react-hooks/set-state-in-effect -- a cached answer is shown in the same run that would otherwise ask the core
       setShown(kept);
       return;
     }
@@ -106,13 +90,14 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
       live = false;
       setLoading(false);
     };
-  }, [query, props.version]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [query, props.version]); // eslint-disable-line react-hooks/exhaustive-deps -- `search` is rebuilt each render and reads the same query and version
 
   const entries: { heading: string; items: Entry[] }[] = [];
   const current = shown && shown.query === query ? shown : null;
   if (current) {
     const { result } = current;
-    if (result.reference) entries.push({ heading: 'Ir para', items: [{ key: 'ref', ref: result.reference.ref, title: result.reference.title }] });
+    if (result.reference)
+      entries.push({ heading: 'Ir para', items: [{ key: 'ref', ref: result.reference.ref, title: result.reference.title }] });
     if (result.verses.length)
       entries.push({
         heading: 'Versículos',
@@ -192,7 +177,11 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
       </div>
       {showDrop && (
         <div className="search-drop" id={listId} role="listbox" aria-label="Resultados da busca">
-          {!current && loading && <p className="search-status" role="status">Buscando…</p>}
+          {!current && loading && (
+            <p className="search-status" role="status">
+              Buscando…
+            </p>
+          )}
           {current && flat.length === 0 && <p className="search-status">Nada encontrado para “{current.query}”.</p>}
           {entries.map((g) => (
             <div key={g.heading} role="group" aria-label={g.heading} className="search-group">

@@ -1,14 +1,20 @@
-// The application shell: location, navigation, header, palette, onboarding and the page.
+// The application shell: location, navigation, header, palette, onboarding and the page. Each
+// screen lives in its own folder; the reader's page is reader/DeskPage.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 
-import { invoke } from '../bridge/bridge';
+import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
-import { BooksPage, DevotionalPage, HomePage, HymnalPage, NotesPage, PlansPage } from '../pages/pages';
-import { composerForN, nextChapter, passageRange, previousChapter, chapterRef, type ComposerRequest } from '../reader/chapters';
-import { Reader, type ReaderTool } from '../reader/Reader';
+import { BooksPage } from '../books/BooksPage';
+import { layoutFor, useViewport } from '../common/viewport';
+import { DevotionalPage } from '../devotional/DevotionalPage';
+import { HomePage } from '../home/HomePage';
+import { HymnalPage } from '../hymnal/HymnalPage';
+import { NotesPage } from '../notes/NotesPage';
+import { PlansPage } from '../plans/PlansPage';
+import { DeskPage, type DeskSummary } from '../reader/DeskPage';
 import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
-import { ErrorPage, NotFoundPage, PageErrorBoundary } from './ErrorPages';
+import { NotFoundPage, PageErrorBoundary } from './ErrorPages';
 import { Header } from './Header';
 import { buildSearch, parseLocation, selectPage, type Location, type Tab } from './location';
 import { NavBar } from './NavBar';
@@ -17,17 +23,11 @@ import { ONBOARDING_KEY, Onboarding } from './Onboarding';
 import { Palette } from './Palette';
 import type { PaletteAction, PaletteContext } from './paletteItems';
 import { slashOpensPalette } from './paletteItems';
-import { loadPassage, searchTarget, type Passage, type SearchResult } from './passage';
+import { searchTarget } from './passage';
 import { SectionChips } from './SectionChips';
-import { Loading } from './states';
-import { layoutFor, useLayout } from './useViewport';
 
 const KNOWN_PATHS = ['/', '/index.html'];
-
-// While the next passage loads the current one stays on screen (the page turn starts from it).
-type Load = { status: 'idle' } | { status: 'loading' } | { status: 'ok'; passage: Passage; key: string } | { status: 'error' };
-
-const passageKey = (loc: Location) => JSON.stringify([loc.ref, loc.v, loc.p]);
+const PAGES = { notes: NotesPage, devotional: DevotionalPage, plans: PlansPage, hymnal: HymnalPage, books: BooksPage };
 
 function currentLocation(): Location {
   return parseLocation(window.location.search);
@@ -36,16 +36,15 @@ function currentLocation(): Location {
 export function App() {
   const [loc, setLoc] = useState<Location>(currentLocation);
   const [known, setKnown] = useState(() => KNOWN_PATHS.includes(window.location.pathname));
-  const [load, setLoad] = useState<Load>({ status: 'idle' });
   const [attempt, setAttempt] = useState(0);
   const [paletteOpen, setPaletteOpen] = useState(false);
-  const [composer, setComposer] = useState<ComposerRequest | null>(null);
-  const [tool, setTool] = useState<ReaderTool | null>(null);
   const [selectVerse, setSelectVerse] = useState<{ verse: number; seq: number } | null>(null);
+  const [newNote, setNewNote] = useState(0);
+  const [desk, setDesk] = useState<DeskSummary | null>(null);
   const [onboarding, setOnboarding] = useState(
     () => deviceStorage.getItem(ONBOARDING_KEY) === null && layoutFor(window.innerWidth) !== 'wide',
   );
-  const layout = useLayout();
+  const layout = useViewport(layoutFor);
   const prefs = useReadingPrefs();
   const page = selectPage(loc);
 
@@ -55,8 +54,6 @@ export function App() {
     else window.history.pushState(null, '', url);
     setKnown(true);
     setLoc(parseLocation(buildSearch(next)));
-    setComposer(null);
-    setTool(null);
     setSelectVerse(null);
     window.scrollTo(0, 0);
   }, []);
@@ -70,46 +67,9 @@ export function App() {
     return () => window.removeEventListener('popstate', onPop);
   }, []);
 
-  // The reader's passage is loaded before the page is shown.
-  useEffect(() => {
-    if (page !== 'desk') {
-      setLoad({ status: 'idle' });
-      return;
-    }
-    let live = true;
-    setLoad((current) => (current.status === 'ok' ? current : { status: 'loading' }));
-    loadPassage(loc).then(
-      (passage) => live && setLoad({ status: 'ok', passage, key: passageKey(loc) }),
-      (error: unknown) => {
-        console.error('Kalamo: falha ao carregar a passagem', error);
-        if (live) setLoad({ status: 'error' });
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [page, loc.ref, loc.v, loc.p, attempt]); // eslint-disable-line react-hooks/exhaustive-deps
-
-  const refresh = useCallback(async () => {
-    const passage = await loadPassage(loc);
-    setLoad({ status: 'ok', passage, key: passageKey(loc) });
-  }, [loc]);
-
-  // `n` opens the note composer on that verse (at most the last one) once, then leaves the address.
-  useEffect(() => {
-    if (page === 'desk' && loc.n !== undefined && load.status === 'ok' && load.key === passageKey(loc)) {
-      if (load.passage.ok) setComposer(composerForN(loc.n, load.passage.verseCount));
-      const { n: _dropped, ...rest } = loc;
-      window.history.replaceState(null, '', `/${buildSearch(rest, window.location.search)}`);
-      setLoc(rest);
-    }
-  }, [page, loc, load]);
-
-  const passage = load.status === 'ok' ? load.passage : null;
-  const view = passage?.ok ? passage : null;
-  const mainVersion = page === 'desk' && view ? view.columns[0].id : null;
-  const prevChapter = view ? previousChapter(view.books, view.book, view.chapter) : null;
-  const nextChapterTarget = view ? nextChapter(view.books, view.book, view.chapter) : null;
+  const mainVersion = page === 'desk' ? (desk?.version ?? null) : null;
+  const prevChapter = page === 'desk' ? (desk?.previous ?? null) : null;
+  const nextChapterTarget = page === 'desk' ? (desk?.next ?? null) : null;
 
   const openReference = useCallback(
     (ref: string, verse: number | null = null) => {
@@ -122,7 +82,7 @@ export function App() {
   const runSearch = useCallback(
     async (query: string) => {
       try {
-        const result = await invoke<SearchResult>('searchBible', { query, version: mainVersion });
+        const result = await call('searchBible', { query, version: mainVersion });
         const target = searchTarget(result);
         if (target) openReference(target);
       } catch {
@@ -143,7 +103,7 @@ export function App() {
         case 'chapter':
           {
             const target = a.delta < 0 ? prevChapter : nextChapterTarget;
-            if (target) navigate({ ref: chapterRef(target), v: loc.v, p: loc.p });
+            if (target) navigate({ ref: target, v: loc.v, p: loc.p });
           }
           return;
         case 'home':
@@ -166,7 +126,7 @@ export function App() {
   const onDestination = useCallback(
     async (id: DestinationId) => {
       const next = await destinationLocation(id, page, async () => {
-        const prefs = await invoke<Record<string, string | null>>('getPrefs', ['last_ref']);
+        const prefs = await call('getPrefs', ['last_ref']);
         return prefs?.last_ref ?? null;
       });
       if (next) navigate(next);
@@ -204,57 +164,40 @@ export function App() {
     [page, prevChapter, nextChapterTarget, prefs.theme, prefs.mode, prefs.highContrast],
   );
 
-  const goHome = () => navigate({});
-  const retry = () => setAttempt((n) => n + 1);
+  const goHome = useCallback(() => navigate({}), [navigate]);
+  const retry = useCallback(() => setAttempt((n) => n + 1), []);
+  const openNewNote = useCallback(() => setNewNote((n) => n + 1), []);
+  const openSection = useCallback((tab: Tab) => navigate({ tab }), [navigate]);
+  const selectDestination = useCallback((id: DestinationId) => void onDestination(id), [onDestination]);
 
   let content: React.ReactNode;
   if (!known) content = <NotFoundPage onHome={goHome} />;
-  else if (page === 'desk') {
-    if (load.status === 'error') content = <ErrorPage onRetry={retry} onHome={goHome} />;
-    else if (load.status !== 'ok') content = <Loading />;
-    else
-      content = (
-        <Reader
-          passage={load.passage}
-          location={loc}
-          wide={layout === 'wide'}
-          composer={composer}
-          tool={tool}
-          selectVerse={selectVerse}
-          onNavigate={(next) => navigate(next)}
-          onRetry={retry}
-          onRefresh={refresh}
-          onComposer={setComposer}
-          onTool={setTool}
-        />
-      );
-  } else {
-    const pages: Record<Exclude<typeof page, 'desk' | 'home'>, () => React.ReactElement> = {
-      notes: NotesPage,
-      devotional: DevotionalPage,
-      plans: PlansPage,
-      hymnal: HymnalPage,
-      books: BooksPage,
-    };
-    if (page === 'home') content = <HomePage onOpen={(ref) => openReference(ref)} />;
-    else {
-      const P = pages[page];
-      content = <P />;
-    }
+  else if (page === 'desk')
+    content = (
+      <DeskPage
+        key={attempt}
+        location={loc}
+        wide={layout === 'wide'}
+        selectVerse={selectVerse}
+        newNote={newNote}
+        onNavigate={navigate}
+        onHome={goHome}
+        onRetry={retry}
+        onSummary={setDesk}
+      />
+    );
+  else if (page === 'home') content = <HomePage onOpen={openReference} />;
+  else {
+    const P = PAGES[page];
+    content = <P />;
   }
 
   return (
     <div className={`shell layout-${layout}`}>
-      <NavBar layout={layout} page={page} onSelect={(id) => void onDestination(id)} />
+      <NavBar layout={layout} page={page} onSelect={selectDestination} />
       <div className="frame">
-        <Header
-          layout={layout}
-          page={page}
-          version={mainVersion}
-          onOpen={(ref) => openReference(ref)}
-          onNewNote={() => view && setComposer(passageRange(view))}
-        />
-        <SectionChips page={page} onOpen={(tab: Tab) => navigate({ tab })} />
+        <Header layout={layout} page={page} version={mainVersion} onOpen={openReference} onNewNote={openNewNote} />
+        <SectionChips page={page} onOpen={openSection} />
         <main className={`content reading-surface${page === 'desk' ? ' desk-content' : ''}`}>
           <PageErrorBoundary resetKey={`${page}:${attempt}`} onRetry={retry} onHome={goHome}>
             {content}

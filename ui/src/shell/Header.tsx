@@ -1,21 +1,15 @@
-import { useState } from 'react';
+import { memo, useState } from 'react';
 
 import { SearchBox } from '../search/SearchBox';
 
-import { Brand, Icon } from './icons';
+import { Brand, Icon } from '../common/icons';
 import type { PageKind } from './location';
 import { ReadingSettingsButton } from './ReadingSettings';
-import type { Layout } from './useViewport';
+import type { Layout } from '../common/viewport';
 
 // The header: the search box (a toggle below 768 px, except on the reader, which has its own),
 // the reading settings, and on the reader "Nova nota".
-export function Header(props: {
-  layout: Layout;
-  page: PageKind;
-  version: string | null;
-  onOpen: (ref: string) => void;
-  onNewNote: () => void;
-}) {
+function HeaderOf(props: { layout: Layout; page: PageKind; version: string | null; onOpen: (ref: string) => void; onNewNote: () => void }) {
   const [searchOpen, setSearchOpen] = useState(false);
   const narrow = props.layout === 'narrow';
   const desk = props.page === 'desk';
@@ -26,7 +20,13 @@ export function Header(props: {
         {!narrow && <SearchBox version={props.version} onOpen={props.onOpen} />}
         <div className="header-actions">
           {narrow && !desk && (
-            <button type="button" className="icon-button" aria-label="Buscar" aria-expanded={searchOpen} onClick={() => setSearchOpen((o) => !o)}>
+            <button
+              type="button"
+              className="icon-button"
+              aria-label="Buscar"
+              aria-expanded={searchOpen}
+              onClick={() => setSearchOpen((o) => !o)}
+            >
               <Icon name="search" />
             </button>
           )}
@@ -53,3 +53,6 @@ export function Header(props: {
     </>
   );
 }
+
+// Drawn again only when its props change.
+export const Header = memo(HeaderOf);

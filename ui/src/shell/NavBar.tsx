@@ -1,9 +1,11 @@
+import { memo } from 'react';
+
 import type { PageKind } from './location';
 import { DESTINATIONS, type DestinationId } from './navigation';
-import { Brand, Icon } from './icons';
-import type { Layout } from './useViewport';
+import { Brand, Icon } from '../common/icons';
+import type { Layout } from '../common/viewport';
 
-export function NavBar(props: { layout: Layout; page: PageKind; onSelect: (id: DestinationId) => void }) {
+function NavBarOf(props: { layout: Layout; page: PageKind; onSelect: (id: DestinationId) => void }) {
   const { layout, page } = props;
   return (
     <nav className={`nav nav-${layout}`} aria-label="Navegação principal">
@@ -13,12 +15,7 @@ export function NavBar(props: { layout: Layout; page: PageKind; onSelect: (id: D
           const current = d.current.includes(page);
           return (
             <li key={d.id}>
-              <button
-                type="button"
-                className="nav-item"
-                aria-current={current ? 'page' : undefined}
-                onClick={() => props.onSelect(d.id)}
-              >
+              <button type="button" className="nav-item" aria-current={current ? 'page' : undefined} onClick={() => props.onSelect(d.id)}>
                 <Icon name={d.id} />
                 <span>{d.label}</span>
               </button>
@@ -29,3 +26,6 @@ export function NavBar(props: { layout: Layout; page: PageKind; onSelect: (id: D
     </nav>
   );
 }
+
+// Drawn again only when its props change.
+export const NavBar = memo(NavBarOf);

@@ -1,7 +1,10 @@
 import { useState } from 'react';
 
 const STEPS: [string, string][] = [
-  ['Ler', 'Leia o capítulo em coluna de leitura, compare versões, veja o original e grife versículos. Em ajustes, escolha tema, tamanho da letra e entrelinha.'],
+  [
+    'Ler',
+    'Leia o capítulo em coluna de leitura, compare versões, veja o original e grife versículos. Em ajustes, escolha tema, tamanho da letra e entrelinha.',
+  ],
   ['Notas', 'Registre conexões e mantenha suas anotações vinculadas a cada versículo.'],
   ['Devocional', 'Uma leitura por dia, com a passagem à mão para abrir no texto ou virar nota.'],
   ['Criar', 'Transforme o estudo em esboço, slides, imagem ou áudio, e peça resumos à IA.'],

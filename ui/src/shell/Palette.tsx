@@ -1,14 +1,14 @@
 // The command palette: a passage to go to, a search to run, or an action.
 import { useEffect, useMemo, useRef, useState } from 'react';
 
-import { invoke } from '../bridge/bridge';
+import { call } from '../bridge/methods';
 import { nothingFound, paletteGroups, type PaletteAction, type PaletteContext, type ParsedReference } from './paletteItems';
 
 // Reads the text as a passage reference through the core (chapter defaulting to 1).
 export async function parseForPalette(text: string): Promise<ParsedReference | null> {
   if (!text.trim()) return null;
   try {
-    const r = await invoke<ParsedReference | null>('text.parseReference', text);
+    const r = await call('text.parseReference', text);
     return r && typeof r.title === 'string' ? r : null;
   } catch {
     return null;
@@ -33,11 +33,20 @@ export function Palette(props: { context: PaletteContext; onClose: () => void; o
   // Until the core has answered for this text, no forced item is offered.
   const settled = parsed.text === text;
   const groups = useMemo(
-    () => (settled ? paletteGroups(text, parsed.ref, props.context) : paletteGroups(text, null, props.context).filter((g) => g.heading !== 'Buscar')),
+    () =>
+      settled
+        ? paletteGroups(text, parsed.ref, props.context)
+        : paletteGroups(text, null, props.context).filter((g) => g.heading !== 'Buscar'),
     [text, parsed, settled, props.context],
   );
   const flat = groups.flatMap((g) => g.items);
-  useEffect(() => setActive(0), [text, settled]);
+  // A new text, or the core's answer for it, starts from the first item.
+  const listKey = `${settled}:${text}`;
+  const [activeFor, setActiveFor] = useState(listKey);
+  if (activeFor !== listKey) {
+    setActiveFor(listKey);
+    setActive(0);
+  }
 
   const choose = (action: PaletteAction) => {
     setText('');

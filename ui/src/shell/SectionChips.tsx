@@ -1,3 +1,5 @@
+import { memo } from 'react';
+
 import type { PageKind, Tab } from './location';
 
 const GROUPS: { label: string; chips: { page: PageKind; tab: Tab; label: string }[] }[] = [
@@ -17,7 +19,7 @@ const GROUPS: { label: string; chips: { page: PageKind; tab: Tab; label: string 
   },
 ];
 
-export function SectionChips(props: { page: PageKind; onOpen: (tab: Tab) => void }) {
+function SectionChipsOf(props: { page: PageKind; onOpen: (tab: Tab) => void }) {
   const group = GROUPS.find((g) => g.chips.some((c) => c.page === props.page));
   if (!group) return null;
   return (
@@ -36,3 +38,6 @@ export function SectionChips(props: { page: PageKind; onOpen: (tab: Tab) => void
     </div>
   );
 }
+
+// Drawn again only when its props change.
+export const SectionChips = memo(SectionChipsOf);

@@ -20,14 +20,21 @@ export type PageKind = 'home' | 'desk' | 'notes' | 'devotional' | 'plans' | 'hym
 
 type Rule = (raw: string) => string | number | undefined; // undefined = invalid
 
-const text = (max: number): Rule => (raw) => ([...raw].length <= max ? raw : undefined);
-const int = (lo: number, hi: number): Rule => (raw) => {
-  if (!/^\d+$/.test(raw)) return undefined;
-  const n = Number(raw);
-  return n >= lo && n <= hi ? n : undefined;
-};
-const slug = (max: number): Rule => (raw) =>
-  raw.length >= 1 && raw.length <= max && /^[a-z0-9-]+$/.test(raw) ? raw : undefined;
+const text =
+  (max: number): Rule =>
+  (raw) =>
+    [...raw].length <= max ? raw : undefined;
+const int =
+  (lo: number, hi: number): Rule =>
+  (raw) => {
+    if (!/^\d+$/.test(raw)) return undefined;
+    const n = Number(raw);
+    return n >= lo && n <= hi ? n : undefined;
+  };
+const slug =
+  (max: number): Rule =>
+  (raw) =>
+    raw.length >= 1 && raw.length <= max && /^[a-z0-9-]+$/.test(raw) ? raw : undefined;
 
 const RULES: Record<keyof Location, Rule> = {
   ref: text(80),

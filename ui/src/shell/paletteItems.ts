@@ -92,9 +92,24 @@ export function paletteGroups(text: string, parsed: ParsedReference | null, ctx:
     };
   });
   look.push(
-    { id: 'mode-read', label: `Modo Leitura${check(ctx.mode === 'read')}`, match: ['Modo Leitura'], action: { kind: 'mode', mode: 'read' } },
-    { id: 'mode-study', label: `Modo Estudo${check(ctx.mode === 'study')}`, match: ['Modo Estudo'], action: { kind: 'mode', mode: 'study' } },
-    { id: 'contrast', label: `Contraste reforçado${check(ctx.highContrast)}`, match: ['Contraste reforçado'], action: { kind: 'contrast' } },
+    {
+      id: 'mode-read',
+      label: `Modo Leitura${check(ctx.mode === 'read')}`,
+      match: ['Modo Leitura'],
+      action: { kind: 'mode', mode: 'read' },
+    },
+    {
+      id: 'mode-study',
+      label: `Modo Estudo${check(ctx.mode === 'study')}`,
+      match: ['Modo Estudo'],
+      action: { kind: 'mode', mode: 'study' },
+    },
+    {
+      id: 'contrast',
+      label: `Contraste reforçado${check(ctx.highContrast)}`,
+      match: ['Contraste reforçado'],
+      action: { kind: 'contrast' },
+    },
   );
   for (const [heading, list] of [
     ['Capítulo', chapter],

@@ -35,7 +35,10 @@ describe('location', () => {
 });
 
 describe('navigation destinations', () => {
-  const lastRef = (v: string | null, fail = false) => () => (fail ? Promise.reject(new Error('x')) : Promise.resolve(v));
+  const lastRef =
+    (v: string | null, fail = false) =>
+    () =>
+      fail ? Promise.reject(new Error('x')) : Promise.resolve(v);
   it.each([
     ['study', 'plans', { tab: 'planos' }],
     ['study', 'home', { tab: 'devocional' }],
@@ -56,7 +59,14 @@ describe('navigation destinations', () => {
 });
 
 describe('command palette', () => {
-  const ctx: PaletteContext = { page: 'home', hasPrevChapter: false, hasNextChapter: false, theme: 'dark', mode: 'study', highContrast: false };
+  const ctx: PaletteContext = {
+    page: 'home',
+    hasPrevChapter: false,
+    hasNextChapter: false,
+    theme: 'dark',
+    mode: 'study',
+    highContrast: false,
+  };
   const labels = (groups: ReturnType<typeof paletteGroups>) => groups.map((g) => [g.heading, g.items.map((i) => i.label)]);
 
   it('offers the passage and no search for a reference', () => {

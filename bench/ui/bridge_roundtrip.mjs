@@ -1,10 +1,10 @@
 // Browser mode: median time of a trivial bridge call from the page (fetch to /rpc and back),
 // in the real Chromium against `kalamo serve`. Prints one line per run, then the median, the
 // browser's own floor for one request and the same call from a plain HTTP client.
-// Usage: KALAMO_BIN=build/tools/kalamo/kalamo node ui/bench/bridge_roundtrip.mjs [runs]
+// Usage: KALAMO_BIN=build/tools/kalamo/kalamo node bench/ui/bridge_roundtrip.mjs [runs]
 import http from 'node:http';
 
-import { launchBrowser, openPage, startServer } from '../e2e/harness.mjs';
+import { launchBrowser, openPage, startServer } from '../../ui/e2e/harness.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
 const server = await startServer();
@@ -43,10 +43,14 @@ try {
   for (let i = 0; i < 1000; i++) {
     const start = performance.now();
     await new Promise((resolve, reject) => {
-      const req = http.request(`${server.origin}/rpc?token=${server.token}`, { method: 'POST', agent, headers: { 'Content-Type': 'application/json' } }, (res) => {
-        res.resume();
-        res.on('end', resolve);
-      });
+      const req = http.request(
+        `${server.origin}/rpc?token=${server.token}`,
+        { method: 'POST', agent, headers: { 'Content-Type': 'application/json' } },
+        (res) => {
+          res.resume();
+          res.on('end', resolve);
+        },
+      );
       req.on('error', reject);
       req.end(JSON.stringify({ method: 'device.get', args: ['kalamo:bench'] }));
     });

@@ -1,5 +1,5 @@
 // Small line icons drawn in the current text colour.
-import type { DestinationId } from './navigation';
+import type { DestinationId } from '../shell/navigation';
 
 const paths: Record<DestinationId | 'search' | 'logo', string> = {
   home: 'M3 11.5 12 4l9 7.5M5.5 9.5V20h13V9.5',

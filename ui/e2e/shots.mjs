@@ -1,0 +1,108 @@
+// Pictures of the home page, the reader, the reading settings and the palette for a person to look
+// at: light and dark, wide and narrow. Not a test; it checks nothing.
+//
+//   node ui/e2e/shots.mjs [folder]     (default build/shots; KALAMO_BIN, KALAMO_UI_DIST,
+//                                       KALAMO_PACK_BIN, KALAMO_CONTENT_DIR as for the e2e suite)
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
+
+const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
+fs.mkdirSync(dir, { recursive: true });
+const packs = contentPacks();
+const dataDir = packs ? dataDirWithPacks(packs) : undefined;
+const server = await startServer({ dataDir });
+const browser = await launchBrowser();
+
+const rpc = async (method, ...args) => {
+  const reply = await server.call(method, ...args);
+  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
+  return reply.value;
+};
+
+// A fresh device store (onboarding seen) with the given reading preferences.
+async function fresh(prefs, viewport) {
+  for (const key of Object.keys(await rpc('device.snapshot'))) await rpc('device.remove', key);
+  await rpc('device.set', 'kalamo.onboarding-done', '1');
+  await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, ...prefs }));
+  // The database's reading settings win over the device's once moved: none are left from the last picture.
+  for (const key of [
+    'reading_font_scale',
+    'reading_high_contrast',
+    'reading_theme',
+    'reading_line_height',
+    'reading_measure',
+    'reading_mode',
+    'annotations_hidden',
+    'reading_font',
+    'reading_align',
+    'reading_tone',
+    'reading_page_turn',
+  ])
+    await rpc('setPref', key, null);
+  return openPage(browser, viewport);
+}
+
+// Fonts loaded and no animation running.
+async function settle(page) {
+  await page.evaluate(async () => {
+    await document.fonts.ready;
+    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
+  });
+}
+
+async function shoot(page, name) {
+  await settle(page);
+  await page.screenshot({ path: path.join(dir, `${name}.png`) });
+  console.log(path.join(dir, `${name}.png`));
+}
+
+const WIDE = { width: 1440, height: 900 };
+const MEDIUM = { width: 1100, height: 800 };
+const NARROW = { width: 390, height: 844 };
+
+try {
+  for (const [size, theme] of [
+    [WIDE, 'light'],
+    [WIDE, 'dark'],
+    [NARROW, 'light'],
+    [NARROW, 'dark'],
+  ]) {
+    const { page, context } = await fresh({ theme }, size);
+    await page.goto(server.at());
+    await page.locator('main h1').first().waitFor();
+    await shoot(page, `home-${size.width}-${theme}`);
+    await page.getByRole('button', { name: 'Ajustes de leitura' }).click();
+    await page.getByRole('dialog', { name: 'Ajustes de leitura' }).waitFor();
+    await shoot(page, `settings-${size.width}-${theme}`);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Control+K');
+    await shoot(page, `palette-${size.width}-${theme}`);
+    await context.close();
+  }
+
+  if (packs) {
+    for (const [size, theme, mode, params] of [
+      [WIDE, 'light', 'read', 'ref=Romanos%208&v=livre'],
+      [WIDE, 'dark', 'study', 'ref=Salmos%2023&v=livre&p=web,tischendorf'],
+      [MEDIUM, 'light', 'study', 'ref=Jo%C3%A3o%201&v=livre&p=web'],
+      [NARROW, 'light', 'study', 'ref=Romanos%208&v=livre&p=web'],
+      [NARROW, 'dark', 'study', 'ref=Salmos%2023&v=livre'],
+    ]) {
+      const { page, context } = await fresh({ theme, mode }, size);
+      await page.goto(server.at(params));
+      await page.locator('.verses, .parallel').first().waitFor();
+      await page.getByRole('button', { name: 'Abrir o versículo 3', exact: true }).click();
+      await page.getByRole('toolbar', { name: 'Ações do versículo' }).locator('.va-ref').waitFor();
+      await shoot(page, `reader-${size.width}-${theme}`);
+      await context.close();
+    }
+  } else {
+    console.error('sem pasta de conteúdo ou kalamo-pack: só as páginas sem Bíblia');
+  }
+} finally {
+  await browser.close();
+  await server.stop();
+  if (dataDir) fs.rmSync(dataDir, { recursive: true, force: true });
+}

@@ -1,0 +1,81 @@
+// Every method the page calls on the core, with its arguments and its result. The page calls
+// them through `call`, never by a loose name; a new method is added to this table first.
+import type { ParsedReference } from '../shell/paletteItems';
+import type { AskResult } from '../search/ask';
+import type {
+  LanguageGroup,
+  MarkColor,
+  MarkedSegment,
+  MarkStyle,
+  PassageFailure,
+  PassageResult,
+  TextMark,
+  VersionDescriptor,
+} from '../reader/types';
+import { invoke } from './bridge';
+
+export interface PassageRequest {
+  ref: string | undefined;
+  version: string | null;
+  parallel: string[];
+}
+
+// A chapter or the selected verses of one chapter.
+export interface VersesRequest {
+  book: number;
+  chapter: number;
+  verses?: number[];
+}
+
+// The stored form ("Romanos 8:1-2, 4") and the display form ("Romanos 8:1–2, 4").
+export interface ReferenceText {
+  ref: string;
+  title: string;
+}
+
+export interface SearchHit {
+  title: string;
+  ref: string;
+  snippet: string;
+}
+
+export interface SearchResult {
+  reference: ReferenceText | null;
+  verses: (SearchHit & { translationId: string })[];
+  notes: (SearchHit & { id: string })[];
+}
+
+// A snippet cut into plain and highlighted stretches.
+export type SnippetSegment = { text: string; hit: boolean };
+
+type Prefs = Record<string, string | null>;
+type VerseAt = { book: number; chapter: number; verse: number };
+
+export interface Methods {
+  getPassage: { args: [PassageRequest]; result: PassageResult };
+  passageReference: { args: [VersesRequest]; result: ReferenceText };
+  selectionText: {
+    args: [VersesRequest & { version: string }];
+    result: { ok: true; reference: string; text: string } | PassageFailure;
+  };
+  saveLastRead: { args: [ref: string, version: string | null]; result: null };
+  setMark: { args: [at: VerseAt, style: MarkStyle, color: MarkColor]; result: unknown };
+  clearMark: { args: [at: VerseAt, style: MarkStyle]; result: unknown };
+  searchBible: { args: [{ query: string; version: string | null }]; result: SearchResult };
+  ask: { args: [question: string, version: string | null]; result: AskResult };
+  getPrefs: { args: [keys: string[]]; result: Prefs };
+  migratePrefs: { args: [local: Prefs]; result: Prefs };
+  savePrefQuietly: { args: [key: string, value: string | null]; result: null };
+  'text.groupByLanguage': { args: [VersionDescriptor[]]; result: LanguageGroup[] };
+  'text.segmentByMarks': { args: [{ text: string; marks: TextMark[] }[]]; result: MarkedSegment[][] };
+  'text.splitSnippets': { args: [snippets: string[]]; result: SnippetSegment[][] };
+  'text.parseReference': { args: [text: string]; result: ParsedReference | null };
+  'device.set': { args: [key: string, value: string]; result: null };
+  'device.remove': { args: [key: string]; result: null };
+}
+
+export type MethodName = keyof Methods;
+
+export function call<M extends MethodName>(method: M, ...args: Methods[M]['args']): Promise<Methods[M]['result']> {
+  return invoke<Methods[M]['result']>(method, ...args);
+}

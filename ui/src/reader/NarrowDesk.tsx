@@ -1,0 +1,149 @@
+// The narrow desk (below 1024 px): one column with the section tabs "Ler", "Notas", "Criar" and
+// "Bíblia", parallel versions listed below the text, the verse actions docked at the bottom.
+import { useState } from 'react';
+
+import { NEARBY_FROM, useViewport } from '../common/viewport';
+import { SearchBox } from '../search/SearchBox';
+import { ReadingSettingsButton } from '../shell/ReadingSettings';
+import { passageRange } from './chapters';
+import {
+  DeskChapterPicker,
+  DeskComparePicker,
+  DeskVersionPicker,
+  LibraryLists,
+  ModeToggle,
+  NearbyStrip,
+  NoteChip,
+  NumberingNotice,
+  PrevNext,
+  TurningVerses,
+} from './DeskParts';
+import { AnnotationToolbar } from './panels/AnnotationToolbar';
+import { CreationArea } from './panels/CreationArea';
+import { NotesPanel } from './panels/NotesPanel';
+import { VerseToolsPanel } from './panels/VerseToolsPanel';
+import type { Desk, NarrowTab } from './useDesk';
+
+const TABS: [NarrowTab, string][] = [
+  ['ler', 'Ler'],
+  ['notas', 'Notas'],
+  ['criar', 'Criar'],
+  ['biblia', 'Bíblia'],
+];
+const showsNearby = (width: number) => width >= NEARBY_FROM;
+
+export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.ReactNode }) {
+  const { passage, tab, setTab } = desk;
+  const [searchOpen, setSearchOpen] = useState(false);
+  const nearby = useViewport(showsNearby);
+  return (
+    <div className="desk desk-narrow">
+      <header className="narrow-head">
+        <div className="narrow-head-row">
+          <div className="reader-titles">
+            <p className="reader-kicker">Leitura atual</p>
+            <h1>{passage.title}</h1>
+          </div>
+          <button type="button" className="icon-button" aria-expanded={searchOpen} onClick={() => setSearchOpen((o) => !o)}>
+            Buscar
+          </button>
+          <ReadingSettingsButton />
+        </div>
+        {searchOpen && (
+          <SearchBox
+            version={desk.main.id}
+            autoFocus
+            onOpen={(ref) => {
+              setSearchOpen(false);
+              desk.goTo(ref);
+            }}
+          />
+        )}
+        <div className="narrow-pickers">
+          <DeskChapterPicker desk={desk} />
+          <DeskVersionPicker desk={desk} />
+        </div>
+      </header>
+      <div className="narrow-tabs" role="tablist" aria-label="Seções da mesa de estudo">
+        {TABS.map(([id, label]) => (
+          <button key={id} type="button" role="tab" aria-selected={tab === id} onClick={() => setTab(id)}>
+            {label}
+          </button>
+        ))}
+      </div>
+      {tab === 'ler' && (
+        <div role="tabpanel" aria-label="Ler" className="narrow-panel">
+          <div className="narrow-tools">
+            <ModeToggle />
+            <button type="button" className="chip" aria-pressed={desk.comparing} onClick={desk.toggleComparing}>
+              {desk.comparing ? 'Ocultar versões' : 'Comparar versões'}
+            </button>
+          </div>
+          <AnnotationToolbar />
+          <NumberingNotice desk={desk} />
+          <div className="reading-text">
+            <TurningVerses desk={desk} />
+            {desk.comparing && (
+              <>
+                {desk.parallels.map((c) => (
+                  <section key={c.id} className="narrow-parallel" lang={c.lang} dir={c.direction}>
+                    <h2 className="narrow-parallel-title">
+                      {c.label} · {c.langName}
+                      <button
+                        type="button"
+                        className="parallel-remove"
+                        aria-label={`Remover ${c.label}`}
+                        onClick={() => desk.removeParallel(c.id)}
+                      >
+                        ×
+                      </button>
+                    </h2>
+                    <ol className="verses study">
+                      {passage.rows.map((r) => (
+                        <li key={r.verse} className="verse-line">
+                          <span className="verse-num static">{r.verse}</span>
+                          {r.texts[c.id] ?? '—'}
+                        </li>
+                      ))}
+                    </ol>
+                  </section>
+                ))}
+                {desk.canAddParallel && <DeskComparePicker desk={desk} />}
+              </>
+            )}
+          </div>
+          <div className="narrow-foot">
+            <button type="button" className="button" onClick={() => desk.openComposer(passageRange(passage))}>
+              Nota
+            </button>
+            <NoteChip desk={desk} />
+          </div>
+          {nearby && <NearbyStrip desk={desk} />}
+          <div className="narrow-prevnext">
+            <PrevNext desk={desk} />
+          </div>
+        </div>
+      )}
+      {tab === 'notas' && (
+        <div role="tabpanel" aria-label="Notas" className="narrow-panel">
+          <button type="button" className="button primary" onClick={() => desk.onComposer(passageRange(passage))}>
+            Nova nota
+          </button>
+          <NotesPanel passage={passage} composer={desk.composer} tool={desk.tool} />
+          <VerseToolsPanel />
+        </div>
+      )}
+      {tab === 'criar' && (
+        <div role="tabpanel" aria-label="Criar" className="narrow-panel slot">
+          <CreationArea />
+        </div>
+      )}
+      {tab === 'biblia' && (
+        <div role="tabpanel" aria-label="Bíblia" className="narrow-panel">
+          <LibraryLists desk={desk} />
+        </div>
+      )}
+      {actions}
+    </div>
+  );
+}
