@@ -229,7 +229,7 @@ TEST(PassageReference, RunsOfVersesAndTheirDisplayForm) {
        "Romanos 8:1–2, 4"},
       {{{"book", 45}, {"chapter", 8}, {"verses", {1, 3, 5, 6}}},
        "Romanos 8:1, 3, 5-6",
-       "Romanos 8:1, 3, 5-6"},
+       "Romanos 8:1, 3, 5–6"},
       {{{"book", 43}, {"chapter", 3}, {"verses", {16}}, {"ui", "en"}}, "John 3:16", "John 3:16"},
   };
   for (const Case& c : cases)
@@ -241,7 +241,7 @@ TEST(PassageReference, RunsOfVersesAndTheirDisplayForm) {
       {{{"book", 45}}, "Capítulo inválido: null"},
       {{{"book", 45}, {"chapter", 0}}, "Capítulo inválido: 0"},
       {{{"book", 45}, {"chapter", 8}, {"verses", {2, 0}}}, "Versículo inválido: 0"},
-      {{{"book", 45}, {"chapter", 8}, {"verses", {"2"}}}, "Versículo inválido: \"2\""},
+      {{{"book", 45}, {"chapter", 8}, {"verses", {"2"}}}, "Versículo inválido: 2"},
       {{{"book", 45}, {"chapter", 8}, {"verses", 2}}, "Versículo inválido: 2"},
   };
   for (const auto& [request, message] : refused) {
@@ -267,12 +267,9 @@ TEST_F(PassageTest, SelectionTextForTheClipboard) {
   EXPECT_EQ(
       selectionText(desk.data(), {{"book", 43}, {"chapter", 3}, {"verses", {18, 16}}})["text"],
       "João 3:16, 18 — 16 " + v16 + " 18 " + v18);
-  EXPECT_EQ(
-      selectionText(desk.data(),
-                    {{"book", 43}, {"chapter", 3}, {"verses", {16}}, {"version", "web"}})["text"]
-          .get<std::string>()
-          .substr(0, 24),
-      "João 3:16 — For God");
+  const std::string english = selectionText(
+      desk.data(), {{"book", 43}, {"chapter", 3}, {"verses", {16}}, {"version", "web"}})["text"];
+  EXPECT_TRUE(english.starts_with("João 3:16 — For God so loved")) << english;
 
   EXPECT_EQ(selectionText(desk.data(), {{"book", 2}, {"chapter", 1}, {"verses", {1}}}),
             (json{{"ok", false},

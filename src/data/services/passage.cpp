@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,7 @@ std::vector<int> selectedVerses(const json& request) {
     text::validateVerseLocation(book, chapter, json(1));
     return {};
   }
-  if (!it->is_array()) text::validateVerseLocation(book, chapter, *it);
+  if (!it->is_array()) throw std::range_error("Versículo inválido: " + it->dump());
   std::vector<int> verses;
   for (const json& verse : *it) {
     text::validateVerseLocation(book, chapter, verse);
