@@ -149,8 +149,7 @@ class StudyService {
   std::vector<text::PlanProgress> getPlanProgress();
   void startPlan(const std::string& planId, const std::string& today);
   void stopPlan(const std::string& planId);
-  void setPlanDay(const std::string& planId, std::int64_t day, bool read,
-                  const std::string& today);
+  void setPlanDay(const std::string& planId, std::int64_t day, bool read, const std::string& today);
 
   // ---- AI features of the browser build
   // Always raises kSummaryUnavailable: outlines are written by the server of the browser build.
@@ -176,7 +175,8 @@ class StudyService {
   // {ok: false, code: no-data, message: the no-packs message}
   nlohmann::json noData();
   std::shared_ptr<StudyData> build(OpenState& state);
-  std::shared_ptr<DatabaseClient> adopt(OpenState& state, host::Handle handle);
+  std::shared_ptr<DatabaseClient> adopt(OpenState& state, host::Handle handle,
+                                        Begin begin = Begin::kDeferred);
   static void release(OpenState& state);
 
   host::Databases& databases_;
