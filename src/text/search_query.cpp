@@ -13,6 +13,32 @@
 namespace kalamo::text {
 namespace detail {
 
+namespace {
+
+// The tokens a search uses, out of every token of the query in order (see kMaxQueryWords).
+std::vector<QueryToken> boundedTokens(std::vector<QueryToken> read) {
+  std::set<icu::UnicodeString> distinct;
+  std::size_t kept = 0;
+  while (kept < read.size()) {
+    distinct.insert(read[kept].text);
+    if (distinct.size() > kMaxQueryWords) break;
+    ++kept;
+  }
+  read.resize(kept);
+  if (read.size() <= kMaxQueryWords) return read;
+  // A long stretch of few distinct words: each once, in order of first use, and the last token
+  // at the end again, since it alone matches as a prefix. An AND of repeated terms finds the
+  // same, an OR too.
+  std::vector<QueryToken> words;
+  std::set<icu::UnicodeString> seen;
+  for (std::size_t i = 0; i + 1 < read.size(); ++i)
+    if (seen.insert(read[i].text).second) words.push_back(read[i]);
+  words.push_back(read.back());
+  return words;
+}
+
+}  // namespace
+
 std::vector<QueryToken> queryTokens(std::string_view query) {
   const icu::UnicodeString folded = normalize(fromUtf8(query));
   std::vector<QueryToken> tokens;
@@ -38,7 +64,7 @@ std::vector<QueryToken> queryTokens(std::string_view query) {
     }
     tokens.push_back({icu::UnicodeString(folded, start, i - start), cjk});
   }
-  return tokens;
+  return boundedTokens(std::move(tokens));
 }
 
 }  // namespace detail
