@@ -12,7 +12,9 @@
 
 #include "data/db/database_client.h"
 #include "data/db/migration_runner.h"
-#include "data/study_packs.h"
+#include "data/db/migrations.h"
+#include "host/databases.h"
+#include "support/fixture_packs.h"
 #include "support/temp_dir.h"
 
 namespace kalamo::api {
@@ -72,7 +74,7 @@ void expectAllNotesWritten(const fs::path& dataDir, const fs::path& out) {
 // A data folder with one Bible pack (the user database opens only when there is a pack) and,
 // when `version` is above 0, a user database migrated that far.
 void prepareDataFolder(const fs::path& dataDir, int version) {
-  testing::writeBiblePack(testing::packFile(dataDir, "ara"), "ara");
+  testing::writeLivrePack(dataDir / "packs");
   if (version == 0) return;
   testing::ScopedEnv env("KALAMO_DATA_DIR", dataDir.string());
   host::Databases databases;
