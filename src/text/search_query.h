@@ -17,6 +17,10 @@ namespace kalamo::text {
 // query comes near it. Every builder below, the snippet builder and the hymn and book matchers
 // read queries through this bound.
 inline constexpr std::size_t kMaxQueryWords = 32;
+// And at most this many bytes of the text are read at all: 32 words of ordinary length fit many
+// times over, and a pasted article is not normalised and split whole by every builder and every
+// snippet of every hit.
+inline constexpr std::size_t kMaxQueryBytes = 2048;
 
 struct Token {
   std::string text;  // normalised, never empty

@@ -125,6 +125,9 @@ TEST(QueryBound, SearchesUseTheFirstDistinctWordsOnly) {
        repeated("graça paz", 30) + " fé", R"("graca" "paz" "fe"*)", R"("graca"* OR "paz" OR "fe")"},
       {"repeats before the 33rd word are read, the rest is not",
        numberedWords(1, 32) + " w1 w2 w33 w34", exactTerms(1, 32) + R"( "w2"*)", any32},
+      // "graça" starts 4 bytes before the end of what is read: "gra" is no search word.
+      {"a word cut where reading stops is left out",
+       "amor" + std::string(kMaxQueryBytes - 8, ' ') + "graça fé", R"("amor"*)", R"("amor")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
