@@ -14,6 +14,7 @@
 #include "app/app_scheme.h"
 #include "app/main_window.h"
 #include "app/self_test.h"
+#include "app/single_instance.h"
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
@@ -39,21 +40,59 @@ int main(int argc, char** argv) {
   QCommandLineOption screenshotOption(
       QStringLiteral("screenshot"), QStringLiteral("Com --self-test: salva uma imagem da janela."),
       QStringLiteral("arquivo"));
+  QCommandLineOption expectOption(
+      QStringLiteral("expect-reference"),
+      QStringLiteral("Com --self-test: espera que a janela abra esta passagem (vinda da linha de "
+                     "comando ou de outra execução)."),
+      QStringLiteral("referência"));
+  QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
+                                   QStringLiteral("Pasta de dados (em vez de KALAMO_DATA_DIR)."),
+                                   QStringLiteral("pasta"));
   cli.addOption(selfTestOption);
   cli.addOption(screenshotOption);
+  cli.addOption(expectOption);
+  cli.addOption(dataDirOption);
+  cli.addPositionalArgument(QStringLiteral("referência"),
+                            QStringLiteral("Passagem a abrir, como \"Romanos 8\"."));
   cli.process(app);
+  const QString reference = cli.positionalArguments().join(QLatin1Char(' ')).trimmed();
 
-  // The self-test never touches the user's data.
+  // The self-test never touches the user's data unless a folder is named.
   std::optional<QTemporaryDir> scratch;
-  if (selfTest) {
+  if (cli.isSet(dataDirOption)) {
+    ::setenv("KALAMO_DATA_DIR", cli.value(dataDirOption).toLocal8Bit().constData(), 1);
+  } else if (selfTest) {
     scratch.emplace();
     ::setenv("KALAMO_DATA_DIR", scratch->path().toLocal8Bit().constData(), 1);
   }
 
+  // One window per data folder: a later launch hands its reference to it and leaves.
+  const auto dataDir = kalamo::api::dataDirectoryOrNone();
+  std::optional<kalamo::app::SingleInstance> instance;
+  if (dataDir) {
+    instance.emplace(*dataDir);
+    if (!instance->acquire()) {
+      QString problem;
+      if (instance->handOver(reference, problem)) return 0;
+      std::cerr << "Kalamo já está aberto com esta pasta de dados, mas " << problem.toStdString()
+                << ".\n";
+      return 1;
+    }
+  }
+
   kalamo::app::runStartupHook(std::cerr);
-  kalamo::api::Core core({kalamo::api::dataDirectoryOrNone()});
+  kalamo::api::Core core({dataDir});
   kalamo::app::MainWindow window(core);
-  if (selfTest) return kalamo::app::runSelfTest(window, cli.value(screenshotOption));
+  if (instance)
+    QObject::connect(&*instance, &kalamo::app::SingleInstance::requested, &window,
+                     [&window](const QString& text) {
+                       window.bringToFront();
+                       if (!text.isEmpty()) window.openReference(text);
+                     });
+  if (!reference.isEmpty()) window.openReference(reference);
+  if (selfTest)
+    return kalamo::app::runSelfTest(
+        window, {cli.value(screenshotOption), cli.value(expectOption), !reference.isEmpty()});
   window.show();
   window.open();
   return app.exec();

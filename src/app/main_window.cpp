@@ -7,6 +7,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <utility>
 
 #include "app/app_scheme.h"
 
@@ -63,7 +64,14 @@ MainWindow::MainWindow(api::Core& core, QWidget* parent)
         startupScript(kChannelScript, QString::fromUtf8(channelJs.readAll()) +
                                           QStringLiteral("\nwindow.QWebChannel = QWebChannel;")));
   // A reload gets the storage as it is then.
-  connect(page_, &QWebEnginePage::loadStarted, this, &MainWindow::refreshStartupScripts);
+  connect(page_, &QWebEnginePage::loadStarted, this, [this] {
+    loaded_ = false;
+    refreshStartupScripts();
+  });
+  connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    loaded_ = ok;
+    deliverReferences();
+  });
   refreshStartupScripts();
 }
 
@@ -81,5 +89,30 @@ void MainWindow::refreshStartupScripts() {
 }
 
 void MainWindow::open() { setUrl(QUrl(QString::fromLatin1(kPageUrl))); }
+
+void MainWindow::openReference(const QString& text) {
+  pendingReferences_ << text;
+  if (loaded_) deliverReferences();
+}
+
+// The page keeps the texts in window.__KALAMO_OPEN__ until its shell takes them, so a request
+// that arrives before the shell is mounted is not lost.
+void MainWindow::deliverReferences() {
+  for (const QString& text : std::exchange(pendingReferences_, {})) {
+    const std::string literal = nlohmann::json(text.toStdString())
+                                    .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    page_->runJavaScript(
+        QStringLiteral("(window.__KALAMO_OPEN__=window.__KALAMO_OPEN__||[]).push(%1);"
+                       "window.dispatchEvent(new Event('kalamo:open-reference'));")
+            .arg(QString::fromStdString(literal)));
+  }
+}
+
+void MainWindow::bringToFront() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+}
 
 }  // namespace kalamo::app

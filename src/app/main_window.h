@@ -37,17 +37,25 @@ class MainWindow : public QWebEngineView {
   ~MainWindow() override;
 
   void open();
+  // Has the page open `text` the way the palette's "Ir para" does (the page reads it through the
+  // core's reference parser). Requests made before the page has loaded wait for it.
+  void openReference(const QString& text);
+  // Shows the window in front of the others, restored when it was minimised.
+  void bringToFront();
   KalamoPage* kalamoPage() const { return page_; }
   BridgeObject* bridge() const { return bridge_; }
 
  private:
   void refreshStartupScripts();
+  void deliverReferences();
 
   api::Core& core_;
   QWebEngineProfile* profile_;
   KalamoPage* page_;
   BridgeObject* bridge_;
   QWebChannel* channel_;
+  bool loaded_ = false;
+  QStringList pendingReferences_;
 };
 
 }  // namespace kalamo::app

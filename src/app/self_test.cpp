@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -63,7 +64,7 @@ double processAgeMs() {
 
 }  // namespace
 
-int runSelfTest(MainWindow& window, const QString& screenshot) {
+int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
   QTextStream out(stdout);
   bool failed = false;
   auto check = [&](bool ok, const QString& what) {
@@ -86,8 +87,10 @@ int runSelfTest(MainWindow& window, const QString& screenshot) {
 
   QString heading = pollPage(
       window.kalamoPage(),
-      QStringLiteral("(document.querySelector('main h1')||{}).textContent||''"), kTimeoutMs);
-  check(heading == QStringLiteral("Início"),
+      QStringLiteral("(()=>{const m=document.querySelector('main');if(!m)return '';"
+                     "const h=m.querySelector('h1');return (h&&h.textContent)||'(sem título)'})()"),
+      kTimeoutMs);
+  check(options.openingReference ? !heading.isEmpty() : heading == QStringLiteral("Início"),
         QStringLiteral("interface montada (título: %1)").arg(heading));
 
   QString theme = pollPage(window.kalamoPage(),
@@ -141,6 +144,22 @@ int runSelfTest(MainWindow& window, const QString& screenshot) {
       10000);
   check(fonts == QStringLiteral("sim"), QStringLiteral("fontes do programa carregadas"));
 
+  if (!options.expectReference.isEmpty()) {
+    // The passage as the core's parser titles it, against the passage the shell shows.
+    const std::string literal = nlohmann::json(options.expectReference.toStdString()).dump();
+    window.kalamoPage()->runJavaScript(
+        QStringLiteral("window.kalamo.invoke('text.parseReference',%1)"
+                       ".then(r=>{window.__selfTestExpect=r?r.title:'(não é uma referência)'})")
+            .arg(QString::fromStdString(literal)));
+    const QString opened = pollPage(
+        window.kalamoPage(),
+        QStringLiteral("window.__selfTestExpect&&new URLSearchParams(location.search).get('ref')"
+                       "===window.__selfTestExpect?window.__selfTestExpect:''"),
+        kTimeoutMs);
+    check(!opened.isEmpty(), QStringLiteral("passagem aberta: %1").arg(opened));
+  }
+
+  const QString& screenshot = options.screenshot;
   if (!screenshot.isEmpty()) {
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);

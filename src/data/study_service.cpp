@@ -183,8 +183,9 @@ std::string StudyService::noPacksMessage() {
   return data::noPacksMessage(host::commands::data_dir_path(databases_, json::object()));
 }
 
-std::shared_ptr<DatabaseClient> StudyService::adopt(OpenState& state, host::Handle handle) {
-  auto client = std::make_shared<DatabaseClient>(databases_, handle);
+std::shared_ptr<DatabaseClient> StudyService::adopt(OpenState& state, host::Handle handle,
+                                                    Begin begin) {
+  auto client = std::make_shared<DatabaseClient>(databases_, handle, begin);
   std::lock_guard lock(state.clientsMutex);
   state.clients.push_back(client);
   return client;
@@ -211,7 +212,9 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   for (const json& pack : packs)
     packClients.push_back(
         adopt(state, host::commands::open_pack(databases_, {{"id", pack.at("id")}})));
-  const auto user = adopt(state, host::commands::open_user(databases_, json::object()));
+  // Its transactions all write: see DatabaseClient::openUser.
+  const auto user =
+      adopt(state, host::commands::open_user(databases_, json::object()), Begin::kImmediate);
 
   auto data = std::make_shared<StudyData>();
   std::vector<std::shared_ptr<DatabaseClient>> bibles;

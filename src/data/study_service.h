@@ -68,7 +68,8 @@ class StudyService {
   struct OpenState;
 
   std::shared_ptr<StudyData> build(OpenState& state);
-  std::shared_ptr<DatabaseClient> adopt(OpenState& state, host::Handle handle);
+  std::shared_ptr<DatabaseClient> adopt(OpenState& state, host::Handle handle,
+                                        Begin begin = Begin::kDeferred);
   static void release(OpenState& state);
 
   host::Databases& databases_;

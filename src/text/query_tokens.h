@@ -14,6 +14,7 @@ struct QueryToken {
   bool cjk = false;
 };
 
+// The tokens a search uses, within kMaxQueryWords (search_query.h).
 std::vector<QueryToken> queryTokens(std::string_view query);
 
 }  // namespace kalamo::text::detail

@@ -21,6 +21,10 @@ UChar32 codePointAt(std::string_view s, std::size_t pos, std::size_t& next) {
   return c;
 }
 
+// Longer than any book name, abbreviation or spelling the parser knows. A candidate's letters stop
+// here, so a pasted run of letters without spaces is not read again from each of its positions.
+constexpr int kMaxNameLetters = 40;
+
 bool isLetter(UChar32 c) { return c >= 0 && (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK)); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -52,10 +56,10 @@ std::size_t optionalNumber(std::string_view s, std::size_t pos, bool dash) {
 std::optional<std::size_t> matchAt(std::string_view s, std::size_t pos) {
   std::size_t i = pos;
   if (i < s.size() && s[i] >= '1' && s[i] <= '3') i = skipSpaces(s, i + 1);
-  const std::size_t lettersFrom = i;
-  for (std::size_t next = i; i < s.size() && isLetter(codePointAt(s, i, next)); i = next) {
-  }
-  if (i == lettersFrom) return std::nullopt;
+  int letters = 0;
+  for (std::size_t next = i; i < s.size() && isLetter(codePointAt(s, i, next)); i = next)
+    if (++letters > kMaxNameLetters) return std::nullopt;
+  if (letters == 0) return std::nullopt;
   if (i < s.size() && s[i] == '.') ++i;
   const std::size_t spacesFrom = i;
   i = skipSpaces(s, i);

@@ -13,7 +13,41 @@
 namespace kalamo::text {
 namespace detail {
 
+namespace {
+
+// The tokens a search uses, out of every token of the query in order (see kMaxQueryWords).
+std::vector<QueryToken> boundedTokens(std::vector<QueryToken> read) {
+  std::set<icu::UnicodeString> distinct;
+  std::size_t kept = 0;
+  while (kept < read.size()) {
+    distinct.insert(read[kept].text);
+    if (distinct.size() > kMaxQueryWords) break;
+    ++kept;
+  }
+  read.resize(kept);
+  if (read.size() <= kMaxQueryWords) return read;
+  // A long stretch of few distinct words: each once, in order of first use, and the last token
+  // at the end again, since it alone matches as a prefix. An AND of repeated terms finds the
+  // same, an OR too.
+  std::vector<QueryToken> words;
+  std::set<icu::UnicodeString> seen;
+  for (std::size_t i = 0; i + 1 < read.size(); ++i)
+    if (seen.insert(read[i].text).second) words.push_back(read[i]);
+  words.push_back(read.back());
+  return words;
+}
+
+}  // namespace
+
 std::vector<QueryToken> queryTokens(std::string_view query) {
+  // Only the start of a long text is read (see kMaxQueryBytes), cut between two characters; its
+  // last token may be a word cut in two and is left out below.
+  const bool cut = query.size() > kMaxQueryBytes;
+  if (cut) {
+    std::size_t end = kMaxQueryBytes;
+    while (end > 0 && (static_cast<unsigned char>(query[end]) & 0xC0) == 0x80) --end;
+    query = query.substr(0, end);
+  }
   const icu::UnicodeString folded = normalize(fromUtf8(query));
   std::vector<QueryToken> tokens;
   const int32_t n = folded.length();
@@ -38,7 +72,8 @@ std::vector<QueryToken> queryTokens(std::string_view query) {
     }
     tokens.push_back({icu::UnicodeString(folded, start, i - start), cjk});
   }
-  return tokens;
+  if (cut && !tokens.empty()) tokens.pop_back();
+  return boundedTokens(std::move(tokens));
 }
 
 }  // namespace detail

@@ -1,12 +1,26 @@
 #pragma once
 // Turning what the user typed into FTS5 MATCH expressions over normalised index text.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kalamo::text {
+
+// The most distinct words a search uses. A longer text (a chapter pasted into a search box) is
+// read up to the first use of its next new word and the rest is left out; when what is read holds
+// more tokens than this, each word is used once (the last token once more at the end, as the
+// prefix term). So the full-text expression and the snippet search of every hit stay small
+// whatever is pasted, while a query of up to this many words is used exactly as typed: no real
+// query comes near it. Every builder below, the snippet builder and the hymn and book matchers
+// read queries through this bound.
+inline constexpr std::size_t kMaxQueryWords = 32;
+// And at most this many bytes of the text are read at all: 32 words of ordinary length fit many
+// times over, and a pasted article is not normalised and split whole by every builder and every
+// snippet of every hit.
+inline constexpr std::size_t kMaxQueryBytes = 2048;
 
 struct Token {
   std::string text;  // normalised, never empty
@@ -16,7 +30,7 @@ struct Token {
 };
 
 // Normalises the query and splits it into runs of letters or numbers; a run that starts with a
-// CJK character holds CJK characters only.
+// CJK character holds CJK characters only. Bounded by kMaxQueryWords.
 std::vector<Token> tokenizeQuery(std::string_view query);
 
 // Every token must occur (FTS5 AND); the last non-CJK token matches as a prefix. nullopt when the

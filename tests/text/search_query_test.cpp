@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "text/normalize.h"
+#include "text/snippet.h"
 
 namespace kalamo::text {
 namespace {
@@ -84,6 +85,60 @@ TEST(AnyWordsQuery, OrsFilteredTermsWithCrudeStems) {
 
 // The expressions run against a real FTS5 table filled through normalizeForIndex, the way every
 // index in the program is filled.
+// "w1 w2 … wN", or the word `word` N times.
+std::string numberedWords(int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i) text += (text.empty() ? "w" : " w") + std::to_string(i);
+  return text;
+}
+std::string repeated(const std::string& word, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += (i ? " " : "") + word;
+  return text;
+}
+// The all-words terms of w<from>..w<to>, exact.
+std::string exactTerms(int from, int to) {
+  std::string terms;
+  for (int i = from; i <= to; ++i)
+    terms += (terms.empty() ? "\"w" : " \"w") + std::to_string(i) + "\"";
+  return terms;
+}
+
+TEST(QueryBound, SearchesUseTheFirstDistinctWordsOnly) {
+  static_assert(kMaxQueryWords == 32);
+  struct Case {
+    std::string what;
+    std::string query;
+    std::optional<std::string> all;
+    std::optional<std::string> any;
+  };
+  const std::string first32 = exactTerms(1, 31) + R"( "w32"*)";
+  std::string any32;
+  for (int i = 1; i <= 32; ++i) any32 += (i > 1 ? " OR \"w" : "\"w") + std::to_string(i) + "\"";
+  const std::vector<Case> cases = {
+      {"32 words: as typed", numberedWords(1, 32), first32, any32},
+      {"the 33rd word and after are left out", numberedWords(1, 40), first32, any32},
+      {"a short query keeps its repeats", "amor amor fé amor", R"("amor" "amor" "fe" "amor"*)",
+       R"("amor" OR "fe")"},
+      {"one word pasted 20,000 times", repeated("amor", 20000), R"("amor" "amor"*)", R"("amor")"},
+      {"a long stretch of few words: each once, the last as prefix",
+       repeated("graça paz", 30) + " fé", R"("graca" "paz" "fe"*)", R"("graca"* OR "paz" OR "fe")"},
+      {"repeats before the 33rd word are read, the rest is not",
+       numberedWords(1, 32) + " w1 w2 w33 w34", exactTerms(1, 32) + R"( "w2"*)", any32},
+      // "graça" starts 4 bytes before the end of what is read: "gra" is no search word.
+      {"a word cut where reading stops is left out",
+       "amor" + std::string(kMaxQueryBytes - 8, ' ') + "graça fé", R"("amor"*)", R"("amor")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(allWordsQuery(c.query), c.all);
+    EXPECT_EQ(anyWordsQuery(c.query), c.any);
+    EXPECT_LE(tokenizeQuery(c.query).size(), kMaxQueryWords + 1);
+  }
+  // Highlighting follows the same words.
+  EXPECT_EQ(makeSnippet("w1 w33 w2", numberedWords(1, 40)), "\x02w1\x03 w33 \x02w2\x03");
+}
+
 class Fts5Match : public ::testing::Test {
  protected:
   void SetUp() override {

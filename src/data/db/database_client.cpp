@@ -4,13 +4,13 @@ namespace kalamo::data {
 
 using nlohmann::json;
 
-DatabaseClient::DatabaseClient(host::Databases& databases, host::Handle handle)
-    : databases_(databases), handle_(handle) {}
+DatabaseClient::DatabaseClient(host::Databases& databases, host::Handle handle, Begin begin)
+    : databases_(databases), handle_(handle), begin_(begin) {}
 
 DatabaseClient::~DatabaseClient() { close(); }
 
 std::unique_ptr<DatabaseClient> DatabaseClient::openUser(host::Databases& databases) {
-  return std::make_unique<DatabaseClient>(databases, databases.open_user());
+  return std::make_unique<DatabaseClient>(databases, databases.open_user(), Begin::kImmediate);
 }
 
 std::unique_ptr<DatabaseClient> DatabaseClient::openPack(host::Databases& databases,
@@ -44,12 +44,12 @@ void DatabaseClient::close() noexcept {
   databases_.close(handle_);
 }
 
-DatabaseClient::Slot::Slot(DatabaseClient& client) : client_(client) {
+DatabaseClient::Slot::Slot(DatabaseClient& client, Begin begin) : client_(client) {
   if (client.transactionOwner_.load() == std::this_thread::get_id()) throw NestedTransactionError();
   lock_ = std::unique_lock(client.transactionMutex_);
   client.transactionOwner_.store(std::this_thread::get_id());
   try {
-    client.exec("BEGIN");
+    client.exec(begin == Begin::kImmediate ? "BEGIN IMMEDIATE" : "BEGIN");
   } catch (...) {
     client.transactionOwner_.store(std::thread::id{});
     throw;  // the lock is released with the half-built slot

@@ -38,16 +38,25 @@ struct RunResult {
   std::uint64_t changes = 0;
 };
 
+// How a transaction starts. A deferred one takes the write lock at its first write; an immediate
+// one takes it at BEGIN (waiting out the busy timeout), so what it reads cannot be changed by
+// another connection before it writes.
+enum class Begin { kDeferred, kImmediate };
+
 class DatabaseClient {
  public:
-  // Takes ownership of `handle`; the registry must outlive the client.
-  DatabaseClient(host::Databases& databases, host::Handle handle);
+  // Takes ownership of `handle`; the registry must outlive the client. `transaction` starts the
+  // way `begin` says.
+  DatabaseClient(host::Databases& databases, host::Handle handle, Begin begin = Begin::kDeferred);
   // Closes the handle if close() was not called.
   ~DatabaseClient();
   DatabaseClient(const DatabaseClient&) = delete;
   DatabaseClient& operator=(const DatabaseClient&) = delete;
 
   // The user database (open_user) or an installed pack (open_pack); host failures pass through.
+  // Every transaction on the user database writes, and another process (kalamo beside the
+  // window) may write between a deferred transaction's first read and its first write, which
+  // SQLite refuses at once instead of waiting; so user-database transactions start immediate.
   static std::unique_ptr<DatabaseClient> openUser(host::Databases& databases);
   static std::unique_ptr<DatabaseClient> openPack(host::Databases& databases,
                                                   const std::string& id);
@@ -70,7 +79,12 @@ class DatabaseClient {
   // Runs `work` between BEGIN and COMMIT and returns its result. When work or the COMMIT fails,
   // ROLLBACK is sent and the first error is rethrown (a failing ROLLBACK never hides it).
   template <class Work>
-  std::invoke_result_t<Work&> transaction(Work&& work);
+  std::invoke_result_t<Work&> transaction(Work&& work) {
+    return transaction(begin_, std::forward<Work>(work));
+  }
+  // The same, starting the way `begin` says.
+  template <class Work>
+  std::invoke_result_t<Work&> transaction(Begin begin, Work&& work);
 
   // Closes the handle; later calls fail with the host's unknown-handle text.
   void close() noexcept;
@@ -79,7 +93,7 @@ class DatabaseClient {
   // Holds the transaction slot from BEGIN until destruction.
   class Slot {
    public:
-    explicit Slot(DatabaseClient& client);
+    Slot(DatabaseClient& client, Begin begin);
     ~Slot();
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
@@ -94,15 +108,16 @@ class DatabaseClient {
 
   host::Databases& databases_;
   host::Handle handle_;
+  Begin begin_;
   bool closed_ = false;
   std::mutex transactionMutex_;
   std::atomic<std::thread::id> transactionOwner_{};
 };
 
 template <class Work>
-std::invoke_result_t<Work&> DatabaseClient::transaction(Work&& work) {
+std::invoke_result_t<Work&> DatabaseClient::transaction(Begin begin, Work&& work) {
   using Result = std::invoke_result_t<Work&>;
-  Slot slot(*this);  // waits for the previous transaction, then BEGIN
+  Slot slot(*this, begin);  // waits for the previous transaction, then BEGIN
   try {
     if constexpr (std::is_void_v<Result>) {
       work();

@@ -13,15 +13,23 @@ long long schemaVersion(DatabaseClient& db) {
 }
 
 void runMigrations(DatabaseClient& db, const std::vector<std::string>& scripts) {
-  const long long current = schemaVersion(db);
   const long long known = static_cast<long long>(scripts.size());
-  if (current > known)
-    throw NewerDatabaseError("Banco na versão " + std::to_string(current) +
-                             ", mas este app só conhece " + std::to_string(known) +
-                             ". Atualize o app.");
+  const auto refuseNewer = [known](long long version) {
+    if (version > known)
+      throw NewerDatabaseError("Banco na versão " + std::to_string(version) +
+                               ", mas este app só conhece " + std::to_string(known) +
+                               ". Atualize o app.");
+  };
+  const long long current = schemaVersion(db);
+  refuseNewer(current);
   // A negative version is not one this program wrote; treat it as an empty history.
   for (long long k = std::max(current, 0LL) + 1; k <= known; ++k) {
-    db.transaction([&] {
+    // Another process opening the same database may have applied this step since the version
+    // was read: each step holds the write lock from BEGIN and reads the version again under it.
+    db.transaction(Begin::kImmediate, [&] {
+      const long long now = schemaVersion(db);
+      refuseNewer(now);
+      if (now >= k) return;
       db.exec(scripts[static_cast<std::size_t>(k - 1)]);
       db.exec("PRAGMA user_version = " + std::to_string(k));
     });

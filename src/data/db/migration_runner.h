@@ -17,9 +17,10 @@ class NewerDatabaseError : public std::runtime_error {
 };
 
 // Reads PRAGMA user_version (v) and applies scripts v+1..n, each with its version bump in one
-// transaction. A database at a version above n is refused with "Banco na versão {v}, mas este
-// app só conhece {n}. Atualize o app." A failing step is rolled back whole and its error raised;
-// earlier steps stay applied.
+// immediate transaction that reads the version again and skips the step when another process
+// has applied it meanwhile. A database at a version above n is refused with "Banco na versão {v},
+// mas este app só conhece {n}. Atualize o app." A failing step is rolled back whole and its error
+// raised; earlier steps stay applied.
 void runMigrations(DatabaseClient& db, const std::vector<std::string>& scripts = userMigrations());
 
 // The schema version of the database (PRAGMA user_version).

@@ -118,13 +118,29 @@ void addNoteHits(StudyData& data, const std::string& query, int limit, const std
   }
 }
 
+// The question with each found reference replaced by a space, so that only its other words are
+// searched. The references come in the order of the text, so one pass from left to right does it
+// (looking each up from the start again, and moving the tail at every replacement, took time in
+// the number of references times the length of a long pasted text).
+std::string withoutReferences(const std::string& question,
+                              const std::vector<text::FoundReference>& found) {
+  std::string rest;
+  std::size_t from = 0;
+  for (const text::FoundReference& f : found) {
+    const std::size_t at = question.find(f.text, from);
+    if (at == std::string::npos) continue;
+    rest.append(question, from, at - from).push_back(' ');
+    from = at + f.text.size();
+  }
+  return rest.append(question, from);
+}
+
 }  // namespace
 
 json gatherSources(StudyData& data, const AskRequest& request, const SourceLimits& limits) {
   const std::string question(text::trimSpaces(request.question));
   Sources sources;
   std::optional<std::string> versionId;
-  std::string searchText = question;
 
   const auto found = text::findReferencesInText(question, request.ui);
   if (data.bible) {
@@ -133,10 +149,7 @@ json gatherSources(StudyData& data, const AskRequest& request, const SourceLimit
       if (!versionId) versionId = used;
     }
   }
-  for (const text::FoundReference& f : found) {
-    if (const auto at = searchText.find(f.text); at != std::string::npos)
-      searchText.replace(at, f.text.size(), " ");
-  }
+  const std::string searchText = withoutReferences(question, found);
   if (!versionId && data.bible) versionId = searchTranslation(*data.bible, request.version);
 
   const auto verses = [&] {

@@ -18,6 +18,7 @@ import { NotFoundPage, PageErrorBoundary } from './ErrorPages';
 import { Header } from './Header';
 import { buildSearch, parseLocation, selectPage, type Location, type Tab } from './location';
 import { NavBar } from './NavBar';
+import { OPEN_REFERENCE_EVENT, openRequested } from './openRequests';
 import { destinationLocation, type DestinationId } from './navigation';
 import { ONBOARDING_KEY, Onboarding } from './Onboarding';
 import { Palette } from './Palette';
@@ -78,6 +79,13 @@ export function App() {
     },
     [navigate, page, loc.v, loc.p],
   );
+
+  useEffect(() => {
+    const take = () => openRequested(openReference);
+    take();
+    window.addEventListener(OPEN_REFERENCE_EVENT, take);
+    return () => window.removeEventListener(OPEN_REFERENCE_EVENT, take);
+  }, [openReference]);
 
   const runSearch = useCallback(
     async (query: string) => {
