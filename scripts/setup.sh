@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qtkeychain-qt6-dev
   libgl-dev
   libsword-utils sword-text-web
+  postgresql libpq-dev libespeak-ng-dev espeak-ng-data
 )
 
 missing=()
