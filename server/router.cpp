@@ -43,7 +43,12 @@ void Router::guarded(Call& call, const Handler& h) {
     log_ << "error " << call.req.method << ' ' << call.req.path << ": " << e.what() << std::endl;
     call.json(errorEnvelope("server", "Erro interno do servidor. Tente de novo mais tarde."), 500);
   }
-  // A body left unread would be taken for the next request on this connection.
+  // A body left unread would be taken for the next request on this connection, and a client
+  // still sending it would miss the answer: read it away when it is of a sensible size.
+  if (!call.bodyConsumed && call.reader && declaredLength(call.req) <= kDrainLimit) {
+    (*call.reader)([](const char*, std::size_t) { return true; });
+    call.bodyConsumed = true;
+  }
   if (!call.bodyConsumed) call.res.set_header("Connection", "close");
 }
 
@@ -58,8 +63,8 @@ httplib::Server::HandlerWithContentReader Router::withBody(std::size_t maxBody, 
   return [this, maxBody, h](const httplib::Request& req, httplib::Response& res,
                             const httplib::ContentReader& reader) {
     Call call{req, res, {}};
+    call.reader = &reader;
     if (maxBody == kStreamedBody) {
-      call.reader = &reader;
       call.bodyConsumed = declaredLength(req) == 0 && !chunked(req);
       guarded(call, h);
       return;
@@ -74,13 +79,13 @@ httplib::Server::HandlerWithContentReader Router::withBody(std::size_t maxBody, 
       if (declared > 0 || chunked(req)) {
         c.bodyConsumed = false;
         const bool whole = reader([&](const char* data, std::size_t n) {
-          if (c.body.size() + n > maxBody) return !(over = true);
-          c.body.append(data, n);
+          over = over || c.body.size() + n > maxBody;
+          if (!over) c.body.append(data, n);
           return true;
         });
-        if (over) throw tooLarge();
-        if (!whole) throw badRequest("O pedido chegou incompleto.");
         c.bodyConsumed = true;
+        if (!whole) throw badRequest("O pedido chegou incompleto.");
+        if (over) throw tooLarge();
       }
       h(c);
     });
@@ -101,10 +106,8 @@ void Router::del(const std::string& pattern, std::size_t maxBody, Handler h) {
 }
 
 bool readStream(Call& call, const std::function<bool(const char*, std::size_t)>& onChunk) {
-  call.bodyConsumed = false;
-  const bool whole = (*call.reader)(onChunk);
-  call.bodyConsumed = whole;
-  return whole;
+  call.bodyConsumed = true;  // read once only, whatever the outcome
+  return (*call.reader)(onChunk);
 }
 
 }  // namespace kalamo::server

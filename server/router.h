@@ -30,6 +30,9 @@ struct Call {
 
 using Handler = std::function<void(Call&)>;
 
+// Refused bodies up to this size are read and dropped so that the client gets the answer.
+inline constexpr std::uint64_t kDrainLimit = 64 * 1024 * 1024;
+
 // A route that reads its body itself through `Call::reader`.
 inline constexpr std::size_t kStreamedBody = std::numeric_limits<std::size_t>::max();
 

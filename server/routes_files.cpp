@@ -32,7 +32,8 @@ void putAttachment(Services& s, Call& c) {
   bool over = false, failed = false;
   const bool whole = readStream(c, [&](const char* data, std::size_t n) {
     total += n;
-    if (total > kAttachmentMaxBytes) return !(over = true);
+    over = over || total > kAttachmentMaxBytes;
+    if (over || failed) return true;  // read on, so that the client gets the answer
     pending.append(data, n);
     try {
       while (pending.size() >= kChunkBytes) {
@@ -40,7 +41,7 @@ void putAttachment(Services& s, Call& c) {
         pending.erase(0, kChunkBytes);
       }
     } catch (const SqlError&) {
-      return !(failed = true);
+      failed = true;
     }
     return true;
   });
