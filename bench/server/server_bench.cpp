@@ -1,0 +1,213 @@
+// kalamo-server under load, every request over loopback HTTP to kalamo-server processes:
+//
+//   kalamo_server_bench sync DATABASE [SERVERS]   200 devices x 20 exchanges of 1-50 records,
+//                                                 spread over SERVERS processes (default 1)
+//   kalamo_server_bench first-sync DATABASE       one push of 50,000 records
+//   kalamo_server_bench uploads DATABASE          peak resident memory for 1, 5 and 20
+//                                                 parallel 15 MiB attachment uploads
+//
+// DATABASE is sqlite:PATH or postgresql://... (an empty database). Bounded in count; loopback only.
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+class ServerProcess {
+ public:
+  ServerProcess(const std::string& database, int port) : port_(port) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 2);
+      const std::string listen = "127.0.0.1:" + std::to_string(port);
+      ::execl(KALAMO_SERVER_BIN, "kalamo-server", "--database", database.c_str(), "--listen",
+              listen.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    httplib::Client c("127.0.0.1", port);
+    for (int i = 0; i < 500; ++i) {
+      if (auto r = c.Get("/healthz"); r && r->status == 200) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~ServerProcess() {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  int port() const { return port_; }
+  // Peak resident memory so far, in KiB (VmHWM).
+  long peakKiB() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+  }
+
+ private:
+  pid_t pid_;
+  int port_;
+};
+
+json post(int port, const std::string& path, const json& body, const std::string& token = {}) {
+  httplib::Client c("127.0.0.1", port);
+  c.set_read_timeout(300, 0);
+  httplib::Headers h;
+  if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
+  auto r = c.Post(path, h, body.dump(), "application/json");
+  if (!r || r->status != 200) {
+    std::cerr << path << " failed: " << (r ? r->body : "no answer") << '\n';
+    std::exit(1);
+  }
+  return json::parse(r->body);
+}
+
+std::string signIn(int port, const std::string& email, bool create) {
+  return post(port, create ? "/v1/auth/register" : "/v1/auth/login",
+              {{"email", email}, {"password", "senha-de-bench"}})["token"];
+}
+
+json note(const std::string& id, std::int64_t at) {
+  return {{"id", id},          {"book", 43},
+          {"chapter", 3},      {"verseStart", 16},
+          {"verseEnd", 16},    {"body", "Porque Deus amou o mundo de tal maneira " + id},
+          {"kind", "note"},    {"eventDate", nullptr},
+          {"source", nullptr}, {"createdAt", at},
+          {"updatedAt", at},   {"deletedAt", nullptr}};
+}
+
+json changes(const std::vector<json>& notes) {
+  return {{"format", "kalamo-sync"}, {"version", 1}, {"notes", notes}};
+}
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
+}
+
+int syncLoad(const std::string& database, int servers) {
+  constexpr int kDevices = 200, kExchanges = 20, kUsers = 20, kClients = 16;
+  std::vector<std::unique_ptr<ServerProcess>> procs;
+  for (int i = 0; i < servers; ++i)
+    procs.push_back(std::make_unique<ServerProcess>(database, 18900 + i));
+  std::vector<std::string> tokens(kDevices);
+  for (int u = 0; u < kUsers; ++u)
+    signIn(procs[0]->port(), "u" + std::to_string(u) + "@b.org", true);
+  for (int d = 0; d < kDevices; ++d)
+    tokens[d] =
+        signIn(procs[d % servers]->port(), "u" + std::to_string(d % kUsers) + "@b.org", false);
+
+  std::atomic<int> next = 0;
+  std::mutex m;
+  std::vector<double> latencies;
+  const auto start = Clock::now();
+  std::vector<std::thread> clients;
+  for (int t = 0; t < kClients; ++t)
+    clients.emplace_back([&, t] {
+      std::mt19937 rng(t);
+      std::vector<double> mine;
+      for (int d; (d = next++) < kDevices;) {
+        const int port = procs[d % servers]->port();
+        std::int64_t cursor = 0;
+        for (int e = 0; e < kExchanges; ++e) {
+          std::vector<json> notes;
+          for (int n = 1 + rng() % 50; n > 0; --n)
+            notes.push_back(note("d" + std::to_string(d) + "-" + std::to_string(rng() % 200),
+                                 1'000'000 + e * 1000 + n));
+          const auto t0 = Clock::now();
+          json answer =
+              post(port, "/v1/sync", {{"since", cursor}, {"changes", changes(notes)}}, tokens[d]);
+          while (true) {
+            cursor = answer["cursor"];
+            if (!answer["more"].get<bool>()) break;
+            answer = post(port, "/v1/sync", {{"since", cursor}}, tokens[d]);
+          }
+          mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+      }
+      std::lock_guard lock(m);
+      latencies.insert(latencies.end(), mine.begin(), mine.end());
+    });
+  for (auto& c : clients) c.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::cout << "sync: " << latencies.size() << " exchanges by " << kDevices << " devices on "
+            << servers << " server process(es), " << kClients
+            << " client threads: " << latencies.size() / seconds << " exchanges/s, p50 "
+            << percentile(latencies, 0.5) << " ms, p99 " << percentile(latencies, 0.99) << " ms\n";
+  return 0;
+}
+
+int firstSync(const std::string& database) {
+  ServerProcess server(database, 18910);
+  const std::string token = signIn(server.port(), "first@b.org", true);
+  std::vector<json> notes;
+  for (int i = 0; i < 50'000; ++i) notes.push_back(note("n-" + std::to_string(i), 1'000'000 + i));
+  const std::string body = json{{"since", 0}, {"changes", changes(notes)}}.dump();
+  httplib::Client c("127.0.0.1", server.port());
+  c.set_read_timeout(300, 0);
+  const auto t0 = Clock::now();
+  auto r = c.Post("/v1/sync", {{"Authorization", "Bearer " + token}}, body, "application/json");
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  if (!r || r->status != 200) return 1;
+  std::cout << "first sync: 50000 records (" << body.size() / 1e6 << " MB) accepted "
+            << json::parse(r->body)["accepted"] << " in " << ms << " ms\n";
+  return 0;
+}
+
+int uploads(const std::string& database) {
+  ServerProcess server(database, 18920);
+  const std::string token = signIn(server.port(), "files@b.org", true);
+  const std::string bytes(15 * 1024 * 1024, 'k');
+  std::cout << "uploads: idle server peak " << server.peakKiB() / 1024 << " MiB\n";
+  int round = 0;
+  for (int parallel : {1, 5, 20}) {
+    std::vector<std::thread> t;
+    for (int i = 0; i < parallel; ++i)
+      t.emplace_back([&, i] {
+        httplib::Client c("127.0.0.1", server.port());
+        c.set_write_timeout(300, 0);
+        c.set_read_timeout(300, 0);
+        auto r = c.Put("/v1/attachments/upload-" + std::to_string(round) + "-" + std::to_string(i),
+                       {{"Authorization", "Bearer " + token}}, bytes, "application/octet-stream");
+        if (!r || r->status != 204) std::cerr << "upload failed\n";
+      });
+    for (auto& x : t) x.join();
+    ++round;
+    std::cout << "uploads: after " << parallel << " parallel 15 MiB uploads, server peak "
+              << server.peakKiB() / 1024 << " MiB\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: kalamo_server_bench sync|first-sync|uploads DATABASE [SERVERS]\n";
+    return 2;
+  }
+  const std::string mode = argv[1], database = argv[2];
+  if (mode == "sync") return syncLoad(database, argc > 3 ? std::atoi(argv[3]) : 1);
+  if (mode == "first-sync") return firstSync(database);
+  if (mode == "uploads") return uploads(database);
+  return 2;
+}

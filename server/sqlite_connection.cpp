@@ -1,0 +1,119 @@
+// The SQLite engine: one file in write-ahead-log mode; writers take the lock at BEGIN IMMEDIATE
+// and wait up to the busy timeout for each other.
+
+#include <sqlite3.h>
+
+#include <map>
+
+#include "server/sql.h"
+
+namespace kalamo::server {
+namespace {
+
+constexpr int kBusyTimeoutMs = 15000;
+
+class SqliteConnection final : public Connection {
+ public:
+  explicit SqliteConnection(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw SqlError("cannot open " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+  }
+  ~SqliteConnection() override {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+  }
+
+  Engine engine() const override { return Engine::Sqlite; }
+
+  std::vector<Row> query(const std::string& sql, const Params& params) override {
+    sqlite3_stmt* stmt = prepare(sql);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (std::size_t i = 0; i < params.size(); ++i) bind(stmt, i + 1, params[i]);
+    std::vector<Row> rows;
+    for (;;) {
+      const int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) {
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_reset(stmt);
+        throw SqlError(message);
+      }
+      Row row;
+      const int n = sqlite3_column_count(stmt);
+      row.reserve(n);
+      for (int c = 0; c < n; ++c) {
+        if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+          row.emplace_back();
+          continue;
+        }
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+        row.emplace_back(std::string(data ? data : "", sqlite3_column_bytes(stmt, c)));
+      }
+      rows.push_back(std::move(row));
+    }
+    sqlite3_reset(stmt);
+    return rows;
+  }
+
+  void script(const std::string& sql) override {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string message = error ? error : sqlite3_errmsg(db_);
+      sqlite3_free(error);
+      throw SqlError(message);
+    }
+  }
+
+ private:
+  // Statements are kept per connection: the same few SQL texts run over and over.
+  sqlite3_stmt* prepare(const std::string& sql) {
+    if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK)
+      throw SqlError(sqlite3_errmsg(db_));
+    if (statements_.size() > 64) {
+      for (auto& [text, old] : statements_) sqlite3_finalize(old);
+      statements_.clear();
+    }
+    statements_.emplace(sql, stmt);
+    return stmt;
+  }
+
+  // "$N" is a named parameter to SQLite; binding by its name keeps the numbering of the SQL.
+  void bind(sqlite3_stmt* stmt, std::size_t n, const Param& p) {
+    const int index = sqlite3_bind_parameter_index(stmt, ("$" + std::to_string(n)).c_str());
+    if (index == 0) return;
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::nullptr_t>(p)) {
+      rc = sqlite3_bind_null(stmt, index);
+    } else if (const auto* i = std::get_if<std::int64_t>(&p)) {
+      rc = sqlite3_bind_int64(stmt, index, *i);
+    } else if (const auto* s = std::get_if<std::string>(&p)) {
+      rc = sqlite3_bind_text64(stmt, index, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+    } else {
+      const auto& b = std::get<Bytes>(p).data;
+      rc = sqlite3_bind_blob64(stmt, index, b.data(), b.size(), SQLITE_STATIC);
+    }
+    if (rc != SQLITE_OK) throw SqlError(sqlite3_errmsg(db_));
+  }
+
+  sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> openSqlite(const std::string& path) {
+  return std::make_unique<SqliteConnection>(path);
+}
+
+}  // namespace kalamo::server

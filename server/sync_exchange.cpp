@@ -1,0 +1,169 @@
+#include "server/sync_exchange.h"
+
+#include <unordered_map>
+
+#include "data/sync/entity_key.h"
+#include "data/sync/sync_file.h"
+#include "server/api_error.h"
+#include "server/blob_store.h"
+#include "server/json_body.h"
+
+namespace kalamo::server {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr std::size_t kRowsPerStatement = 400;
+
+// The lists of a change set in the file's key order.
+constexpr const char* kLists[] = {"notes", "marks", "textMarks", "inks",
+                                  "prefs", "plans", "planDays",  "attachments"};
+
+struct Change {
+  std::string key;
+  std::string collection;
+  std::int64_t updatedAt = 0;
+  std::string body;
+  std::string deletedAttachment;  // the id, for an attachment tombstone
+};
+
+template <class Record>
+void collect(std::vector<Change>& out, const char* collection, const std::vector<Record>& list) {
+  for (const Record& r : list)
+    out.push_back({data::entityKey(r), collection, r.stamp.updatedAt, ordered_json(r).dump(), {}});
+}
+
+// The records of a change set, one per entity key: of several copies of one key the newest, the
+// first on a tie (as if they had been stored one after another).
+std::vector<Change> changesOf(const data::SyncFile& f) {
+  std::vector<Change> all;
+  all.reserve(data::recordCount(f));
+  collect(all, "notes", f.notes);
+  collect(all, "marks", f.marks);
+  collect(all, "textMarks", f.textMarks);
+  collect(all, "inks", f.inks);
+  collect(all, "prefs", f.prefs);
+  collect(all, "plans", f.plans);
+  collect(all, "planDays", f.planDays);
+  const auto firstAttachment = all.size();
+  collect(all, "attachments", f.attachments);
+  for (std::size_t i = 0; i < f.attachments.size(); ++i)
+    if (f.attachments[i].stamp.deletedAt)
+      all[firstAttachment + i].deletedAttachment = f.attachments[i].id;
+
+  std::vector<Change> unique;
+  std::unordered_map<std::string, std::size_t> at;
+  for (auto& c : all) {
+    const auto [it, fresh] = at.emplace(c.key, unique.size());
+    if (fresh)
+      unique.push_back(std::move(c));
+    else if (c.updatedAt > unique[it->second].updatedAt)
+      unique[it->second] = std::move(c);
+  }
+  return unique;
+}
+
+std::string upsertSql(std::size_t rows) {
+  std::string sql =
+      "INSERT INTO records (user_id, key, collection, updated_at, seq, origin, body) VALUES ";
+  for (std::size_t i = 0; i < rows; ++i) {
+    const auto p = 3 + i * 5;
+    if (i) sql += ',';
+    sql += "($1,$" + std::to_string(p) + ",$" + std::to_string(p + 1) + ",$" +
+           std::to_string(p + 2) + ",$" + std::to_string(p + 3) + ",$2,$" + std::to_string(p + 4) +
+           ")";
+  }
+  sql +=
+      " ON CONFLICT (user_id, key) DO UPDATE SET collection = excluded.collection, "
+      "updated_at = excluded.updated_at, seq = excluded.seq, origin = excluded.origin, "
+      "body = excluded.body WHERE excluded.updated_at > records.updated_at RETURNING key";
+  return sql;
+}
+
+}  // namespace
+
+SyncExchange::SyncExchange(Database& db, Clock clock, std::size_t pageSize)
+    : db_(db), clock_(std::move(clock)), pageSize_(pageSize) {}
+
+ordered_json SyncExchange::exchange(const Caller& caller, const json& body) {
+  const std::int64_t since = optionalCount(body, "since", 0);
+  std::int64_t accepted = 0;
+  if (const auto it = body.find("changes"); it != body.end() && !it->is_null())
+    accepted = push(caller, *it);
+  ordered_json answer = pull(caller, since);
+  answer["accepted"] = accepted;
+  return answer;
+}
+
+std::int64_t SyncExchange::push(const Caller& caller, const json& changes) {
+  data::SyncFile file;
+  try {
+    file = data::parseSyncFile(changes);
+  } catch (const data::SyncFileError& e) {
+    throw ApiError(400, "invalid-changes", e.what());
+  }
+  std::vector<Change> list = changesOf(file);
+  if (list.empty()) return 0;
+
+  std::int64_t accepted = 0;
+  auto c = db_.acquire();
+  transaction(*c, TxKind::Write, [&] {
+    accepted = 0;
+    const std::string lock = c->engine() == Engine::Postgres
+                                 ? "SELECT seq FROM users WHERE id = $1 FOR UPDATE"
+                                 : "SELECT seq FROM users WHERE id = $1";
+    const auto rows = c->query(lock, {caller.userId});
+    if (rows.empty()) throw unauthorized();
+    const std::int64_t base = std::stoll(*rows[0][0]);
+    std::unordered_map<std::string, const Change*> tombstones;
+    for (const auto& ch : list)
+      if (!ch.deletedAttachment.empty()) tombstones.emplace(ch.key, &ch);
+
+    for (std::size_t from = 0; from < list.size(); from += kRowsPerStatement) {
+      const auto n = std::min(kRowsPerStatement, list.size() - from);
+      Params params{caller.userId, caller.sessionId};
+      params.reserve(2 + n * 5);
+      for (std::size_t i = from; i < from + n; ++i) {
+        const Change& ch = list[i];
+        params.insert(params.end(), {ch.key, ch.collection, ch.updatedAt,
+                                     base + static_cast<std::int64_t>(i) + 1, ch.body});
+      }
+      for (const auto& won : c->query(upsertSql(n), params)) {
+        ++accepted;
+        if (auto t = tombstones.find(*won[0]); t != tombstones.end())
+          deleteAttachment(*c, caller.userId, t->second->deletedAttachment);
+      }
+    }
+    c->query("UPDATE users SET seq = $1 WHERE id = $2",
+             {base + static_cast<std::int64_t>(list.size()), caller.userId});
+  });
+  return accepted;
+}
+
+ordered_json SyncExchange::pull(const Caller& caller, std::int64_t since) {
+  ordered_json changes = {
+      {"format", data::kSyncFormat}, {"version", data::kSyncVersion}, {"exportedAt", clock_()}};
+  for (const char* list : kLists) changes[list] = ordered_json::array();
+  std::int64_t cursor = since;
+  bool more = false;
+  auto c = db_.acquire();
+  transaction(*c, TxKind::Read, [&] {
+    const std::int64_t last = c->scalar("SELECT seq FROM users WHERE id = $1", {caller.userId});
+    // A cursor past the end means the database lost changes (restored from a backup): start over.
+    const std::int64_t from = since > last ? 0 : since;
+    const auto rows = c->query(
+        "SELECT collection, body, seq FROM records WHERE user_id = $1 AND seq > $2 "
+        "AND (origin IS NULL OR origin <> $3) ORDER BY seq LIMIT $4",
+        {caller.userId, from, caller.sessionId, static_cast<std::int64_t>(pageSize_ + 1)});
+    more = rows.size() > pageSize_;
+    const auto n = std::min(rows.size(), pageSize_);
+    for (std::size_t i = 0; i < n; ++i)
+      changes[*rows[i][0]].push_back(ordered_json::parse(*rows[i][1]));
+    cursor = more ? std::stoll(*rows[n - 1][2]) : last;
+  });
+  return {{"changes", changes}, {"cursor", cursor}, {"more", more}};
+}
+
+}  // namespace kalamo::server
