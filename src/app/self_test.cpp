@@ -137,11 +137,13 @@ int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
   if (!bridgeMs.isEmpty())
     out << "      ponte: mediana de " << bridgeMs << " ms por chamada (200 chamadas)\n";
 
-  QString fonts = pollPage(
-      window.kalamoPage(),
-      QStringLiteral(
-          "document.fonts.status==='loaded'&&document.fonts.check('16px Newsreader')?'sim':''"),
-      10000);
+  // Loaded on request, since a page may not use the reading face yet (the reader opened at a
+  // passage without packs shows only a message).
+  window.kalamoPage()->runJavaScript(
+      QStringLiteral("document.fonts.load('16px Newsreader')"
+                     ".then(f=>{window.__selfTestFonts=f.length?'sim':'não'})"));
+  QString fonts =
+      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestFonts||''"), 10000);
   check(fonts == QStringLiteral("sim"), QStringLiteral("fontes do programa carregadas"));
 
   if (!options.expectReference.isEmpty()) {
