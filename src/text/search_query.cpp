@@ -39,15 +39,18 @@ std::vector<QueryToken> boundedTokens(std::vector<QueryToken> read) {
 
 }  // namespace
 
+std::string_view queryPrefix(std::string_view query) {
+  if (query.size() <= kMaxQueryBytes) return query;
+  std::size_t end = kMaxQueryBytes;
+  while (end > 0 && (static_cast<unsigned char>(query[end]) & 0xC0) == 0x80) --end;
+  return query.substr(0, end);
+}
+
 std::vector<QueryToken> queryTokens(std::string_view query) {
   // Only the start of a long text is read (see kMaxQueryBytes), cut between two characters; its
   // last token may be a word cut in two and is left out below.
   const bool cut = query.size() > kMaxQueryBytes;
-  if (cut) {
-    std::size_t end = kMaxQueryBytes;
-    while (end > 0 && (static_cast<unsigned char>(query[end]) & 0xC0) == 0x80) --end;
-    query = query.substr(0, end);
-  }
+  query = queryPrefix(query);
   const icu::UnicodeString folded = normalize(fromUtf8(query));
   std::vector<QueryToken> tokens;
   const int32_t n = folded.length();

@@ -22,6 +22,9 @@ inline constexpr std::size_t kMaxQueryWords = 32;
 // snippet of every hit.
 inline constexpr std::size_t kMaxQueryBytes = 2048;
 
+// The part of `query` a search reads: at most kMaxQueryBytes, cut between two characters.
+std::string_view queryPrefix(std::string_view query);
+
 struct Token {
   std::string text;  // normalised, never empty
   bool cjk = false;  // holds at least one Han, Hiragana or Katakana character

@@ -10,6 +10,7 @@
 #include "data/repos/notes_repo.h"
 #include "data/services/links.h"
 #include "text/ask_question.h"
+#include "text/search_query.h"
 #include "text/books.h"
 #include "text/clip_text.h"
 #include "text/note_links.h"
@@ -142,14 +143,16 @@ json gatherSources(StudyData& data, const AskRequest& request, const SourceLimit
   Sources sources;
   std::optional<std::string> versionId;
 
-  const auto found = text::findReferencesInText(question, request.ui);
+  // Only the part a search reads is scanned for the passages it names (see kMaxQueryBytes).
+  const std::string asked(text::queryPrefix(question));
+  const auto found = text::findReferencesInText(asked, request.ui);
   if (data.bible) {
     for (std::size_t i = 0; i < found.size() && i < kMaxNamedPassages; ++i) {
       const auto used = addNamedPassage(data, found[i].ref, request, sources);
       if (!versionId) versionId = used;
     }
   }
-  const std::string searchText = withoutReferences(question, found);
+  const std::string searchText = withoutReferences(asked, found);
   if (!versionId && data.bible) versionId = searchTranslation(*data.bible, request.version);
 
   const auto verses = [&] {
@@ -158,7 +161,7 @@ json gatherSources(StudyData& data, const AskRequest& request, const SourceLimit
   const auto notes = [&] {
     if (data.notes) addNoteHits(data, searchText, limits.notes, request.ui, sources);
   };
-  if (text::asksAboutNotes(question)) {
+  if (text::asksAboutNotes(asked)) {
     notes();
     verses();
   } else {

@@ -8,6 +8,7 @@
 #include "data/services/request_fields.h"
 #include "text/books.h"
 #include "text/reference.h"
+#include "text/search_query.h"
 #include "text/spaces.h"
 #include "text/utf16.h"
 
@@ -78,7 +79,10 @@ json searchBible(StudyData& data, const json& request) {
   if (text::utf16Length(query) < 2) return result;
   const std::string lang = uiLanguage(request);
 
-  if (const auto ref = text::parseReference(query, {lang})) {
+  // A reference is short; a pasted article is not read whole to find out it is not one.
+  const auto ref = query.size() <= text::kMaxQueryBytes ? text::parseReference(query, {lang})
+                                                         : std::nullopt;
+  if (ref) {
     const std::string plain = text::formatReference(*ref, lang);
     result["reference"] = {{"title", text::displayReference(plain)}, {"ref", plain}};
   }
