@@ -10,12 +10,12 @@
 #include "data/repos/notes_repo.h"
 #include "data/services/links.h"
 #include "text/ask_question.h"
-#include "text/search_query.h"
 #include "text/books.h"
 #include "text/clip_text.h"
 #include "text/note_links.h"
 #include "text/reference.h"
 #include "text/reference_scan.h"
+#include "text/search_query.h"
 #include "text/snippet.h"
 #include "text/spaces.h"
 

@@ -54,10 +54,10 @@ json noteHits(NotesRepo& notes, const std::string& query, const std::string& lan
   json found = json::array();
   for (const NoteHit& hit : notes.search(query, kNoteHits, SearchMatch::all)) {
     const Note& n = hit.note;
-    const std::string ref = text::formatReference(
-        {static_cast<int>(n.book), static_cast<int>(n.chapter), static_cast<int>(n.verseStart),
-         static_cast<int>(n.verseEnd)},
-        lang);
+    const std::string ref =
+        text::formatReference({static_cast<int>(n.book), static_cast<int>(n.chapter),
+                               static_cast<int>(n.verseStart), static_cast<int>(n.verseEnd)},
+                              lang);
     found.push_back({{"id", n.id},
                      {"title", text::displayReference(ref)},
                      {"ref", ref},
@@ -80,8 +80,8 @@ json searchBible(StudyData& data, const json& request) {
   const std::string lang = uiLanguage(request);
 
   // A reference is short; a pasted article is not read whole to find out it is not one.
-  const auto ref = query.size() <= text::kMaxQueryBytes ? text::parseReference(query, {lang})
-                                                         : std::nullopt;
+  const auto ref =
+      query.size() <= text::kMaxQueryBytes ? text::parseReference(query, {lang}) : std::nullopt;
   if (ref) {
     const std::string plain = text::formatReference(*ref, lang);
     result["reference"] = {{"title", text::displayReference(plain)}, {"ref", plain}};
