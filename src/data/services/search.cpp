@@ -53,10 +53,10 @@ json noteHits(NotesRepo& notes, const std::string& query, const std::string& lan
   json found = json::array();
   for (const NoteHit& hit : notes.search(query, kNoteHits, SearchMatch::all)) {
     const Note& n = hit.note;
-    const std::string ref = text::formatReference(
-        {static_cast<int>(n.book), static_cast<int>(n.chapter), static_cast<int>(n.verseStart),
-         static_cast<int>(n.verseEnd)},
-        lang);
+    const std::string ref =
+        text::formatReference({static_cast<int>(n.book), static_cast<int>(n.chapter),
+                               static_cast<int>(n.verseStart), static_cast<int>(n.verseEnd)},
+                              lang);
     found.push_back({{"id", n.id},
                      {"title", text::displayReference(ref)},
                      {"ref", ref},
