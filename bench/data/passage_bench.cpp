@@ -27,29 +27,29 @@
 #include "data/services/search.h"
 #include "data/study_data.h"
 #include "host/databases.h"
-#include "pack/writer/bible_writer.h"
 #include "p50.h"
+#include "pack/writer/bible_writer.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace kalamo;
-using nlohmann::json;
 using kalamo::testing::ScopedEnv;
 using kalamo::testing::TempDir;
+using nlohmann::json;
 
 const std::vector<std::string> kWords = {
-    "amor",   "graça",     "fé",      "senhor", "povo",    "terra",  "céu",     "palavra",
-    "vida",   "luz",       "caminho", "verdade", "espírito", "reino", "pai",     "filho",
-    "mundo",  "coração",   "paz",     "justiça", "glória", "nome",   "casa",    "cidade",
-    "homens", "discípulos", "mar",    "monte",  "pão",     "água",   "sangue",  "cruz",
-    "pedra",  "templo",    "lei",     "profeta", "servo",  "rei",    "alegria", "esperança"};
+    "amor",   "graça",      "fé",      "senhor",  "povo",     "terra", "céu",     "palavra",
+    "vida",   "luz",        "caminho", "verdade", "espírito", "reino", "pai",     "filho",
+    "mundo",  "coração",    "paz",     "justiça", "glória",   "nome",  "casa",    "cidade",
+    "homens", "discípulos", "mar",     "monte",   "pão",      "água",  "sangue",  "cruz",
+    "pedra",  "templo",     "lei",     "profeta", "servo",    "rei",   "alegria", "esperança"};
 
 // 24 words: about a third common words of the list above, the rest drawn from a few thousand
 // rarer made-up words, so that a two-word query matches a few percent of the verses, as in a
 // real Bible.
 std::string verseText(int seed) {
-  static const char* const syllables[] = {"ba", "de", "li", "mo", "nu", "ra", "se", "ti",
+  static const char* const syllables[] = {"ba", "de", "li",  "mo",  "nu",  "ra",  "se", "ti",
                                           "vo", "za", "cri", "pla", "tro", "gen", "sal"};
   std::string text;
   unsigned x = static_cast<unsigned>(seed) * 2654435761u;
@@ -70,8 +70,8 @@ std::string verseText(int seed) {
 void writeBible(const std::filesystem::path& dir, const std::string& id, const std::string& lang,
                 int salt) {
   pack::BibleWriter w(dir / (id + ".db"), {id, lang, "ltr", id, id, "2024", {}});
-  const int chapters[] = {28, 16, 24, 21, 28, 16, 16, 13, 6, 6, 4, 4, 5, 3, 6, 4, 3, 1,
-                          13, 5, 5, 3, 5, 1, 1, 1, 22};
+  const int chapters[] = {28, 16, 24, 21, 28, 16, 16, 13, 6, 6, 4, 4, 5, 3,
+                          6,  4,  3,  1,  13, 5,  5,  3,  5, 1, 1, 1, 22};
   for (int book = 40; book <= 66; ++book)
     for (int c = 1; c <= chapters[book - 40]; ++c) {
       const int verses = book == 43 && c == 3 ? 36 : 30;
@@ -109,8 +109,8 @@ struct Desk {
 
   void addChapterRecords() {
     for (int i = 0; i < 20; ++i)
-      study.notes->create({43, 3, 1 + i, 2 + i, "Nota sobre [[Jo 3:16|o amor]] e " + verseText(i),
-                           {}, {}, {}});
+      study.notes->create(
+          {43, 3, 1 + i, 2 + i, "Nota sobre [[Jo 3:16|o amor]] e " + verseText(i), {}, {}, {}});
     for (int v = 1; v <= 25; ++v) {
       study.marks->set(43, 3, v, "highlight", "yellow");
       study.marks->set(43, 3, v, "underline", "blue");

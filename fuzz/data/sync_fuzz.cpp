@@ -41,8 +41,8 @@ struct Database {
 };
 
 bool onlyKept(const data::MergeReport& r) {
-  for (const data::MergeCounts* c : {&r.notes, &r.marks, &r.textMarks, &r.prefs, &r.plans,
-                                     &r.planDays, &r.attachments, &r.inks})
+  for (const data::MergeCounts* c :
+       {&r.notes, &r.marks, &r.textMarks, &r.prefs, &r.plans, &r.planDays, &r.attachments, &r.inks})
     if (c->added || c->updated || c->deleted) return false;
   return true;
 }

@@ -47,9 +47,8 @@ class Core {
   Dispatcher dispatcher_;  // its study thread drains before the rest goes away
   // Declared after the dispatcher so that it stops first: a download ending during shutdown
   // drops its continuation instead of posting to a study thread that is gone.
-  StudyWorkers workers_{[this](StudyWorkers::Task task) {
-    dispatcher_.studyThread().post(std::move(task));
-  }};
+  StudyWorkers workers_{
+      [this](StudyWorkers::Task task) { dispatcher_.studyThread().post(std::move(task)); }};
 };
 
 }  // namespace kalamo::api

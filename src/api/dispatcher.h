@@ -3,9 +3,8 @@
 // Each call is checked (known name, arguments given as a JSON array), then runs on the study
 // thread in arrival order; errors raised by the method become the reply's message.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "api/method_table.h"
 #include "api/study_thread.h"

@@ -6,9 +6,10 @@
 namespace kalamo::api {
 
 void MethodTable::add(std::string name, Method method) {
-  addAsync(std::move(name), [method = std::move(method)](const nlohmann::json& args, ReplyFn reply) {
-    reply(Reply::success(method(args)));
-  });
+  addAsync(std::move(name),
+           [method = std::move(method)](const nlohmann::json& args, ReplyFn reply) {
+             reply(Reply::success(method(args)));
+           });
 }
 
 void MethodTable::addAsync(std::string name, AsyncMethod method) {

@@ -387,5 +387,4 @@ void to_json(nlohmann::json& j, const BookInfo& book) {
   };
 }
 
-
 }  // namespace kalamo::text

@@ -30,8 +30,7 @@ std::string storyWordTitle(std::string_view surface) {
   std::string_view text = surface;
   for (std::string_view mark : {kPe, kSamekh}) {
     const std::size_t cut = text.size() >= mark.size() ? text.size() - mark.size() : 0;
-    if (text.size() > mark.size() && text.substr(cut) == mark &&
-        spaceBefore(text, cut) > 0) {
+    if (text.size() > mark.size() && text.substr(cut) == mark && spaceBefore(text, cut) > 0) {
       text = text.substr(0, cut - spaceBefore(text, cut));
       break;
     }

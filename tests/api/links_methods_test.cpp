@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "api/core_test.h"
-#include "data/study_packs.h"
 #include "data/services/ask.h"
+#include "data/study_packs.h"
 #include "data/study_service.h"
 #include "support/temp_dir.h"
 

@@ -31,9 +31,10 @@ const json kVerse = {{"book", 43}, {"chapter", 3}, {"verse", 16}};
 TEST_F(PassageMethodsTest, EmptyDataDirectoryAnswersTheFallbacks) {
   const json noData = {{"ok", false},
                        {"code", "no-data"},
-                       {"message", "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para "
-                                   "a pasta " +
-                                       (dir_.path() / "packs").string() + " e reabra."}};
+                       {"message",
+                        "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para "
+                        "a pasta " +
+                            (dir_.path() / "packs").string() + " e reabra."}};
   const std::vector<std::tuple<std::string, json>> reading = {
       {"getPassage", json::array({{{"ref", "Jo 3:16"}}})},
       {"getVerseVersions", json::array({kVerse})},
@@ -57,7 +58,8 @@ TEST_F(PassageMethodsTest, AnswersFromTheFixturePacks) {
   testing::writeFixturePacks(dir_.path());
 
   const json passage =
-      ok("getPassage", json::array({{{"ref", "Jo 3:16"}, {"parallel", nullptr}, {"version", nullptr}}}));
+      ok("getPassage",
+         json::array({{{"ref", "Jo 3:16"}, {"parallel", nullptr}, {"version", nullptr}}}));
   ASSERT_EQ(passage["ok"], true) << passage;
   EXPECT_EQ(passage["title"], "João 3:16");
   EXPECT_EQ(passage["columns"][0]["id"], "livre");
@@ -115,8 +117,8 @@ TEST_F(PassageMethodsTest, SearchVerbPrintsTheCombinedSearch) {
   const fs::path out = dir_.path() / "out.txt";
   const auto search = [&](const std::string& args) {
     const std::string command = std::string("'") + KALAMO_BINARY + "' --data-dir '" +
-                                dir_.path().string() + "' search " + args + " > '" +
-                                out.string() + "' 2>&1";
+                                dir_.path().string() + "' search " + args + " > '" + out.string() +
+                                "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(out, std::ios::binary);
     return std::make_pair(status, std::string(std::istreambuf_iterator<char>(in), {}));

@@ -17,8 +17,8 @@
 
 #include "api/core_test.h"
 #include "data/study_packs.h"
-#include "support/fixture_packs.h"
 #include "host/pack_server.h"
+#include "support/fixture_packs.h"
 #include "support/temp_dir.h"
 
 namespace kalamo::api {
@@ -37,10 +37,9 @@ using StudyMethodsTest = CoreTest;
 TEST_F(StudyMethodsTest, UserDataRoundTripsThroughTheDispatcher) {
   testing::writeBiblePack(pack("ara"), "ara");
 
-  const json note = ok("createNote", json::array({{{"book", 43},
-                                                   {"chapter", 3},
-                                                   {"verseStart", 16},
-                                                   {"body", "Amor de Deus"}}}));
+  const json note = ok(
+      "createNote",
+      json::array({{{"book", 43}, {"chapter", 3}, {"verseStart", 16}, {"body", "Amor de Deus"}}}));
   EXPECT_EQ(note["verseEnd"], 16);
   EXPECT_EQ(note["kind"], "note");
   const json updated = ok("updateNote", {note["id"], {{"body", "Graça"}}});
@@ -50,11 +49,11 @@ TEST_F(StudyMethodsTest, UserDataRoundTripsThroughTheDispatcher) {
   EXPECT_EQ(ok("setMark", {{{"book", 43}, {"chapter", 3}, {"verse", 16}}, "highlight", "yellow"}),
             nullptr);
   EXPECT_EQ(ok("clearTextMarks", json::array({{{"book", 43},
-                                                {"chapter", 3},
-                                                {"verse", 16},
-                                                {"translationId", "ara"},
-                                                {"start", 0},
-                                                {"end", 4}}})),
+                                               {"chapter", 3},
+                                               {"verse", 16},
+                                               {"translationId", "ara"},
+                                               {"start", 0},
+                                               {"end", 4}}})),
             nullptr);
   EXPECT_EQ(ok("clearInkVerse", json::array({{{"book", 43}, {"chapter", 3}, {"verse", 16}}})), 0);
 
@@ -82,9 +81,10 @@ TEST_F(StudyMethodsTest, UserDataRoundTripsThroughTheDispatcher) {
 }
 
 TEST_F(StudyMethodsTest, EmptyDataDirectoryAnswersFallbacksAndNamesThePacksFolder) {
-  const std::string noPacks = "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a "
-                              "pasta " +
-                              (dir_.path() / "packs").string() + " e reabra.";
+  const std::string noPacks =
+      "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a "
+      "pasta " +
+      (dir_.path() / "packs").string() + " e reabra.";
   const json noData = {{"ok", false}, {"code", "no-data"}, {"message", noPacks}};
   const std::vector<std::tuple<std::string, json, json>> fallbacks = {
       {"getPlanProgress", json::array(), json::array()},
@@ -98,14 +98,16 @@ TEST_F(StudyMethodsTest, EmptyDataDirectoryAnswersFallbacksAndNamesThePacksFolde
       {"getEbooks", json::array(), {{"ok", true}, {"ebooks", json::array()}}},
       {"getEbookIndex", {"catecismo"}, noData},
       {"getEbookSection", {"catecismo", 2}, noData},
-      {"searchEbooks", {"fé", "catecismo"}, {{"ok", true}, {"query", "fé"}, {"hits", json::array()}}},
+      {"searchEbooks",
+       {"fé", "catecismo"},
+       {{"ok", true}, {"query", "fé"}, {"hits", json::array()}}},
   };
-  for (const auto& [method, args, expected] : fallbacks) EXPECT_EQ(ok(method, args), expected) << method;
-  EXPECT_EQ(error("createNote", json::array({{{"book", 43},
-                                              {"chapter", 3},
-                                              {"verseStart", 16},
-                                              {"body", "Amor"}}})),
-            noPacks);
+  for (const auto& [method, args, expected] : fallbacks)
+    EXPECT_EQ(ok(method, args), expected) << method;
+  EXPECT_EQ(
+      error("createNote",
+            json::array({{{"book", 43}, {"chapter", 3}, {"verseStart", 16}, {"body", "Amor"}}})),
+      noPacks);
   EXPECT_FALSE(fs::exists(dir_.path() / "user.db"));
 }
 
@@ -158,11 +160,11 @@ TEST_F(StudyMethodsTest, MalformedArgumentsAreRefusedBeforeAnyDatabaseIsOpened) 
       {"setPlanDay",
        {"mcheyne", 1.5, true, "2025-01-01"},
        "Argumento 2 de setPlanDay deve ser um número inteiro."},
-      {"setPlanDay", {"mcheyne", 1, "sim", "2025-01-01"},
+      {"setPlanDay",
+       {"mcheyne", 1, "sim", "2025-01-01"},
        "Argumento 3 de setPlanDay deve ser verdadeiro ou falso."},
       {"getPrefs", {"last_ref"}, "Argumento 1 de getPrefs deve ser uma lista de textos."},
-      {"getPrefs",
-       json::array({json::array({"last_ref", 3})}),
+      {"getPrefs", json::array({json::array({"last_ref", 3})}),
        "Argumento 1 de getPrefs deve ser uma lista de textos."},
       {"markAttachmentUploaded",
        {"abcdef", "sim"},
@@ -221,9 +223,8 @@ TEST_F(StudyMethodsTest, CallVerbRunsJsonLinesInOneProcess) {
   const auto run = [&](const std::string& args) {
     const std::string command = std::string("'") + KALAMO_BINARY + "' --data-dir '" +
                                 dir_.path().string() + "' " + args + " < '" +
-                                (dir_ / "in.txt").string() + "' > '" +
-                                (dir_ / "out.txt").string() + "' 2> '" +
-                                (dir_ / "err.txt").string() + "'";
+                                (dir_ / "in.txt").string() + "' > '" + (dir_ / "out.txt").string() +
+                                "' 2> '" + (dir_ / "err.txt").string() + "'";
     return std::system(command.c_str());
   };
   ASSERT_EQ(run("call -"), 0) << readFile(dir_ / "err.txt");

@@ -31,7 +31,8 @@ class SyncMethodsTest : public CoreTest {
 
 TEST_F(SyncMethodsTest, ImportsAFileAsTextOrAsARecordAndExportsIt) {
   installBible();
-  ok("createNote", json::array({{{"book", 43}, {"chapter", 3}, {"verseStart", 16}, {"body", "Minha"}}}));
+  ok("createNote",
+     json::array({{{"book", 43}, {"chapter", 3}, {"verseStart", 16}, {"body", "Minha"}}}));
 
   const json report = ok("importSync", {testing::validDocument().dump()});
   EXPECT_EQ(report["notes"], (json{{"added", 1}, {"updated", 0}, {"deleted", 0}, {"kept", 0}}));
@@ -58,7 +59,7 @@ TEST_F(SyncMethodsTest, AMalformedFileIsRefusedAndChangesNothing) {
   for (auto& [key, list] : partlyBad.items())
     if (list.is_array())
       for (auto& record : list) record["updatedAt"] = 999;  // all newer than what is stored...
-  partlyBad["inks"][0]["width"] = 99;                        // ...but the last list is bad
+  partlyBad["inks"][0]["width"] = 99;                       // ...but the last list is bad
   ordered_json noteAsObject = testing::validDocument();
   noteAsObject["notes"] = testing::validNoteRecord();
 
@@ -74,8 +75,8 @@ TEST_F(SyncMethodsTest, AMalformedFileIsRefusedAndChangesNothing) {
       {R"({"format":"kalamo-sync","version":2,"notes":[]})",
        "Arquivo de uma versão mais nova do Kalamo. Atualize o app."},
       {noteAsObject.dump(), "Campo “notes” inválido."},
-      {partlyBad.dump(), "Traço de tinta inválido no arquivo: " +
-                             partlyBad["inks"][0].dump().substr(0, 120)},
+      {partlyBad.dump(),
+       "Traço de tinta inválido no arquivo: " + partlyBad["inks"][0].dump().substr(0, 120)},
   };
   for (const auto& c : cases) {
     const Reply reply = call("importSync", {c.file});

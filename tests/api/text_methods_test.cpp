@@ -25,7 +25,6 @@ TEST(TextMethods, ParseReferenceForThePalette) {
   EXPECT_FALSE(core.dispatcher().call("text.parseReference", {42}).ok);
 }
 
-
 // The list forms the page calls once per screen: every snippet of a search result, every marked
 // verse of a chapter, every version of a picker.
 TEST(TextMethods, ListFormsForTheReaderAndTheSearchBox) {

@@ -1,13 +1,13 @@
 // The keychain store over a real Secret Service (see keyring_session.sh), and the memory store
 // the tests of other parts use, held to the same behaviour.
+#include "app/credential_store.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "app/credential_store.h"
 
 namespace kalamo::app {
 namespace {

@@ -371,7 +371,6 @@ TEST_F(HomeStoriesTest, GroupsKeepTheirOrderAndTheSameDayGivesTheSameStories) {
   StudyData bare = data();
   bare.lexicon = nullptr;
   bare.devotionals.clear();
-  bare.readings = nullptr;
   bare.hymnals.clear();
   const std::vector<std::string> expected = {"today", "psalm", "proverb", "notes"};
   EXPECT_EQ(ids(buildStories(bare, date, options)), expected);

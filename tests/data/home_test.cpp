@@ -12,9 +12,9 @@
 
 #include "data/packs/bible_library.h"
 #include "data/packs/version_descriptor.h"
-#include "data/study_packs.h"
 #include "data/services/notes.h"
 #include "data/services/prefs.h"
+#include "data/study_packs.h"
 #include "data/study_service.h"
 #include "home_packs.h"
 #include "support/fixture_packs.h"

@@ -20,8 +20,7 @@ TEST(NoteCard, PreviewsTheFirstLineOrTheSermonCaption) {
   const std::vector<Case> cases = {
       {"Veja [[João 3:16|o amor]] e [[Rm 8:28]].", "note", {}, {}, "Veja o amor e Rm 8:28."},
       {"[[alvo|]] [[a\nb]] [[x|y]z]]", "note", {}, {}, "alvo [[a"},
-      {"  \n## Título *forte* e _x_ > `c`\nsegunda linha", "note", {}, {},
-       "Título forte e x  c"},
+      {"  \n## Título *forte* e _x_ > `c`\nsegunda linha", "note", {}, {}, "Título forte e x  c"},
       {std::string(100, 'a'), "note", {}, {}, std::string(89, 'a') + "…"},
       {std::string(90, 'a'), "note", {}, {}, std::string(90, 'a')},
       // Counted in UTF-16 units; a surrogate pair is never cut in half.

@@ -46,7 +46,8 @@ TEST_F(OriginalTextTest, WordsGroupedByVerse) {
   EXPECT_EQ(hebrew["verses"][0]["words"][2]["strong"], "H0430");
   EXPECT_EQ(hebrew["verses"][1]["words"].size(), 1u);
 
-  const json verse2 = getOriginalText(desk.data(), {{"book", 1}, {"chapter", 1}, {"verseStart", 2}});
+  const json verse2 =
+      getOriginalText(desk.data(), {{"book", 1}, {"chapter", 1}, {"verseStart", 2}});
   EXPECT_EQ(verse2["verses"].size(), 1u);
   EXPECT_EQ(verse2["verses"][0]["verse"], 2);
 
@@ -128,8 +129,8 @@ TEST_F(WordStudyTest, PartsPagingAndOccurrenceTexts) {
   EXPECT_EQ(last["versionId"], "livre");
 
   // A long verse is cut at a word boundary before 240 units.
-  const json italian =
-      getWordStudy(data, {{"strong", "G9999"}, {"limit", 1}, {"offset", 251}, {"version", "giovanni"}});
+  const json italian = getWordStudy(
+      data, {{"strong", "G9999"}, {"limit", 1}, {"offset", 251}, {"version", "giovanni"}});
   EXPECT_EQ(italian["versionId"], "giovanni");
   const std::string text = italian["occurrences"][0]["text"];
   EXPECT_LE(text::utf16Length(text), 240u);

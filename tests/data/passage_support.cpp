@@ -55,11 +55,12 @@ void writeSourceTextPacks(const fs::path& packsDir) {
 }
 
 void writeWordStudyLexicon(const fs::path& packsDir) {
-  pack::LexiconWriter w(packsDir / "lexicon2.db",
-                        {"lexicon2", "Léxico de estudo",
-                         pack::SourceInfo{"CC BY 4.0", "Léxico de teste", ""}, {}});
+  pack::LexiconWriter w(
+      packsDir / "lexicon2.db",
+      {"lexicon2", "Léxico de estudo", pack::SourceInfo{"CC BY 4.0", "Léxico de teste", ""}, {}});
   w.addWord({31, 1, 1, 1, "חֲזוֹן", "chazon", "vision", "G9999", "", "N"});
-  w.addWord({43, 3, 16, 1, "Οὕτως", "houtos", "thus", "G9999", "G9999 + G2316/G2316 + G0025", "ADV"});
+  w.addWord(
+      {43, 3, 16, 1, "Οὕτως", "houtos", "thus", "G9999", "G9999 + G2316/G2316 + G0025", "ADV"});
   w.addWord({43, 3, 16, 2, "γὰρ", "gar", "for", "G1063", "", "CONJ"});
   for (int i = 0; i < 250; ++i)
     w.addWord({40, 1 + i / 50, 1 + i % 50, 1, "λόγος", "logos", "word", "G9999", "", "N"});
@@ -80,8 +81,8 @@ StudyDesk::StudyDesk() {
   data_.notes =
       std::make_shared<data::NotesRepo>(user_->client(), clock_.clock(), sequentialIds("note"));
   data_.marks = std::make_shared<data::MarksRepo>(user_->client(), clock_.clock());
-  data_.textMarks = std::make_shared<data::TextMarksRepo>(user_->client(), clock_.clock(),
-                                                          sequentialIds("tm"));
+  data_.textMarks =
+      std::make_shared<data::TextMarksRepo>(user_->client(), clock_.clock(), sequentialIds("tm"));
   data_.ink =
       std::make_shared<data::InkRepo>(user_->client(), clock_.clock(), sequentialIds("ink"));
 }

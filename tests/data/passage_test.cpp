@@ -45,8 +45,7 @@ TEST_F(PassageTest, FailuresComeBackAsEnvelopes) {
   };
   for (const Case& c : cases) {
     const json result = passage(c.request);
-    EXPECT_EQ(result, (json{{"ok", false}, {"code", c.code}, {"message", c.message}}))
-        << c.request;
+    EXPECT_EQ(result, (json{{"ok", false}, {"code", c.code}, {"message", c.message}})) << c.request;
   }
   StudyData empty;
   EXPECT_EQ(getPassage(empty, {{"ref", "Jo 3"}})["code"], "no-data");
@@ -61,9 +60,7 @@ TEST_F(PassageTest, ChoosesColumnsAndClampsTheRange) {
   };
   const std::vector<Case> cases = {
       // Default: the first of the preference order, web beside it, the Greek text last.
-      {{{"ref", "Jo 3:16-99"}},
-       {"livre", "web", "tischendorf"},
-       {"main", "parallel", "original"}},
+      {{{"ref", "Jo 3:16-99"}}, {"livre", "web", "tischendorf"}, {"main", "parallel", "original"}},
       {{{"ref", "Jo 3:16-99"}, {"parallel", json::array()}},
        {"livre", "tischendorf"},
        {"main", "original"}},
@@ -120,9 +117,8 @@ TEST_F(PassageTest, ShowsMergedVersesMisalignmentAndTheLibrary) {
   EXPECT_EQ(psalm["library"], (json{{"translations", 6}, {"languages", 5}}));
   EXPECT_EQ(psalm["books"][0],
             (json{{"id", 1}, {"name", "Gênesis"}, {"chapters", 1}, {"testament", "OT"}}));
-  EXPECT_EQ(ids(psalm["books"], "name"),
-            (std::vector<std::string>{"Gênesis", "Salmos", "Malaquias", "Mateus", "João",
-                                      "Romanos"}));
+  EXPECT_EQ(ids(psalm["books"], "name"), (std::vector<std::string>{"Gênesis", "Salmos", "Malaquias",
+                                                                   "Mateus", "João", "Romanos"}));
 
   const json english = passage({{"ref", "John 3:16"}, {"ui", "en"}});
   EXPECT_EQ(english["title"], "John 3:16");
@@ -166,8 +162,7 @@ TEST_F(PassageTest, NotesOverlappingTheRangeAndEverythingDrawnOnTheChapter) {
   EXPECT_EQ(whole["textMarks"][0]["translationId"], "livre");
   EXPECT_EQ(whole["ink"].size(), 1u);
   // Newest change first, deleted notes left out.
-  EXPECT_EQ(ids(whole["recent"]),
-            (std::vector<std::string>{"note-4", b.id, a.id}));
+  EXPECT_EQ(ids(whole["recent"]), (std::vector<std::string>{"note-4", b.id, a.id}));
   EXPECT_EQ(whole["recent"][0]["title"], "Romanos 8:28");
 }
 
@@ -326,9 +321,8 @@ TEST_F(PassageTest, CrossReferencesWithTheirTexts) {
                    "sim para que o mundo fosse salvo por meio dele. Quem nele crê não é "
                    "condenado; mas quem não crê já está condenado, porque não creu no nome do "
                    "Filho unigênito de Deus."}}));
-  EXPECT_EQ(ids(result["items"], "ref"),
-            (std::vector<std::string>{"João 3:17-18", "Romanos 8:28", "Gênesis 1:1",
-                                      "Tobias 1:1"}));
+  EXPECT_EQ(ids(result["items"], "ref"), (std::vector<std::string>{"João 3:17-18", "Romanos 8:28",
+                                                                   "Gênesis 1:1", "Tobias 1:1"}));
   EXPECT_EQ(result["items"][3]["text"], "");  // no Tobit in livre
 
   const json english = getCrossReferences(

@@ -78,7 +78,7 @@ TEST(StrongParts, SplitsOnPlusAndSlash) {
 // ---- devotionals
 
 TEST_F(ResourcePacksTest, DevotionalReadingsMorningFirstInTheRequestedLanguage) {
-  DevotionalPack& spurgeon = *study.readings;
+  DevotionalPack& spurgeon = *study.devotionals.front();
   const auto pt = spurgeon.forDay(1, 1, "pt");
   ASSERT_EQ(pt.size(), 2u);
   EXPECT_EQ(pt[0].period, "morning");

@@ -80,7 +80,8 @@ TEST_F(SearchTest, NotesMatchingAllWords) {
   ASSERT_EQ(love["notes"].size(), 1u);
   EXPECT_EQ(love["notes"][0]["title"], "João 3:16–17");
   EXPECT_EQ(love["notes"][0]["ref"], "João 3:16-17");
-  EXPECT_NE(love["notes"][0]["snippet"].get<std::string>().find("\x02" "amor\x03"),
+  EXPECT_NE(love["notes"][0]["snippet"].get<std::string>().find("\x02"
+                                                                "amor\x03"),
             std::string::npos);
   EXPECT_EQ(search({{"query", "mundo"}})["notes"].size(), 8u);
   EXPECT_TRUE(search({{"query", "amor bem"}})["notes"].empty());

@@ -21,8 +21,13 @@ inline std::filesystem::path packFile(const std::filesystem::path& dataDir,
 // packs/<file>.db holding translation `translationId` with João 3:16-17.
 inline void writeBiblePack(const std::filesystem::path& target, const std::string& translationId,
                            const std::string& lang = "pt") {
-  pack::BibleWriter writer(target, {translationId, lang, "ltr", "Bíblia " + translationId,
-                                    translationId, "2024", {"Domínio público", "", ""}});
+  pack::BibleWriter writer(target, {translationId,
+                                    lang,
+                                    "ltr",
+                                    "Bíblia " + translationId,
+                                    translationId,
+                                    "2024",
+                                    {"Domínio público", "", ""}});
   writer.addVerse({43, 3, 16, 3, 16, "Porque Deus amou o mundo de tal maneira"});
   writer.addVerse({43, 3, 17, 3, 17, "Porque Deus enviou o seu Filho ao mundo"});
   writer.finish();

@@ -2,15 +2,7 @@
 // lazy opening, the empty state, failed opens, closing before a pack changes, and pack downloads
 // from a real HTTP server on 127.0.0.1.
 
-#include "data/services/ask.h"
-#include "data/services/attachments.h"
-#include "data/services/marks.h"
-#include "data/services/notes.h"
-#include "data/services/packs.h"
-#include "data/services/plans.h"
-#include "data/services/prefs.h"
 #include "data/study_service.h"
-#include "host/pack_download.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +21,15 @@
 #include "data/packs/hymnal_pack.h"
 #include "data/packs/lexicon_pack.h"
 #include "data/repos/notes_repo.h"
+#include "data/services/ask.h"
+#include "data/services/attachments.h"
+#include "data/services/marks.h"
+#include "data/services/notes.h"
+#include "data/services/packs.h"
+#include "data/services/plans.h"
+#include "data/services/prefs.h"
 #include "data/study_packs.h"
+#include "host/pack_download.h"
 #include "host/pack_server.h"
 #include "support/temp_dir.h"
 
@@ -91,9 +91,18 @@ TEST_F(StudyServiceTest, WithoutPacksMethodsAnswerTheirFallbackOrRaiseTheNoPacks
       {"createNote", [&] { createNote(*data, noteOn(16, "Amor")); }},
       {"updateNote", [&] { updateNote(*data, "x", {}); }},
       {"deleteNote", [&] { deleteNote(*data, "x"); }},
-      {"setMark", [&] { setMark(*data, {43, 3, 16}, "highlight", "yellow"); }},
-      {"clearTextMarks", [&] { clearTextMarks(*data, {{43, 3, 16}, "ara", 0, 4, {}}); }},
-      {"clearInkVerse", [&] { clearInkVerse(*data, {43, 3, 16}); }},
+      {"setMark",
+       [&] {
+         setMark(*data, {43, 3, 16}, "highlight", "yellow");
+       }},
+      {"clearTextMarks",
+       [&] {
+         clearTextMarks(*data, {{43, 3, 16}, "ara", 0, 4, {}});
+       }},
+      {"clearInkVerse",
+       [&] {
+         clearInkVerse(*data, {43, 3, 16});
+       }},
       {"getAttachments", [&] { getAttachments(*data); }},
       {"getAttachmentSyncState", [&] { getAttachmentSyncState(*data); }},
       {"markStorySeen", [&] { markStorySeen(*data, "2025-03-10", "today"); }},

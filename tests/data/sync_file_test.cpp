@@ -31,8 +31,17 @@ TEST(SyncFileTest, ReadsEveryKindOfRecord) {
   const SyncFile file = parseSyncFile(validDocument().dump());
   EXPECT_EQ(file.exportedAt, 1234);
   ASSERT_EQ(recordCount(file), 8u);
-  EXPECT_EQ(file.notes[0], (SyncNote{"n-1", 43, 3, 16, 17, "Amor de Deus", "note", std::nullopt,
-                                     std::nullopt, 100, {200, std::nullopt}}));
+  EXPECT_EQ(file.notes[0], (SyncNote{"n-1",
+                                     43,
+                                     3,
+                                     16,
+                                     17,
+                                     "Amor de Deus",
+                                     "note",
+                                     std::nullopt,
+                                     std::nullopt,
+                                     100,
+                                     {200, std::nullopt}}));
   EXPECT_EQ(file.textMarks[0].lineStyle, "wavy");
   EXPECT_EQ(file.inks[0].width, 2.5);
   EXPECT_EQ(file.attachments[0].durationMs, std::nullopt);
@@ -76,7 +85,8 @@ TEST(SyncFileTest, DocumentLevelFaults) {
   } cases[] = {
       {"not JSON", [] { parseSyncFile(std::string_view("{\"format\":")); },
        "O arquivo não é um JSON válido."},
-      {"empty text", [] { parseSyncFile(std::string_view("")); }, "O arquivo não é um JSON válido."},
+      {"empty text", [] { parseSyncFile(std::string_view("")); },
+       "O arquivo não é um JSON válido."},
       {"a list", [] { parseSyncFile(std::string_view("[]")); },
        "Este arquivo não é uma sincronização do Kalamo."},
       {"other format",
@@ -162,7 +172,8 @@ TEST(SyncFileTest, RecordRules) {
       {"notes", "updatedAt", nullptr, false, true},
       {"notes", "updatedAt", 1.5, false},
       {"notes", "updatedAt", 200.0, true},
-      {"notes", "updatedAt", 9007199254740992LL, false},  // beyond what a database parameter carries
+      {"notes", "updatedAt", 9007199254740992LL,
+       false},  // beyond what a database parameter carries
       {"notes", "id", "", false},
       {"notes", "id", std::string(65, 'x'), false},
       {"notes", "book", 72, false},  // a number the catalogue leaves empty
@@ -272,8 +283,9 @@ TEST(SyncFileTest, ListsAreCheckedInTheirOrderAndTheFirstBadRecordDecides) {
   doc["notes"][1]["id"] = "second";
   doc["notes"][1]["chapter"] = 0;
   doc["marks"][0]["style"] = "bold";
-  EXPECT_TRUE(errorOf([&] { parseSyncFile(doc); })
-                  .starts_with(R"(Nota inválida no arquivo: {"id":"second")"));
+  EXPECT_TRUE(errorOf([&] {
+                parseSyncFile(doc);
+              }).starts_with(R"(Nota inválida no arquivo: {"id":"second")"));
 }
 
 TEST(SyncFileTest, AcceptsAParsedRecordOfEitherJsonKind) {

@@ -14,9 +14,10 @@ namespace kalamo::testing {
 using nlohmann::ordered_json;
 
 inline ordered_json validNoteRecord() {
-  return {{"id", "n-1"},       {"book", 43},          {"chapter", 3},         {"verseStart", 16},
-          {"verseEnd", 17},    {"body", "Amor de Deus"}, {"kind", "note"},    {"eventDate", nullptr},
-          {"source", nullptr}, {"createdAt", 100},     {"updatedAt", 200},   {"deletedAt", nullptr}};
+  return {{"id", "n-1"},      {"book", 43},           {"chapter", 3},
+          {"verseStart", 16}, {"verseEnd", 17},       {"body", "Amor de Deus"},
+          {"kind", "note"},   {"eventDate", nullptr}, {"source", nullptr},
+          {"createdAt", 100}, {"updatedAt", 200},     {"deletedAt", nullptr}};
 }
 
 inline ordered_json validDocument() {
@@ -99,14 +100,30 @@ class RandomSyncDocuments {
       doc[list] = ordered_json::array();
     for (int i = 0; i < records; ++i) {
       switch (pick(8)) {
-        case 0: doc["notes"].push_back(note()); break;
-        case 1: doc["marks"].push_back(mark()); break;
-        case 2: doc["textMarks"].push_back(textMark()); break;
-        case 3: doc["inks"].push_back(ink()); break;
-        case 4: doc["prefs"].push_back(pref()); break;
-        case 5: doc["plans"].push_back(plan()); break;
-        case 6: doc["planDays"].push_back(planDay()); break;
-        default: doc["attachments"].push_back(attachment()); break;
+        case 0:
+          doc["notes"].push_back(note());
+          break;
+        case 1:
+          doc["marks"].push_back(mark());
+          break;
+        case 2:
+          doc["textMarks"].push_back(textMark());
+          break;
+        case 3:
+          doc["inks"].push_back(ink());
+          break;
+        case 4:
+          doc["prefs"].push_back(pref());
+          break;
+        case 5:
+          doc["plans"].push_back(plan());
+          break;
+        case 6:
+          doc["planDays"].push_back(planDay());
+          break;
+        default:
+          doc["attachments"].push_back(attachment());
+          break;
       }
     }
     return doc;
@@ -126,8 +143,8 @@ class RandomSyncDocuments {
   }
 
   std::string words(int n) {
-    static const std::vector<std::string> pool = {"graça", "fé",   "amor", "Cristo", "paz",
-                                                  "ação",  "神",   "λόγος", "luz",   "vida"};
+    static const std::vector<std::string> pool = {"graça", "fé", "amor",  "Cristo", "paz",
+                                                  "ação",  "神", "λόγος", "luz",    "vida"};
     std::string out;
     for (int i = 0; i < n; ++i) out += (i ? " " : "") + oneOf(pool);
     return out;
@@ -136,16 +153,18 @@ class RandomSyncDocuments {
   ordered_json note() {
     const int start = 1 + pick(5);
     const std::string kind = oneOf<std::string>({"note", "sermon_heard", "sermon_preached"});
-    return stamped({{"id", "note-" + std::to_string(pick(12))},
-                    {"book", 1 + pick(66)},
-                    {"chapter", 1 + pick(3)},
-                    {"verseStart", start},
-                    {"verseEnd", start + pick(3)},
-                    {"body", words(pick(6))},
-                    {"kind", kind},
-                    {"eventDate", kind == "note" ? ordered_json(nullptr) : ordered_json("2025-03-0" + std::to_string(1 + pick(9)))},
-                    {"source", pick(2) ? ordered_json(nullptr) : ordered_json(words(2))},
-                    {"createdAt", pick(100)}});
+    return stamped(
+        {{"id", "note-" + std::to_string(pick(12))},
+         {"book", 1 + pick(66)},
+         {"chapter", 1 + pick(3)},
+         {"verseStart", start},
+         {"verseEnd", start + pick(3)},
+         {"body", words(pick(6))},
+         {"kind", kind},
+         {"eventDate", kind == "note" ? ordered_json(nullptr)
+                                      : ordered_json("2025-03-0" + std::to_string(1 + pick(9)))},
+         {"source", pick(2) ? ordered_json(nullptr) : ordered_json(words(2))},
+         {"createdAt", pick(100)}});
   }
   ordered_json mark() {
     return stamped({{"book", 40 + pick(2)},
@@ -166,7 +185,8 @@ class RandomSyncDocuments {
                       {"quote", words(1 + pick(2))},
                       {"style", oneOf<std::string>({"highlight", "underline"})},
                       {"color", "green"}};
-    if (r["style"] == "underline" && pick(2)) r["lineStyle"] = oneOf<std::string>({"double", "wavy", "dashed"});
+    if (r["style"] == "underline" && pick(2))
+      r["lineStyle"] = oneOf<std::string>({"double", "wavy", "dashed"});
     return stamped(r);
   }
   ordered_json ink() {
@@ -178,11 +198,13 @@ class RandomSyncDocuments {
                     {"kind", pen ? "pen" : "sticker"},
                     {"color", oneOf<std::string>({"#112233", "#ABCDEF"})},
                     {"width", oneOf<double>({0.5, 2, 3.25, 40})},
-                    {"data", pen ? R"({"pts":[[0,0,10],[5,-7,90]]})" : R"({"k":"heart","x":10,"y":20,"s":40,"r":-30})"}});
+                    {"data", pen ? R"({"pts":[[0,0,10],[5,-7,90]]})"
+                                 : R"({"k":"heart","x":10,"y":20,"s":40,"r":-30})"}});
   }
   ordered_json pref() {
-    return stamped({{"key", oneOf<std::string>({"reading_theme", "last_ref", "hymnal", "reading_mode"})},
-                    {"value", words(1)}});
+    return stamped(
+        {{"key", oneOf<std::string>({"reading_theme", "last_ref", "hymnal", "reading_mode"})},
+         {"value", words(1)}});
   }
   ordered_json plan() {
     return stamped({{"planId", oneOf<std::string>({"bible-in-a-year", "nt-90", "psalms-30"})},

@@ -38,8 +38,8 @@ struct Device {
 
 std::int64_t changes(const MergeReport& r) {
   std::int64_t n = 0;
-  for (const MergeCounts* c : {&r.notes, &r.marks, &r.textMarks, &r.prefs, &r.plans, &r.planDays,
-                               &r.attachments, &r.inks})
+  for (const MergeCounts* c :
+       {&r.notes, &r.marks, &r.textMarks, &r.prefs, &r.plans, &r.planDays, &r.attachments, &r.inks})
     n += c->added + c->updated + c->deleted;
   return n;
 }

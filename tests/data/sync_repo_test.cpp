@@ -41,9 +41,7 @@ class SyncRepoTest : public ::testing::Test {
     r["deletedAt"] = std::move(deletedAt);
     return r;
   }
-  std::int64_t count(const std::string& sql) {
-    return db().get(sql)->begin()->get<std::int64_t>();
-  }
+  std::int64_t count(const std::string& sql) { return db().get(sql)->begin()->get<std::int64_t>(); }
   // notes_fts holds one row per live note and none for a tombstone.
   void expectIndexInStep() {
     EXPECT_EQ(count("SELECT count(*) FROM notes_fts"),
@@ -99,7 +97,8 @@ TEST_F(SyncRepoTest, NewestUpdatedAtWinsAndTheLocalCopyWinsTies) {
       {201, "Remota", {0, 1, 0, 0}},  // newer: replaces
   };
   for (const auto& step : steps) {
-    const MergeReport report = merge(docWith("notes", note(local.id, step.incoming, nullptr, "Remota")));
+    const MergeReport report =
+        merge(docWith("notes", note(local.id, step.incoming, nullptr, "Remota")));
     EXPECT_EQ(report.notes, step.counts) << step.incoming;
     EXPECT_EQ(notes().get(local.id)->body, step.body) << step.incoming;
   }
@@ -155,12 +154,13 @@ TEST_F(SyncRepoTest, PreferencesOutsideTheSyncableKeysAreSkippedAndTombstonesLos
 TEST_F(SyncRepoTest, ExportLeavesOutDeviceKeysAndStoriesSeenMoreThanThreeDaysAgo) {
   clock_.set(1'750'000'000'000);  // 2025-06-15T15:06:40Z; three days back is 2025-06-12
   SettingsRepo settings(db(), clock_.clock());
-  for (const char* key : {"seen:2025-06-11", "seen:2025-06-12", "seen:2025-06-15", "reading_theme",
-                          "window_size"})
+  for (const char* key :
+       {"seen:2025-06-11", "seen:2025-06-12", "seen:2025-06-15", "reading_theme", "window_size"})
     settings.set(key, "v");
   std::vector<std::string> keys;
   for (const SyncPref& p : sync().exportAll().prefs) keys.push_back(p.key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"reading_theme", "seen:2025-06-12", "seen:2025-06-15"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"reading_theme", "seen:2025-06-12", "seen:2025-06-15"}));
 }
 
 TEST_F(SyncRepoTest, ExportCarriesWhatTheStoresWroteInIdentityOrder) {
@@ -193,7 +193,8 @@ TEST_F(SyncRepoTest, ExportCarriesWhatTheStoresWroteInIdentityOrder) {
 TEST_F(SyncRepoTest, AttachmentMetadataNeverTouchesTheUploadMarker) {
   clock_.set(500);
   AttachmentsRepo attachments(db(), clock_.clock());
-  attachments.add({std::string("abcdef0123456789"), "image/png", "a.png", 10, {}, std::string(64, 'a')});
+  attachments.add(
+      {std::string("abcdef0123456789"), "image/png", "a.png", 10, {}, std::string(64, 'a')});
   attachments.markUploaded("abcdef0123456789");
 
   ordered_json doc = testing::validDocument();
@@ -216,8 +217,8 @@ TEST_F(SyncRepoTest, AFailureAnywhereRollsBackTheWholeMerge) {
       "SELECT RAISE(ABORT, 'disco cheio'); END;");
   const SyncFile file = parseSyncFile(testing::validDocument());
   EXPECT_THROW(sync().merge(file), std::exception);
-  for (const char* table : {"notes", "notes_fts", "marks", "text_marks", "settings",
-                            "plan_starts", "plan_reads", "attachments", "ink_strokes"})
+  for (const char* table : {"notes", "notes_fts", "marks", "text_marks", "settings", "plan_starts",
+                            "plan_reads", "attachments", "ink_strokes"})
     EXPECT_EQ(count(std::string("SELECT count(*) FROM ") + table), 0) << table;
 }
 

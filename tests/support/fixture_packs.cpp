@@ -592,7 +592,6 @@ data::StudyData contentStudyData(const std::vector<std::shared_ptr<data::Databas
                      const int rb = rank(b->id());
                      return ra != rb ? ra < rb : a->id() < b->id();
                    });
-  study.readings = study.devotionals.empty() ? nullptr : study.devotionals.front();
   study.bible = data::BibleLibrary::open(bibles);
   return study;
 }

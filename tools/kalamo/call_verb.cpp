@@ -32,8 +32,8 @@ json runLine(api::Dispatcher& dispatcher, const std::string& line) {
   }
   if (!request.is_object() || !request.contains("method") || !request["method"].is_string())
     return {{"error", "Cada linha deve ser um objeto {\"method\": \"...\", \"args\": [...]}."}};
-  const api::Reply reply = dispatcher.call(request["method"].get<std::string>(),
-                                           request.value("args", json::array()));
+  const api::Reply reply =
+      dispatcher.call(request["method"].get<std::string>(), request.value("args", json::array()));
   if (!reply.ok) return {{"error", reply.error}};
   return {{"ok", reply.value}};
 }

@@ -63,8 +63,7 @@ void print(const json& result, bool terminal) {
                 << '\n';
     std::cout << '\n';
   }
-  if (!reference.is_object() && verses.empty() && notes.empty())
-    std::cout << "Nada encontrado.\n";
+  if (!reference.is_object() && verses.empty() && notes.empty()) std::cout << "Nada encontrado.\n";
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ void addLinksMethods(Registrar& def) {
       },
       &A::location, [](const ArgReader& a, std::size_t) { return a.ui(0); });
   def(
-      "getTopic", [](data::StudyData& d, const std::string& topic) { return data::getTopic(d, topic); },
+      "getTopic",
+      [](data::StudyData& d, const std::string& topic) { return data::getTopic(d, topic); },
       &A::text);
   def(
       "getNoteGraph",

@@ -37,12 +37,14 @@ json toJson(const cloud::PrefValues& values) {
 
 cloud::PrefBridgeBackend prefBridgeBackend(data::StudyService& study, DeviceStore& device) {
   return {
-      .getPrefs = [&study](const std::vector<std::string>& keys) {
-        return data::getPrefs(*study.open(), keys);
-      },
-      .setPref = [&study](const std::string& key, const std::optional<std::string>& value) {
-        data::setPref(*study.open(), key, value);
-      },
+      .getPrefs =
+          [&study](const std::vector<std::string>& keys) {
+            return data::getPrefs(*study.open(), keys);
+          },
+      .setPref =
+          [&study](const std::string& key, const std::optional<std::string>& value) {
+            data::setPref(*study.open(), key, value);
+          },
       .loadDevice = [&device](const std::string& key) { return device.get(key); },
       .saveDevice = [&device](const std::string& key,
                               const std::string& value) { device.set(key, value); },

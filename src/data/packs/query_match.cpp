@@ -4,7 +4,6 @@
 
 #include "text/utf16.h"
 
-
 namespace kalamo::data {
 
 bool tokenMatches(std::string_view word, std::string_view token, bool last) {

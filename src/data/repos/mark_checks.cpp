@@ -8,8 +8,8 @@
 
 #include "data/repos/record_json.h"
 #include "data/validation_error.h"
-#include "text/reference.h"
 #include "data/whole_number.h"
+#include "text/reference.h"
 
 namespace kalamo::data {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "data/validation_error.h"
-#include "text/reference.h"
 #include "data/whole_number.h"
+#include "text/reference.h"
 
 namespace kalamo::data {
 

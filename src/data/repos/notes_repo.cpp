@@ -62,7 +62,6 @@ std::string trim(std::string_view s) {
 
 bool isBlank(std::string_view s) { return trim(s).empty(); }
 
-
 void checkLocation(std::int64_t book, std::int64_t chapter, std::int64_t start, std::int64_t end) {
   try {
     text::validateVerseLocation(book, chapter, start, end);
@@ -119,8 +118,7 @@ NotesRepo::NotesRepo(DatabaseClient& db, Clock clock, IdGenerator newId)
 Note NotesRepo::create(const NoteInput& input) {
   Note note;
   note.kind = input.kind.value_or(kNoteKind);
-  if (!isNoteKind(note.kind))
-    throw ValidationError("Tipo de anotação inválido: " + note.kind);
+  if (!isNoteKind(note.kind)) throw ValidationError("Tipo de anotação inválido: " + note.kind);
   note.book = input.book;
   note.chapter = input.chapter;
   note.verseStart = input.verseStart;

@@ -1,10 +1,9 @@
 #pragma once
 // The records of files attached to notes. Every function raises NoPacksError in the empty state.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "data/repos/attachment.h"
 #include "data/study_data.h"

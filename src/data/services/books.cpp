@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "data/services/envelope.h"
 #include "data/packs/ebook_pack.h"
+#include "data/services/envelope.h"
 
 namespace kalamo::data {
 
 using nlohmann::json;
 
 const char* const kNoBookMessage =
-    "Nenhum livro instalado. Gere um pacote de livro com o comando kalamo-pack sermons (ou creeds) e copie-o "
+    "Nenhum livro instalado. Gere um pacote de livro com o comando kalamo-pack sermons (ou creeds) "
+    "e copie-o "
     "para a pasta de pacotes.";
 
 namespace {

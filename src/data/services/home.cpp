@@ -108,20 +108,19 @@ json getHome(StudyData& data, const json& request) {
   const int month = int(unsigned(date->month()));
   const int day = int(unsigned(date->day()));
 
-  json out = {
-      {"ok", true},
-      {"date", dateText},
-      {"stories", buildStories(data, *date, options)},
-      {"seen", splitSeen(seen)},
-      {"lastRef", orNull(lastRef)},
-      {"lastVersion", orNull(lastVersion)},
-      {"resume", nullptr},
-      {"versions", versions},
-      {"recent", noteCards(firstNotes)},
-      {"readings", data.devotionals.empty()
-                       ? json::array()
-                       : json(data.devotionals.front()->forDay(month, day, lang))},
-      {"devotionals", devotionalsForDay(data.devotionals, month, day, lang)}};
+  json out = {{"ok", true},
+              {"date", dateText},
+              {"stories", buildStories(data, *date, options)},
+              {"seen", splitSeen(seen)},
+              {"lastRef", orNull(lastRef)},
+              {"lastVersion", orNull(lastVersion)},
+              {"resume", nullptr},
+              {"versions", versions},
+              {"recent", noteCards(firstNotes)},
+              {"readings", data.devotionals.empty()
+                               ? json::array()
+                               : json(data.devotionals.front()->forDay(month, day, lang))},
+              {"devotionals", devotionalsForDay(data.devotionals, month, day, lang)}};
   if (resume)
     out["resume"] = {{"ref", resume->ref},
                      {"title", resume->title},

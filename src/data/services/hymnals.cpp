@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "data/services/envelope.h"
 #include "data/packs/hymnal_pack.h"
+#include "data/services/envelope.h"
 
 namespace kalamo::data {
 

@@ -86,12 +86,9 @@ std::string notePreview(const Note& note) {
 NoteCard noteCard(const Note& note, std::string_view lang) {
   const text::PassageRef ref{static_cast<int>(note.book), static_cast<int>(note.chapter),
                              static_cast<int>(note.verseStart), static_cast<int>(note.verseEnd)};
-  return NoteCard{note.id,
-                  text::displayReference(text::formatReference(ref, lang)),
-                  notePreview(note),
-                  note.book,
-                  note.chapter,
-                  note.verseStart};
+  return NoteCard{note.id,           text::displayReference(text::formatReference(ref, lang)),
+                  notePreview(note), note.book,
+                  note.chapter,      note.verseStart};
 }
 
 std::vector<NoteCard> noteCards(const std::vector<Note>& notes, std::string_view lang) {
@@ -102,9 +99,8 @@ std::vector<NoteCard> noteCards(const std::vector<Note>& notes, std::string_view
 }
 
 void to_json(nlohmann::json& j, const NoteCard& card) {
-  j = nlohmann::json{{"id", card.id},         {"title", card.title}, {"preview", card.preview},
-                     {"book", card.book},     {"chapter", card.chapter},
-                     {"verse", card.verse}};
+  j = nlohmann::json{{"id", card.id},     {"title", card.title},     {"preview", card.preview},
+                     {"book", card.book}, {"chapter", card.chapter}, {"verse", card.verse}};
 }
 
 }  // namespace kalamo::data

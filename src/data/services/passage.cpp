@@ -213,8 +213,11 @@ struct VerseRequest {
 std::optional<VerseRequest> verseRequest(const json& request) {
   const auto verse = intField(request, "verse");
   if (!verse || *verse < 1) return std::nullopt;
-  VerseRequest r{intField(request, "book").value_or(0), intField(request, "chapter").value_or(0),
-                 *verse, uiLanguage(request), {}};
+  VerseRequest r{intField(request, "book").value_or(0),
+                 intField(request, "chapter").value_or(0),
+                 *verse,
+                 uiLanguage(request),
+                 {}};
   r.title = displayForm({r.book, r.chapter, r.verse, r.verse}, r.lang);
   return r;
 }
@@ -250,7 +253,8 @@ json getPassage(StudyData& data, const json& request) {
   if (candidates.empty())
     return failureEnvelope("not-found", "Nenhuma versão instalada contém " + bookName + ".");
 
-  const std::string main = *resolveVersionForBook(library, book.id, stringField(request, "version"));
+  const std::string main =
+      *resolveVersionForBook(library, book.id, stringField(request, "version"));
   const std::vector<std::string> parallels = parallelIds(request, candidates, main);
   const std::optional<std::string> original =
       originalId(book.testament, candidates, main, parallels);
@@ -329,12 +333,11 @@ json getPassage(StudyData& data, const json& request) {
         {"languages", library.listLanguages().size()}}},
   };
   view["marks"] = data.marks ? json(data.marks->forChapter(book.id, chapter)) : json::array();
-  view["textMarks"] = data.textMarks
-                          ? json(data.textMarks->forChapter(book.id, chapter, main))
-                          : json::array();
+  view["textMarks"] =
+      data.textMarks ? json(data.textMarks->forChapter(book.id, chapter, main)) : json::array();
   view["ink"] = data.ink ? json(data.ink->forChapter(book.id, chapter)) : json::array();
-  view["recent"] = data.notes ? json(noteCards(data.notes->recent(kRecentNotes), lang))
-                              : json::array();
+  view["recent"] =
+      data.notes ? json(noteCards(data.notes->recent(kRecentNotes), lang)) : json::array();
   return view;
 }
 
@@ -390,12 +393,11 @@ json getCrossReferences(StudyData& data, const json& request) {
   for (const CrossReference& x : library.getCrossReferences(book, chapter, verse, limit)) {
     const text::PassageRef target{x.book, x.chapter, x.verseStart, x.verseEnd};
     const std::string plain = text::formatReference(target, lang);
-    const std::string text =
-        books.count(x.book) > 0
-            ? clipAtWord(verseRangeText(library, *version, x.book, x.chapter, x.verseStart,
-                                        x.verseEnd),
-                         kCrossReferenceTextLimit)
-            : std::string();
+    const std::string text = books.count(x.book) > 0
+                                 ? clipAtWord(verseRangeText(library, *version, x.book, x.chapter,
+                                                             x.verseStart, x.verseEnd),
+                                              kCrossReferenceTextLimit)
+                                 : std::string();
     items.push_back({{"book", x.book},
                      {"chapter", x.chapter},
                      {"verseStart", x.verseStart},

@@ -14,8 +14,8 @@ nlohmann::ordered_json exportSync(StudyData& data) {
 
 MergeReport importSync(StudyData& data, const nlohmann::json& file) {
   data.needPacks();
-  const SyncFile parsed = file.is_string() ? parseSyncFile(file.get_ref<const std::string&>())
-                                           : parseSyncFile(file);
+  const SyncFile parsed =
+      file.is_string() ? parseSyncFile(file.get_ref<const std::string&>()) : parseSyncFile(file);
   return data.sync->merge(parsed);
 }
 

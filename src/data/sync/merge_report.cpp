@@ -83,8 +83,8 @@ std::string summarizeMerge(const MergeReport& r) {
        "marcas"},
       {r.inks.added + r.inks.updated, "traço de tinta", "traços de tinta"},
       {r.prefs.added + r.prefs.updated, "preferência", "preferências"},
-      {r.plans.added + r.plans.updated + r.planDays.added + r.planDays.updated,
-       "registro de plano", "registros de plano"},
+      {r.plans.added + r.plans.updated + r.planDays.added + r.planDays.updated, "registro de plano",
+       "registros de plano"},
   }};
   std::string text;
   for (const Part& part : parts) {

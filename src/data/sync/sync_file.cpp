@@ -11,9 +11,9 @@
 #include "data/ink_data.h"
 #include "data/repos/mark_checks.h"
 #include "data/repos/note.h"
+#include "data/whole_number.h"
 #include "text/books.h"
 #include "text/reference.h"
-#include "data/whole_number.h"
 #include "text/utf16.h"
 
 namespace kalamo::data {
@@ -272,7 +272,8 @@ void readList(const ordered_json& document, std::string_view key, const char* pr
     try {
       out.push_back(read(Fields(record)));
     } catch (const InvalidRecord&) {
-      const std::string compact = record.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+      const std::string compact =
+          record.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
       throw SyncFileError(prefix + text::utf16Prefix(compact, kQuotedRecordLength));
     }
   }
@@ -300,8 +301,7 @@ SyncFile parseSyncFile(const ordered_json& document) {
            file.textMarks);
   readList(document, "prefs", "Preferência inválida no arquivo: ", readPref, file.prefs);
   readList(document, "plans", "Plano inválido no arquivo: ", readPlan, file.plans);
-  readList(document, "planDays", "Dia de plano inválido no arquivo: ", readPlanDay,
-           file.planDays);
+  readList(document, "planDays", "Dia de plano inválido no arquivo: ", readPlanDay, file.planDays);
   readList(document, "attachments", "Anexo inválido no arquivo: ", readAttachment,
            file.attachments);
   readList(document, "inks", "Traço de tinta inválido no arquivo: ", readInk, file.inks);

@@ -52,7 +52,9 @@ class SyncFileError : public std::runtime_error {
 // first 120 characters of the record's compact JSON ("Nota inválida no arquivo: {...").
 // One invalid record rejects the whole document. Unknown fields are dropped.
 SyncFile parseSyncFile(std::string_view text);
-inline SyncFile parseSyncFile(const std::string& text) { return parseSyncFile(std::string_view(text)); }
+inline SyncFile parseSyncFile(const std::string& text) {
+  return parseSyncFile(std::string_view(text));
+}
 inline SyncFile parseSyncFile(const char* text) { return parseSyncFile(std::string_view(text)); }
 SyncFile parseSyncFile(const nlohmann::ordered_json& document);
 SyncFile parseSyncFile(const nlohmann::json& document);

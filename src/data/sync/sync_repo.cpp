@@ -17,7 +17,9 @@ constexpr std::int64_t kSeenKeptMs = 259'200'000;  // three days
 
 // ---- Reading rows -------------------------------------------------------------------------------
 
-std::int64_t integer(const json& row, const char* column) { return row.at(column).get<std::int64_t>(); }
+std::int64_t integer(const json& row, const char* column) {
+  return row.at(column).get<std::int64_t>();
+}
 
 std::string text(const json& row, const char* column) { return row.at(column).get<std::string>(); }
 
@@ -50,7 +52,8 @@ bool travels(const std::string& key, const std::string& oldestSeenDay) {
   return !key.starts_with("seen:") || key.substr(5) >= oldestSeenDay;
 }
 
-// ---- Merging one list ----------------------------------------------------------------------------
+// ---- Merging one list
+// ----------------------------------------------------------------------------
 
 // Merges `records` one by one: reads the local row with `select` (bound with key(r)), writes the
 // record with `upsert` (bound with values(r)) when there is none or it is older, and calls
@@ -88,22 +91,22 @@ SyncFile SyncRepo::exportAll() {
   const std::int64_t now = clock_();
   file.exportedAt = now;
 
-  for (const json& row : db_.all(
-           "SELECT id, book, chapter, verse_start, verse_end, body, kind, event_date, source, "
-           "created_at, updated_at, deleted_at FROM notes ORDER BY id"))
+  for (const json& row :
+       db_.all("SELECT id, book, chapter, verse_start, verse_end, body, kind, event_date, source, "
+               "created_at, updated_at, deleted_at FROM notes ORDER BY id"))
     file.notes.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
-                          integer(row, "verse_start"), integer(row, "verse_end"),
-                          text(row, "body"), text(row, "kind"), optText(row, "event_date"),
-                          optText(row, "source"), integer(row, "created_at"), stampOf(row)});
+                          integer(row, "verse_start"), integer(row, "verse_end"), text(row, "body"),
+                          text(row, "kind"), optText(row, "event_date"), optText(row, "source"),
+                          integer(row, "created_at"), stampOf(row)});
 
   for (const json& row : db_.all("SELECT book, chapter, verse, style, color, updated_at, "
                                  "deleted_at FROM marks ORDER BY book, chapter, verse, style"))
     file.marks.push_back({integer(row, "book"), integer(row, "chapter"), integer(row, "verse"),
                           text(row, "style"), text(row, "color"), stampOf(row)});
 
-  for (const json& row : db_.all(
-           "SELECT id, book, chapter, verse, translation_id, start_pos, end_pos, quote, style, "
-           "color, line_style, updated_at, deleted_at FROM text_marks ORDER BY id"))
+  for (const json& row :
+       db_.all("SELECT id, book, chapter, verse, translation_id, start_pos, end_pos, quote, style, "
+               "color, line_style, updated_at, deleted_at FROM text_marks ORDER BY id"))
     file.textMarks.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
                               integer(row, "verse"), text(row, "translation_id"),
                               integer(row, "start_pos"), integer(row, "end_pos"),
@@ -157,9 +160,9 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
         "deleted_at = excluded.deleted_at",
         [](const SyncNote& r) { return Params{r.id}; },
         [](const SyncNote& r) {
-          return Params{r.id,     r.book,      r.chapter,   r.verseStart,      r.verseEnd,
-                        r.body,   r.kind,      r.eventDate, r.source,          r.createdAt,
-                        r.stamp.updatedAt,     r.stamp.deletedAt};
+          return Params{
+              r.id,   r.book,      r.chapter, r.verseStart, r.verseEnd,        r.body,
+              r.kind, r.eventDate, r.source,  r.createdAt,  r.stamp.updatedAt, r.stamp.deletedAt};
         },
         [&notes](const SyncNote& r, bool existed) {
           if (existed) notes.unindex(r.id);
@@ -172,11 +175,14 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
         "AND style = ?",
         "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (book, chapter, verse, style) DO UPDATE SET "
-        "color = excluded.color, updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
-        [](const SyncMark& r) { return Params{r.book, r.chapter, r.verse, r.style}; },
+        "color = excluded.color, updated_at = excluded.updated_at, deleted_at = "
+        "excluded.deleted_at",
         [](const SyncMark& r) {
-          return Params{r.book,  r.chapter, r.verse, r.style, r.color, r.stamp.updatedAt,
-                        r.stamp.deletedAt};
+          return Params{r.book, r.chapter, r.verse, r.style};
+        },
+        [](const SyncMark& r) {
+          return Params{r.book,  r.chapter,         r.verse,          r.style,
+                        r.color, r.stamp.updatedAt, r.stamp.deletedAt};
         },
         kNothingMore);
 
@@ -192,9 +198,9 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
         [](const SyncTextMark& r) { return Params{r.id}; },
         [](const SyncTextMark& r) {
-          return Params{r.id,    r.book,  r.chapter,   r.verse,           r.translationId,
-                        r.start, r.end,   r.quote,     r.style,           r.color,
-                        r.lineStyle,      r.stamp.updatedAt,              r.stamp.deletedAt};
+          return Params{
+              r.id,    r.book,  r.chapter, r.verse,     r.translationId,   r.start,          r.end,
+              r.quote, r.style, r.color,   r.lineStyle, r.stamp.updatedAt, r.stamp.deletedAt};
         },
         kNothingMore);
 
@@ -231,7 +237,9 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
         "INSERT INTO plan_reads (plan_id, day, read_on, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?) ON CONFLICT (plan_id, day) DO UPDATE SET read_on = excluded.read_on, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
-        [](const SyncPlanDay& r) { return Params{r.planId, r.day}; },
+        [](const SyncPlanDay& r) {
+          return Params{r.planId, r.day};
+        },
         [](const SyncPlanDay& r) {
           return Params{r.planId, r.day, r.readOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
@@ -248,9 +256,16 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
         "deleted_at = excluded.deleted_at",
         [](const SyncAttachment& r) { return Params{r.id}; },
         [](const SyncAttachment& r) {
-          return Params{r.id,        r.kind,       r.mime,   r.name,
-                        r.size,      r.durationMs, r.sha256, r.createdAt,
-                        r.stamp.updatedAt,         r.stamp.deletedAt};
+          return Params{r.id,
+                        r.kind,
+                        r.mime,
+                        r.name,
+                        r.size,
+                        r.durationMs,
+                        r.sha256,
+                        r.createdAt,
+                        r.stamp.updatedAt,
+                        r.stamp.deletedAt};
         },
         kNothingMore);
 
