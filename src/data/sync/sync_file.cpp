@@ -11,6 +11,7 @@
 #include "data/packs/utf16_length.h"
 #include "data/repos/mark_checks.h"
 #include "text/books.h"
+#include "text/json_input.h"
 #include "text/reference.h"
 
 namespace kalamo::data {
@@ -47,7 +48,8 @@ std::optional<std::int64_t> safeInteger(const ordered_json& v) {
   }
   if (v.is_number_float()) {
     const double d = v.get<double>();
-    if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= static_cast<double>(kMaxIpcInteger))
+    if (std::isfinite(d) && std::trunc(d) == d &&
+        std::fabs(d) <= static_cast<double>(kMaxIpcInteger))
       return static_cast<std::int64_t>(d);
   }
   return std::nullopt;
@@ -284,7 +286,8 @@ void readList(const ordered_json& document, std::string_view key, const char* pr
     try {
       out.push_back(read(Fields(record)));
     } catch (const InvalidRecord&) {
-      const std::string compact = record.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+      const std::string compact =
+          record.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
       throw SyncFileError(prefix + utf16Prefix(compact, kQuotedRecordLength));
     }
   }
@@ -312,8 +315,7 @@ SyncFile parseSyncFile(const ordered_json& document) {
            file.textMarks);
   readList(document, "prefs", "Preferência inválida no arquivo: ", readPref, file.prefs);
   readList(document, "plans", "Plano inválido no arquivo: ", readPlan, file.plans);
-  readList(document, "planDays", "Dia de plano inválido no arquivo: ", readPlanDay,
-           file.planDays);
+  readList(document, "planDays", "Dia de plano inválido no arquivo: ", readPlanDay, file.planDays);
   readList(document, "attachments", "Anexo inválido no arquivo: ", readAttachment,
            file.attachments);
   readList(document, "inks", "Traço de tinta inválido no arquivo: ", readInk, file.inks);
@@ -323,9 +325,10 @@ SyncFile parseSyncFile(const ordered_json& document) {
 SyncFile parseSyncFile(std::string_view text) {
   ordered_json document;
   try {
-    document = ordered_json::parse(text);
-  } catch (const ordered_json::exception&) {
-    throw SyncFileError("O arquivo não é um JSON válido.");
+    document = text::parseJsonInput<ordered_json>(text, text::kSyncFileJsonMaxBytes);
+  } catch (const text::JsonInputError& e) {
+    throw SyncFileError(e.reason().empty() ? "O arquivo não é um JSON válido."
+                                           : "O arquivo não é um JSON válido: " + e.reason() + ".");
   }
   return parseSyncFile(document);
 }
