@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "text/json_input.h"
+
 namespace kalamo::app {
 
 namespace {
@@ -45,9 +47,12 @@ void BridgeObject::invoke(int id, const QString& method, const QString& argsJson
         },
         Qt::QueuedConnection);
   };
-  nlohmann::json args = nlohmann::json::parse(argsJson.toStdString(), nullptr, false);
-  if (args.is_discarded()) {
-    deliver(api::Reply::failure("Argumentos inválidos para " + method.toStdString() + "."));
+  nlohmann::json args;
+  try {
+    args = text::parseJsonInput(argsJson.toStdString(), text::kCallJsonMaxBytes);
+  } catch (const text::JsonInputError& e) {
+    deliver(
+        api::Reply::failure("Argumentos inválidos para " + method.toStdString() + ": " + e.what()));
     return;
   }
   core_.dispatcher().invoke(method.toStdString(), std::move(args), std::move(deliver));

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "text/json_input.h"
+
 namespace kalamo::cloud {
 
 namespace {
@@ -12,9 +14,9 @@ namespace {
 std::set<std::string> loadMoved(const PrefBridgeBackend& backend) {
   std::set<std::string> moved;
   try {
-    const auto text = backend.loadDevice(kPrefsMovedKey);
-    if (!text) return moved;
-    const auto list = nlohmann::json::parse(*text, nullptr, false);
+    const auto stored = backend.loadDevice(kPrefsMovedKey);
+    if (!stored) return moved;
+    const auto list = text::parseJsonInput(*stored, text::kDeviceFileJsonMaxBytes);
     if (!list.is_array()) return moved;
     for (const auto& key : list)
       if (key.is_string()) moved.insert(key.get<std::string>());

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "text/json_input.h"
+
 namespace kalamo::data {
 namespace {
 
@@ -86,8 +88,13 @@ std::optional<InkShape> validateInkData(std::string_view kind, std::string_view 
   if (data.size() > kInkMaxDataLength &&
       static_cast<std::size_t>(icu::UnicodeString::fromUTF8(data).length()) > kInkMaxDataLength)
     return std::nullopt;
-  const json object = json::parse(data, nullptr, /*allow_exceptions=*/false);
-  if (!object.is_object()) return std::nullopt;  // also a parse failure (discarded)
+  json object;
+  try {
+    object = text::parseJsonInput(data, 3 * kInkMaxDataLength);  // 3 bytes per code unit at most
+  } catch (const text::JsonInputError&) {
+    return std::nullopt;
+  }
+  if (!object.is_object()) return std::nullopt;
   return kind == "pen" ? penShape(object) : stickerShape(object);
 }
 

@@ -13,6 +13,7 @@
 #include "data/packs/hymnal_pack.h"
 #include "data/packs/lexicon_pack.h"
 #include "support/fixture_packs.h"
+#include "support/hostile_json.h"
 
 namespace kalamo::data {
 namespace {
@@ -166,6 +167,43 @@ TEST_F(BrokenPacksTest, MalformedJsonInStoredLists) {
   expectPackError([&] { devotional.forDay(1, 1, "en"); }, "spurgeon",
                   "JSON inválido em paragraphs");
   expectPackError([&] { devotional.forDay(1, 2, "en"); }, "spurgeon", "verses da leitura");
+}
+
+// Each hostile text stored in each JSON column: the reader refuses what parseJsonInput refuses
+// (and a column over its byte limit) as invalid JSON, and reads or refuses the rest by its shape.
+TEST_F(BrokenPacksTest, HostileJsonInStoredLists) {
+  testing::writeHymnalPack(packs);
+  testing::writeBookPack(packs);
+  testing::writeDevotionalPack(packs);
+  HymnalPack hymnal(open("hinos"), resource("hinos"));
+  EbookPack book(open("catecismo"), resource("catecismo"));
+  DevotionalPack devotional(open("spurgeon"), resource("spurgeon"));
+  const struct {
+    std::string pack;
+    std::string update;
+    std::function<void()> read;
+  } columns[] = {
+      {"hinos", "UPDATE hymns SET stanzas = ?1 WHERE seq = 2", [&] { hymnal.get(2); }},
+      {"catecismo", "UPDATE sections SET body = ?1 WHERE seq = 2", [&] { book.get(2); }},
+      {"spurgeon",
+       "UPDATE readings SET paragraphs = ?1 WHERE month = 1 AND day = 1 AND lang = 'en'",
+       [&] { devotional.forDay(1, 1, "en"); }},
+  };
+  for (const auto& c : testing::hostileJson([](std::string value) { return value; }, 0)) {
+    if (c.name == testing::kInvalidUtf8) continue;  // the host reads pack text as valid UTF-8
+    SCOPED_TRACE(c.name);
+    const bool refused = !c.readable || c.text.size() > text::kPackColumnJsonMaxBytes;
+    for (const auto& column : columns) {
+      testing::execOnFile(file(column.pack), column.update, c.text);
+      try {
+        column.read();
+        EXPECT_FALSE(refused) << column.pack;
+      } catch (const PackError& e) {
+        EXPECT_EQ(std::string(e.what()).find("JSON inválido em") != std::string::npos, refused)
+            << e.what();
+      }
+    }
+  }
 }
 
 }  // namespace

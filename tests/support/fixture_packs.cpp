@@ -528,6 +528,20 @@ void execOnFile(const fs::path& file, const std::string& sql) {
   if (rc != SQLITE_OK) throw std::runtime_error(message);
 }
 
+void execOnFile(const fs::path& file, const std::string& sql, std::string_view text) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_open(file.c_str(), &db);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_bind_text64(statement, 1, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (rc == SQLITE_OK) rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+  const std::string message = sqlite3_errmsg(db);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) throw std::runtime_error(message);
+}
+
 void writeFixturePacks(const fs::path& dataDir) {
   const fs::path packs = dataDir / "packs";
   writeLivrePack(packs);

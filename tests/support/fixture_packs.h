@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/db/database_client.h"
@@ -39,6 +40,8 @@ void writeBookPack(const std::filesystem::path& packsDir);
 
 // Runs SQL on a pack file directly (to break a pack on purpose); creates the file when missing.
 void execOnFile(const std::filesystem::path& file, const std::string& sql);
+// Runs one statement whose ?1 is `text`, byte for byte (to store any text in a pack column).
+void execOnFile(const std::filesystem::path& file, const std::string& sql, std::string_view text);
 
 // Every fixture pack into <dataDir>/packs.
 void writeFixturePacks(const std::filesystem::path& dataDir);

@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "api/call_request.h"
 #include "api/core.h"
+#include "text/json_input.h"
 #include "verbs.h"
 
 namespace kalamo::cli {
@@ -24,16 +26,13 @@ std::string dump(const json& value, int indent = -1) {
 }
 
 json runLine(api::Dispatcher& dispatcher, const std::string& line) {
-  json request;
+  api::CallRequest call;
   try {
-    request = json::parse(line);
-  } catch (const json::parse_error& e) {
-    return {{"error", std::string("JSON inválido: ") + e.what()}};
+    call = api::readCallRequest(line);
+  } catch (const api::CallRequestError& e) {
+    return {{"error", e.what()}};
   }
-  if (!request.is_object() || !request.contains("method") || !request["method"].is_string())
-    return {{"error", "Cada linha deve ser um objeto {\"method\": \"...\", \"args\": [...]}."}};
-  const api::Reply reply =
-      dispatcher.call(request["method"].get<std::string>(), request.value("args", json::array()));
+  const api::Reply reply = dispatcher.call(call.method, std::move(call.args));
   if (!reply.ok) return {{"error", reply.error}};
   return {{"ok", reply.value}};
 }
@@ -57,9 +56,9 @@ int run_call(const Args& args) {
   json params = json::array();
   if (args.size() > 1) {
     try {
-      params = json::parse(args[1]);
-    } catch (const json::parse_error& e) {
-      std::fprintf(stderr, "JSON inválido: %s\n", e.what());
+      params = text::parseJsonInput(args[1], text::kCallJsonMaxBytes);
+    } catch (const text::JsonInputError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
       return 1;
     }
   }

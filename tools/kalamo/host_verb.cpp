@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/commands.h"
+#include "text/json_input.h"
 #include "verbs.h"
 
 namespace kalamo::cli {
@@ -23,9 +24,9 @@ std::string dump(const json& value) {
 json run_line(host::Databases& dbs, const std::string& line) {
   json request;
   try {
-    request = json::parse(line);
-  } catch (const json::parse_error& e) {
-    return {{"error", std::string("JSON inválido: ") + e.what()}};
+    request = text::parseJsonInput(line, text::kCallJsonMaxBytes);
+  } catch (const text::JsonInputError& e) {
+    return {{"error", e.what()}};
   }
   if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
     return {{"error", "Cada linha deve ser um objeto {\"cmd\": \"...\", \"args\": {...}}."}};
@@ -56,11 +57,10 @@ int run_host(const Args& args) {
   host::Databases dbs;
   if (args[0] == "-") return run_lines(dbs);
   try {
-    const json params = args.size() > 1 ? json::parse(args[1]) : json::object();
+    const json params =
+        args.size() > 1 ? text::parseJsonInput(args[1], text::kCallJsonMaxBytes) : json::object();
     std::cout << dump(host::run_command(dbs, args[0], params)) << '\n';
     return 0;
-  } catch (const json::parse_error& e) {
-    std::fprintf(stderr, "JSON inválido: %s\n", e.what());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
   }

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "text/json_input.h"
+
 namespace kalamo::api {
 
 namespace {
@@ -26,9 +28,14 @@ DeviceStore::DeviceStore(std::filesystem::path file) : file_(std::move(file)) {
   if (file_.empty()) return;
   std::ifstream in(file_, std::ios::binary);
   if (!in) return;
-  std::ostringstream text;
-  text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  std::ostringstream content;
+  content << in.rdbuf();
+  nlohmann::json doc;
+  try {
+    doc = text::parseJsonInput(content.str(), text::kDeviceFileJsonMaxBytes);
+  } catch (const text::JsonInputError&) {
+    return;  // an unreadable file starts the store empty, as a missing one does
+  }
   if (!doc.is_object()) return;
   for (const auto& [key, value] : doc.items()) {
     if (!isDeviceKey(key) || !value.is_string()) continue;

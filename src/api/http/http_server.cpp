@@ -14,7 +14,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "api/call_request.h"
 #include "api/http/http_assets.h"
+#include "text/json_input.h"
 
 namespace kalamo::api {
 
@@ -22,7 +24,6 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr auto kKeepAlive = std::chrono::seconds(15);
-constexpr std::size_t kMaxBody = 32 * 1024 * 1024;
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -99,7 +100,7 @@ struct HttpServer::Impl {
       csp = *text;
       while (!csp.empty() && (csp.back() == '\n' || csp.back() == '\r')) csp.pop_back();
     }
-    server.set_payload_max_length(kMaxBody);
+    server.set_payload_max_length(text::kCallJsonMaxBytes);
     // Replies are small: without this, delayed acknowledgement holds each one back ~40 ms.
     server.set_tcp_nodelay(true);
     server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
@@ -117,13 +118,14 @@ struct HttpServer::Impl {
   void routes() {
     server.Post("/rpc", [this](const httplib::Request& req, httplib::Response& res) {
       if (!authorised(req, res)) return;
-      nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
-      if (!body.is_object() || !body.contains("method") || !body["method"].is_string()) {
+      CallRequest call;
+      try {
+        call = readCallRequest(req.body);
+      } catch (const CallRequestError&) {
         sendJson(res, 400, {{"ok", false}, {"error", "Pedido inválido."}});
         return;
       }
-      nlohmann::json args = body.value("args", nlohmann::json::array());
-      Reply r = core.dispatcher().call(body["method"].get<std::string>(), std::move(args));
+      Reply r = core.dispatcher().call(call.method, std::move(call.args));
       if (r.ok)
         sendJson(res, 200, {{"ok", true}, {"value", r.value}});
       else

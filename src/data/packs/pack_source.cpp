@@ -2,6 +2,7 @@
 
 #include "data/whole_number.h"
 #include "host/databases.h"
+#include "text/json_input.h"
 
 namespace kalamo::data {
 
@@ -72,9 +73,11 @@ double PackSource::number(const json& row, const char* column) const {
 
 json PackSource::document(const json& row, const char* column, const std::string& what) const {
   const std::string raw = text(row, column);
-  json doc = json::parse(raw, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) broken("JSON inválido em " + what);
-  return doc;
+  try {
+    return text::parseJsonInput(raw, text::kPackColumnJsonMaxBytes);
+  } catch (const text::JsonInputError& e) {
+    broken("JSON inválido em " + what + (e.reason().empty() ? "" : " (" + e.reason() + ")"));
+  }
 }
 
 void PackSource::broken(const std::string& detail) const { throw PackError(name_, detail); }

@@ -13,6 +13,7 @@
 #include "data/repos/note.h"
 #include "data/whole_number.h"
 #include "text/books.h"
+#include "text/json_input.h"
 #include "text/reference.h"
 #include "text/utf16.h"
 
@@ -311,9 +312,10 @@ SyncFile parseSyncFile(const ordered_json& document) {
 SyncFile parseSyncFile(std::string_view text) {
   ordered_json document;
   try {
-    document = ordered_json::parse(text);
-  } catch (const ordered_json::exception&) {
-    throw SyncFileError("O arquivo não é um JSON válido.");
+    document = text::parseJsonInput<ordered_json>(text, text::kSyncFileJsonMaxBytes);
+  } catch (const text::JsonInputError& e) {
+    throw SyncFileError(e.reason().empty() ? "O arquivo não é um JSON válido."
+                                           : "O arquivo não é um JSON válido: " + e.reason() + ".");
   }
   return parseSyncFile(document);
 }

@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "pack/sources/source_error.h"
+#include "text/json_input.h"
 
 namespace kalamo::pack {
 
-nlohmann::json parseJsonSource(std::string_view text, const std::string& file) {
+nlohmann::json parseJsonSource(std::string_view content, const std::string& file) {
   try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    const std::size_t offset = std::min<std::size_t>(e.byte, text.size());
+    return text::parseJsonInput(content, text::kSourceFileJsonMaxBytes);
+  } catch (const text::JsonInputError& e) {
+    if (!e.reason().empty()) throw SourceError(file, "JSON inválido (" + e.reason() + ")");
+    const std::size_t offset = std::min<std::size_t>(e.byte(), content.size());
     const auto line =
-        1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+        1 + static_cast<std::size_t>(std::count(content.begin(), content.begin() + offset, '\n'));
     throw SourceError(file, line, "JSON inválido");
   }
 }

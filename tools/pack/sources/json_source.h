@@ -8,6 +8,6 @@
 namespace kalamo::pack {
 
 // Throws SourceError "FILE:LINE: JSON inválido" when the text is not JSON.
-nlohmann::json parseJsonSource(std::string_view text, const std::string& file);
+nlohmann::json parseJsonSource(std::string_view content, const std::string& file);
 
 }  // namespace kalamo::pack
