@@ -1,8 +1,8 @@
 #include "server/json_body.h"
 
-#include <cmath>
-
+#include "data/whole_number.h"
 #include "server/api_error.h"
+#include "text/json_input.h"
 
 namespace kalamo::server {
 
@@ -17,9 +17,14 @@ ApiError wrongField(const char* key) {
 }  // namespace
 
 json parseJsonBody(std::string_view body) {
-  json value = json::parse(body, nullptr, false);
-  if (value.is_discarded() || !value.is_object())
-    throw badRequest("O corpo do pedido não é um JSON válido.");
+  json value;
+  try {
+    // Each route caps its body before it gets here; the reader bounds the nesting.
+    value = text::parseJsonInput(body, text::kCallJsonMaxBytes);
+  } catch (const text::JsonInputError&) {
+    value = nullptr;
+  }
+  if (!value.is_object()) throw badRequest("O corpo do pedido não é um JSON válido.");
   return value;
 }
 
@@ -39,13 +44,7 @@ std::optional<std::string> optionalText(const json& object, const char* key) {
 std::int64_t optionalCount(const json& object, const char* key, std::int64_t fallback) {
   const auto it = object.find(key);
   if (it == object.end()) return fallback;
-  if (it->is_number_unsigned() && it->get<std::uint64_t>() <= INT64_MAX)
-    return static_cast<std::int64_t>(it->get<std::uint64_t>());
-  if (it->is_number_integer() && it->get<std::int64_t>() >= 0) return it->get<std::int64_t>();
-  if (it->is_number_float()) {
-    const double d = it->get<double>();
-    if (d >= 0 && d < 9.0e15 && std::floor(d) == d) return static_cast<std::int64_t>(d);
-  }
+  if (const auto n = data::wholeNumber(*it, 0, INT64_MAX)) return *n;
   throw wrongField(key);
 }
 
