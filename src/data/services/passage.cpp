@@ -22,6 +22,7 @@
 #include "data/services/verse_text.h"
 #include "text/books.h"
 #include "text/reference.h"
+#include "text/spaces.h"
 
 namespace kalamo::data {
 
@@ -431,7 +432,7 @@ json selectionText(StudyData& data, const json& request) {
   std::string body;
   for (const int verse : verses) {
     const std::string whole = verseRangeText(*data.bible, *version, book, chapter, verse, verse);
-    const std::string verseText(text::detail::trimSpaces(whole));
+    const std::string verseText(text::trimSpaces(whole));
     if (!body.empty()) body += ' ';
     body += verses.size() == 1 ? verseText : std::to_string(verse) + " " + verseText;
   }
