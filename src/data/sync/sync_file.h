@@ -45,12 +45,14 @@ class SyncFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads and checks a whole document, given as JSON text or as an already parsed value. The first
-// fault raises SyncFileError: "O arquivo não é um JSON válido.", "Este arquivo não é uma
-// sincronização do Kalamo.", "Arquivo de uma versão mais nova do Kalamo. Atualize o app.",
-// "Campo “{key}” inválido." or, for the first invalid record, its kind's message followed by the
-// first 120 characters of the record's compact JSON ("Nota inválida no arquivo: {...").
-// One invalid record rejects the whole document. Unknown fields are dropped.
+// Reads and checks a whole document, given as JSON text (through text::parseJsonInput, at most
+// kSyncFileJsonMaxBytes) or as an already parsed value. The first fault raises SyncFileError:
+// "O arquivo não é um JSON válido." (with ": mais de 256 níveis aninhados." or ": mais de 128
+// MB." for text past a limit), "Este arquivo não é uma sincronização do Kalamo.", "Arquivo de
+// uma versão mais nova do Kalamo. Atualize o app.", "Campo “{key}” inválido." or, for the first
+// invalid record, its kind's message followed by the first 120 characters of the record's compact
+// JSON ("Nota inválida no arquivo: {..."). One invalid record rejects the whole document. Unknown
+// fields are dropped.
 SyncFile parseSyncFile(std::string_view text);
 inline SyncFile parseSyncFile(const std::string& text) {
   return parseSyncFile(std::string_view(text));
