@@ -11,6 +11,14 @@
 #include "text/unicode_text.h"
 
 namespace kalamo::text {
+
+std::string_view queryPrefix(std::string_view query) {
+  if (query.size() <= kMaxQueryBytes) return query;
+  std::size_t end = kMaxQueryBytes;
+  while (end > 0 && (static_cast<unsigned char>(query[end]) & 0xC0) == 0x80) --end;
+  return query.substr(0, end);
+}
+
 namespace detail {
 
 namespace {
@@ -38,13 +46,6 @@ std::vector<QueryToken> boundedTokens(std::vector<QueryToken> read) {
 }
 
 }  // namespace
-
-std::string_view queryPrefix(std::string_view query) {
-  if (query.size() <= kMaxQueryBytes) return query;
-  std::size_t end = kMaxQueryBytes;
-  while (end > 0 && (static_cast<unsigned char>(query[end]) & 0xC0) == 0x80) --end;
-  return query.substr(0, end);
-}
 
 std::vector<QueryToken> queryTokens(std::string_view query) {
   // Only the start of a long text is read (see kMaxQueryBytes), cut between two characters; its
