@@ -11,7 +11,7 @@
 #include <string>
 
 #include "api/core_test.h"
-#include "api/http_server.h"
+#include "api/http/http_server.h"
 #include "data/study_packs.h"
 #include "support/hostile_json.h"
 
