@@ -419,6 +419,7 @@ json passageReference(const json& request) {
 }
 
 json selectionText(StudyData& data, const json& request) {
+  if (data.empty()) return noPacksEnvelope(data);
   if (!hasBible(data)) return failureEnvelope("no-data", kNoBibleMessage);
   const std::vector<int> verses = selectedVerses(request);
   const int book = request.at("book").get<int>();
