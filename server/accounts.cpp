@@ -112,12 +112,13 @@ json Accounts::registerUser(const json& body) {
   const std::string id = randomHex(12);
   std::string token;
   transaction(*c, TxKind::Write, [&] {
-    if (!c->query("SELECT 1 FROM users WHERE email = $1", {email}).empty())
-      throw ApiError(409, "email-taken", "Já existe uma conta com este e-mail.");
-    c->query(
+    // The unique e-mail decides, so two registrations racing on one address (two server
+    // processes, one database) end with one account and one refusal, not a database error.
+    const auto created = c->query(
         "INSERT INTO users (id, email, name, role, password_hash, created_at) "
-        "VALUES ($1, $2, $3, 'user', $4, $5)",
+        "VALUES ($1, $2, $3, 'user', $4, $5) ON CONFLICT (email) DO NOTHING RETURNING id",
         {id, email, name ? Param(*name) : Param(nullptr), hash, clock_()});
+    if (created.empty()) throw ApiError(409, "email-taken", "Já existe uma conta com este e-mail.");
     token = startSession(*c, id, device);
   });
   return {{"token", token}, {"user", user(id)}};

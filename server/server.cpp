@@ -45,6 +45,8 @@ std::unique_ptr<httplib::Server> makeListener(const ServerOptions& o) {
 struct KalamoServer::Impl {
   Services services;
   std::unique_ptr<httplib::Server> http;
+  // The routes call back into the router for every request, so it lives as long as the server.
+  std::unique_ptr<Router> router;
   std::mutex logMutex;
 };
 
@@ -89,7 +91,8 @@ KalamoServer::KalamoServer(ServerOptions options) : impl_(std::make_unique<Impl>
   });
 
   static std::ostream none(nullptr);
-  Router router(http, s.options.log ? *s.options.log : none);
+  impl_->router = std::make_unique<Router>(http, s.options.log ? *s.options.log : none);
+  Router& router = *impl_->router;
   router.get("/healthz", [&s](Call& c) {
     s.db->acquire()->query("SELECT 1");
     c.json({{"ok", true}});

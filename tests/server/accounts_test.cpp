@@ -2,7 +2,10 @@
 // devices, password change, account deletion, idle sessions, administration and the login
 // throttle.
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "server/server_fixture.h"
 #include "server/sql.h"
@@ -113,6 +116,57 @@ TEST_P(AccountsTest, RegistrationAndLoginRefusals) {
     expectEnvelope(a.json("POST", "/v1/auth/login", {{"email", email}, {"password", "12345678"}}),
                    401);
   }
+}
+
+TEST_P(AccountsTest, RacingRegistrationsOfOneEmailMakeOneAccountAndRefuseTheRest) {
+  // Two server processes on one database, two sign-ups of one address at the same moment. On
+  // PostgreSQL the test holds back every insert into users until both sign-ups have looked for
+  // the address and found none, which is the moment a check-then-insert gets wrong.
+  const TestServer other(databaseUrl());
+  const Api apis[] = {api(), other.api()};
+  auto db = server::openDatabase(databaseUrl());
+  const bool postgres = db->engine() == server::Engine::Postgres;
+  auto gate = db->acquire();
+  if (postgres) {
+    gate->script("BEGIN");
+    gate->script("LOCK TABLE users IN SHARE ROW EXCLUSIVE MODE");
+  }
+  std::vector<Answer> answers(2);
+  {
+    std::vector<std::jthread> tries;
+    for (int i = 0; i < 2; ++i)
+      tries.emplace_back([&, i] {
+        answers[i] = apis[i].json("POST", "/v1/auth/register",
+                                  {{"email", "disputado@exemplo.com"}, {"password", "12345678"}});
+      });
+    if (postgres) {
+      auto watch = db->acquire();
+      for (int i = 0; i < 600; ++i) {
+        if (watch->scalar("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                          "AND query LIKE 'INSERT INTO users%'") == 2)
+          break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      gate->script("COMMIT");
+    }
+  }
+  int created = 0;
+  for (const Answer& a : answers) {
+    if (a.status == 200)
+      ++created;
+    else
+      expectEnvelope(a, 409, "email-taken");
+  }
+  EXPECT_EQ(created, 1);
+}
+
+TEST_P(AccountsTest, ADatabaseFaultAnswersTheEnvelopeAndTheServerKeepsServing) {
+  const Api a = api();
+  const auto [token, id] = a.signUp("ana@exemplo.com");
+  server::openDatabase(databaseUrl())->acquire()->script("DROP TABLE records");
+  expectEnvelope(a.json("POST", "/v1/sync", {{"since", 0}}, token), 500, "server");
+  EXPECT_EQ(a.call("GET", "/healthz").status, 200);
+  EXPECT_EQ(a.call("GET", "/v1/me", {}, token).status, 200);
 }
 
 TEST_P(AccountsTest, PasswordChangeKeepsTheCallingSessionAndEndsTheOthers) {
