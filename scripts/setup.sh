@@ -13,7 +13,7 @@ packages=(
   libgl-dev
   libsword-utils sword-text-web
   dbus gnome-keyring clang-format-14
-  postgresql libpq-dev libespeak-ng-dev espeak-ng-data
+  postgresql libpq-dev libespeak-ng-dev espeak-ng-data openssl
 )
 
 missing=()

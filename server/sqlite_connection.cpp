@@ -3,7 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "server/sql.h"
 
@@ -26,17 +28,19 @@ class SqliteConnection final : public Connection {
     script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
   }
   ~SqliteConnection() override {
-    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    for (auto& [sql, prepared] : statements_) sqlite3_finalize(prepared.stmt);
     sqlite3_close(db_);
   }
 
   Engine engine() const override { return Engine::Sqlite; }
 
   std::vector<Row> query(const std::string& sql, const Params& params) override {
-    sqlite3_stmt* stmt = prepare(sql);
+    const Prepared& prepared = prepare(sql);
+    sqlite3_stmt* stmt = prepared.stmt;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    for (std::size_t i = 0; i < params.size(); ++i) bind(stmt, i + 1, params[i]);
+    for (std::size_t i = 0; i < params.size() && i + 1 < prepared.index.size(); ++i)
+      if (const int index = prepared.index[i + 1]) bind(stmt, index, params[i]);
     std::vector<Row> rows;
     for (;;) {
       const int rc = sqlite3_step(stmt);
@@ -73,25 +77,39 @@ class SqliteConnection final : public Connection {
   }
 
  private:
+  // A prepared statement and, for each number N, the index SQLite gave "$N" (0: not used).
+  // "$N" is a named parameter to SQLite, numbered in order of appearance, and looking a name
+  // up is a linear search: done once here, not once per parameter of every call.
+  struct Prepared {
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<int> index;
+  };
+
   // Statements are kept per connection: the same few SQL texts run over and over.
-  sqlite3_stmt* prepare(const std::string& sql) {
+  const Prepared& prepare(const std::string& sql) {
     if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
         SQLITE_OK)
       throw SqlError(sqlite3_errmsg(db_));
     if (statements_.size() > 64) {
-      for (auto& [text, old] : statements_) sqlite3_finalize(old);
+      for (auto& [text, old] : statements_) sqlite3_finalize(old.stmt);
       statements_.clear();
     }
-    statements_.emplace(sql, stmt);
-    return stmt;
+    Prepared prepared{stmt, {}};
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+      const char* name = sqlite3_bind_parameter_name(stmt, i);
+      if (!name || name[0] != '$') continue;
+      const auto n = static_cast<std::size_t>(std::strtoul(name + 1, nullptr, 10));
+      if (n == 0) continue;
+      if (prepared.index.size() <= n) prepared.index.resize(n + 1, 0);
+      prepared.index[n] = i;
+    }
+    return statements_.emplace(sql, std::move(prepared)).first->second;
   }
 
-  // "$N" is a named parameter to SQLite; binding by its name keeps the numbering of the SQL.
-  void bind(sqlite3_stmt* stmt, std::size_t n, const Param& p) {
-    const int index = sqlite3_bind_parameter_index(stmt, ("$" + std::to_string(n)).c_str());
-    if (index == 0) return;
+  void bind(sqlite3_stmt* stmt, int index, const Param& p) {
     int rc = SQLITE_OK;
     if (std::holds_alternative<std::nullptr_t>(p)) {
       rc = sqlite3_bind_null(stmt, index);
@@ -107,7 +125,7 @@ class SqliteConnection final : public Connection {
   }
 
   sqlite3* db_ = nullptr;
-  std::map<std::string, sqlite3_stmt*> statements_;
+  std::map<std::string, Prepared> statements_;
 };
 
 }  // namespace

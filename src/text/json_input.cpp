@@ -6,6 +6,56 @@ namespace {
 
 struct TooDeep {};
 
+// nlohmann's own value builder, refusing to open more than kJsonMaxDepth arrays and objects one
+// inside another. (Its callback parser would do the same, but it walks the enclosing container at
+// the end of every object, which makes a list of 50,000 records quadratic.)
+template <class Json>
+class DepthLimitedBuilder {
+ public:
+  explicit DepthLimitedBuilder(Json& out) : dom_(out, true) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(typename Json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(typename Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(typename Json::number_float_t v, const typename Json::string_t& s) {
+    return dom_.number_float(v, s);
+  }
+  bool string(typename Json::string_t& v) { return dom_.string(v); }
+  bool binary(typename Json::binary_t& v) { return dom_.binary(v); }
+  bool key(typename Json::string_t& k) { return dom_.key(k); }
+  bool start_object(std::size_t n) {
+    enter();
+    return dom_.start_object(n);
+  }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) {
+    enter();
+    return dom_.start_array(n);
+  }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+    return dom_.parse_error(at, token, e);
+  }
+
+ private:
+  // Throwing stops the parse at once, before the rest of the text is read.
+  void enter() {
+    if (depth_ >= kJsonMaxDepth) throw TooDeep{};
+    ++depth_;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  int depth_ = 0;
+};
+
 std::string invalidMessage(std::size_t byte) {
   return byte ? "JSON inválido na posição " + std::to_string(byte) + "." : "JSON inválido.";
 }
@@ -23,17 +73,11 @@ Json parseJsonInput(std::string_view text, std::size_t maxBytes) {
   if (text.size() > maxBytes)
     throw JsonInputError(JsonInputError::Kind::TooLarge, 0,
                          "mais de " + std::to_string(maxBytes / kJsonMebibyte) + " MB");
-  // `depth` counts the arrays and objects already open around the one that starts; throwing
-  // stops the parse at once, before the rest of the text is read.
-  const typename Json::parser_callback_t limitDepth =
-      [](int depth, typename Json::parse_event_t event, Json&) {
-        if (depth >= kJsonMaxDepth && (event == Json::parse_event_t::object_start ||
-                                       event == Json::parse_event_t::array_start))
-          throw TooDeep{};
-        return true;
-      };
   try {
-    return Json::parse(text, limitDepth);
+    Json value;
+    DepthLimitedBuilder<Json> builder(value);
+    Json::sax_parse(text, &builder);
+    return value;
   } catch (const TooDeep&) {
     throw JsonInputError(JsonInputError::Kind::TooDeep, 0,
                          "mais de " + std::to_string(kJsonMaxDepth) + " níveis aninhados");
