@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: made by cpack, read by lintian, unpacked into a scratch
+# root and started from there offscreen on a fresh data folder; its menu entry and AppStream
+# metainfo validated by their own tools.
+#   package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  exit 1
+fi
+deb=$(ls "$work"/out/kalamo_*_amd64.deb)
+lintian --fail-on error "$deb"
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/app.kalamo.Kalamo.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/app.kalamo.Kalamo.metainfo.xml"
+for program in kalamo kalamo-desktop kalamo-pack kalamo-server; do
+  test -x "$root/usr/bin/$program" || { echo "missing /usr/bin/$program"; exit 1; }
+done
+"$root/usr/bin/kalamo-server" --help >/dev/null
+
+# Started from the installed path: the shipped packs beside the program are copied into the new
+# data folder and the passage opens.
+QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+  "$root/usr/bin/kalamo-desktop" --self-test --data-dir "$work/data" --expect-reference "Jo 3" "João 3"
+for pack in livre web; do
+  test -s "$work/data/packs/$pack.db" || { echo "shipped pack $pack not installed"; exit 1; }
+done
+echo "pacote ok: $(basename "$deb")"
