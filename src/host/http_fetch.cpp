@@ -1,0 +1,101 @@
+#include "host/http_fetch.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "host/pack_download.h"
+
+namespace kalamo::host {
+
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+// One GET; `sink` takes each piece of a 2xx body and returns false to stop.
+void get(const std::string& url, long timeoutMs,
+         const std::function<bool(CURL*, const char*, std::size_t)>& sink) {
+  if (!is_allowed_download_url(url))
+    throw std::runtime_error("refused address (https only, or http to the loopback host): " + url);
+  static std::once_flag ready;
+  std::call_once(ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  if (!curl) throw std::runtime_error("cannot start the HTTP client");
+  struct Context {
+    CURL* curl;
+    const std::function<bool(CURL*, const char*, std::size_t)>* sink;
+    bool refused = false;
+  } context{curl.get(), &sink};
+  char error[CURL_ERROR_SIZE] = {};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 120L);
+  if (timeoutMs > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(
+      c, CURLOPT_WRITEFUNCTION, +[](char* data, size_t, size_t size, void* self) -> size_t {
+        auto* ctx = static_cast<Context*>(self);
+        long status = 0;
+        curl_easy_getinfo(ctx->curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 300) return size;  // an error page: read away, reported below
+        if (!(*ctx->sink)(ctx->curl, data, size)) {
+          ctx->refused = true;
+          return CURL_WRITEFUNC_ERROR;
+        }
+        return size;
+      });
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &context);
+  const CURLcode rc = curl_easy_perform(c);
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 300)
+    throw std::runtime_error("HTTP status " + std::to_string(status) + " for " + url);
+  if (context.refused) throw std::runtime_error("the answer was refused while it arrived: " + url);
+  if (rc != CURLE_OK) throw std::runtime_error(error[0] ? error : curl_easy_strerror(rc));
+}
+
+}  // namespace
+
+std::string fetchText(const std::string& url, long timeoutMs, std::size_t maxBytes) {
+  std::string body;
+  get(url, timeoutMs, [&](CURL*, const char* data, std::size_t size) {
+    if (body.size() + size > maxBytes) return false;
+    body.append(data, size);
+    return true;
+  });
+  return body;
+}
+
+void fetchToFile(const std::string& url, const std::filesystem::path& file,
+                 const FetchProgress& progress) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), &std::fclose);
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+  bool first = true;
+  get(url, 0, [&](CURL* c, const char* data, std::size_t size) {
+    if (first) {
+      first = false;
+      curl_off_t length = -1;
+      curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      if (progress.started)
+        progress.started(length >= 0 ? std::optional<std::uint64_t>(length) : std::nullopt);
+    }
+    if (std::fwrite(data, 1, size, out.get()) != size) return false;
+    if (progress.piece) progress.piece(size);
+    return true;
+  });
+  if (std::fflush(out.get()) != 0) throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace kalamo::host
