@@ -33,6 +33,7 @@ MethodTable Core::buildMethods() {
   addTextMethods(table);
   addStudyMethods(table, study_, workers_);  // workers_ is only used once calls arrive
   addPrefMethods(table, study_, device_, events_);
+  addUpdaterMethods(table, options_.updates, workers_, events_);
   return table;
 }
 

@@ -10,6 +10,7 @@
 #include "api/dispatcher.h"
 #include "api/event_bus.h"
 #include "api/method_table.h"
+#include "api/methods/updater_methods.h"
 #include "api/study_workers.h"
 #include "data/study_service.h"
 #include "host/databases.h"
@@ -20,6 +21,8 @@ struct CoreOptions {
   // The data directory; none when it could not be resolved (device storage then stays in
   // memory and data methods report the resolution failure themselves).
   std::optional<std::filesystem::path> dataDir;
+  // The desktop program's self-update; none elsewhere, where updating is unavailable.
+  std::optional<Updates> updates = std::nullopt;
 };
 
 // The data directory in force, or none when it cannot be resolved.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/self_test.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
+#include "app/updates.h"
 
 int main(int argc, char** argv) {
   bool selfTest = false;
@@ -81,7 +83,19 @@ int main(int argc, char** argv) {
   }
 
   kalamo::app::runStartupHook(std::cerr);
-  kalamo::api::Core core({dataDir});
+  // After an update the new version starts from the launcher once this one has let go of the
+  // data folder.
+  auto restart = [&app, &instance](const std::filesystem::path& launcher) {
+    QMetaObject::invokeMethod(
+        &app,
+        [&instance, launcher] {
+          instance.reset();
+          QProcess::startDetached(QString::fromStdString(launcher.string()), {});
+          QApplication::quit();
+        },
+        Qt::QueuedConnection);
+  };
+  kalamo::api::Core core({dataDir, kalamo::app::desktopUpdates(restart)});
   kalamo::app::MainWindow window(core);
   if (instance)
     QObject::connect(&*instance, &kalamo::app::SingleInstance::requested, &window,

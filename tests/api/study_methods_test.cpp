@@ -80,6 +80,36 @@ TEST_F(StudyMethodsTest, UserDataRoundTripsThroughTheDispatcher) {
             "O esboço por IA precisa de um servidor e ainda não funciona no app local.");
 }
 
+TEST_F(StudyMethodsTest, TheReminderSaysTodaysPlanReadingOrTheVerseOfTheDay) {
+  testing::writeBiblePack(pack("ara"), "ara");
+  const json verse = ok("reminderContent", {"2025-01-01"});
+  EXPECT_EQ(verse["title"], "Hora de ler a Bíblia");
+  EXPECT_EQ(verse["body"].get<std::string>().rfind("Versículo do dia: ", 0), 0u) << verse;
+
+  ok("startPlan", {"mcheyne", "2025-01-01"});
+  const std::string plan = "Plano de hoje: M'Cheyne: Bíblia em um ano";
+  const struct {
+    const char* today;
+    json expected;
+  } days[] = {
+      {"2025-01-01", {{"title", plan}, {"body", "Dia 1: Gênesis 1, Mateus 1, Esdras 1, Atos 1"}}},
+      {"2025-01-02",
+       {{"title", plan},
+        {"body", "Dia 1: Gênesis 1, Mateus 1, Esdras 1, Atos 1 (1 dia em atraso)"}}},
+  };
+  for (const auto& d : days) EXPECT_EQ(ok("reminderContent", {d.today}), d.expected) << d.today;
+
+  // Today's reading done: no reminder; an earlier day missed: that day, with the delay.
+  ok("setPlanDay", {"mcheyne", 3, true, "2025-01-03"});
+  EXPECT_EQ(ok("reminderContent", {"2025-01-03"}),
+            (json{{"title", plan},
+                  {"body", "Dia 1: Gênesis 1, Mateus 1, Esdras 1, Atos 1 (2 dias em atraso)"}}));
+  ok("setPlanDay", {"mcheyne", 1, true, "2025-01-03"});
+  ok("setPlanDay", {"mcheyne", 2, true, "2025-01-03"});
+  EXPECT_TRUE(ok("reminderContent", {"2025-01-03"}).is_null());
+  EXPECT_EQ(error("reminderContent", {"3 de janeiro"}), "Data inválida: 3 de janeiro");
+}
+
 TEST_F(StudyMethodsTest, EmptyDataDirectoryAnswersFallbacksAndNamesThePacksFolder) {
   const std::string noPacks =
       "Nenhuma Bíblia instalada no app. Copie os pacotes (.db) para a "

@@ -18,6 +18,7 @@
 #include "data/services/packs.h"
 #include "data/services/plans.h"
 #include "data/services/prefs.h"
+#include "data/services/reminder.h"
 #include "host/pack_download.h"
 
 namespace kalamo::api {
@@ -70,6 +71,7 @@ void addPreferenceMethods(Registrar& def) {
 
 void addPlanMethods(Registrar& def) {
   def("getPlanProgress", data::getPlanProgress);
+  def("reminderContent", data::reminderContent, &A::text);
   def("startPlan", data::startPlan, &A::text, &A::text);
   def("stopPlan", data::stopPlan, &A::text);
   def("setPlanDay", data::setPlanDay, &A::text, &A::integer, &A::boolean, &A::text);
