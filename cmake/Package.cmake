@@ -69,3 +69,17 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kalamo.app")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher-espeak-ng, gnome-keyring")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
+
+# The per-user bundle (cmake --build BUILD --target user-bundle): the program's folder zipped,
+# for a first install with `kalamo-desktop --install-for-user` and for signed self-updates.
+set(kalamo_bundle_stage "${PROJECT_BINARY_DIR}/user-bundle")
+set(kalamo_bundle_zip "${PROJECT_BINARY_DIR}/kalamo-${PROJECT_VERSION}-linux-x86_64.zip")
+add_custom_target(
+  user-bundle
+  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${kalamo_bundle_stage}" "${kalamo_bundle_zip}"
+  COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${kalamo_bundle_stage}" "${CMAKE_COMMAND}" --install
+          "${PROJECT_BINARY_DIR}" --prefix /usr --strip
+  COMMAND "${CMAKE_COMMAND}" -E chdir "${kalamo_bundle_stage}/usr/${kalamo_lib}" "${CMAKE_COMMAND}"
+          -E tar cf "${kalamo_bundle_zip}" --format=zip .
+  COMMENT "Bundle for per-user installs: ${kalamo_bundle_zip}"
+  VERBATIM)

@@ -34,6 +34,7 @@ MethodTable Core::buildMethods() {
   addStudyMethods(table, study_, workers_);  // workers_ is only used once calls arrive
   addPrefMethods(table, study_, device_, events_);
   addUpdaterMethods(table, options_.updates, workers_, events_);
+  if (options_.platformMethods) options_.platformMethods(table);
   return table;
 }
 

@@ -4,6 +4,7 @@
 // may call. Front ends build one Core and talk to it only through dispatcher() and events().
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "api/device/device_store.h"
@@ -23,6 +24,8 @@ struct CoreOptions {
   std::optional<std::filesystem::path> dataDir;
   // The desktop program's self-update; none elsewhere, where updating is unavailable.
   std::optional<Updates> updates = std::nullopt;
+  // Methods only a front end can answer (the desktop program's notifications).
+  std::function<void(MethodTable&)> platformMethods = {};
 };
 
 // The data directory in force, or none when it cannot be resolved.

@@ -14,15 +14,21 @@
 #include "api/core.h"
 #include "app/app_scheme.h"
 #include "app/main_window.h"
+#include "app/notifications.h"
+#include "app/reminder_scheduler.h"
 #include "app/self_test.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/updates.h"
 
 int main(int argc, char** argv) {
-  bool selfTest = false;
-  for (int i = 1; i < argc; ++i) selfTest = selfTest || std::string_view(argv[i]) == "--self-test";
-  if (selfTest && !std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  bool selfTest = false, windowless = false;
+  for (int i = 1; i < argc; ++i) {
+    selfTest = selfTest || std::string_view(argv[i]) == "--self-test";
+    windowless = windowless || std::string_view(argv[i]) == "--install-for-user";
+  }
+  if ((selfTest || windowless) && !std::getenv("QT_QPA_PLATFORM"))
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // Chromium's sandbox refuses to run as root.
   if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 
@@ -53,7 +59,11 @@ int main(int argc, char** argv) {
   cli.addOption(selfTestOption);
   cli.addOption(screenshotOption);
   cli.addOption(expectOption);
+  QCommandLineOption installOption(
+      QStringLiteral("install-for-user"),
+      QStringLiteral("Instala esta cópia do Kalamo para o usuário, com atualização automática."));
   cli.addOption(dataDirOption);
+  cli.addOption(installOption);
   cli.addPositionalArgument(QStringLiteral("referência"),
                             QStringLiteral("Passagem a abrir, como \"Romanos 8\"."));
   cli.process(app);
@@ -67,6 +77,8 @@ int main(int argc, char** argv) {
     scratch.emplace();
     ::setenv("KALAMO_DATA_DIR", scratch->path().toLocal8Bit().constData(), 1);
   }
+
+  if (cli.isSet(installOption)) return kalamo::app::installForUser(std::cout);
 
   // One window per data folder: a later launch hands its reference to it and leaves.
   const auto dataDir = kalamo::api::dataDirectoryOrNone();
@@ -95,7 +107,8 @@ int main(int argc, char** argv) {
         },
         Qt::QueuedConnection);
   };
-  kalamo::api::Core core({dataDir, kalamo::app::desktopUpdates(restart)});
+  kalamo::api::Core core(
+      {dataDir, kalamo::app::desktopUpdates(restart), kalamo::app::addNotificationMethods});
   kalamo::app::MainWindow window(core);
   if (instance)
     QObject::connect(&*instance, &kalamo::app::SingleInstance::requested, &window,
@@ -109,5 +122,7 @@ int main(int argc, char** argv) {
         window, {cli.value(screenshotOption), cli.value(expectOption), !reference.isEmpty()});
   window.show();
   window.open();
+  kalamo::app::ReminderScheduler reminder(core);
+  reminder.start();
   return app.exec();
 }

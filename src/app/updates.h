@@ -6,11 +6,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 
 #include "api/methods/updater_methods.h"
 
 namespace kalamo::app {
 
 api::Updates desktopUpdates(std::function<void(const std::filesystem::path&)> restart);
+
+// `kalamo-desktop --install-for-user`, run from an unpacked bundle: copies the program's folder
+// into <data dir>/app as the current version, writes the launcher and the menu entry, and
+// reports on `out`. Returns the process exit code.
+int installForUser(std::ostream& out);
 
 }  // namespace kalamo::app

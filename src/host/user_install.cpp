@@ -95,6 +95,26 @@ void extract(const fs::path& bundle, const fs::path& into) {
   }
 }
 
+// Fills a temporary folder beside versions/<version> with `fill` and renames it into place; a
+// failure leaves nothing behind.
+template <class Fill>
+void stage(const fs::path& root, const fs::path& final, const std::string& version, Fill fill) {
+  const fs::path partial = root / "versions" / (".unpacking-" + version + "-" + randomSuffix());
+  fs::create_directories(partial);
+  try {
+    fill(partial);
+    if (!fs::exists(partial / "kalamo-desktop"))
+      throw std::runtime_error("the update archive has no kalamo-desktop");
+    std::error_code ec;
+    fs::remove_all(final, ec);  // a leftover of an earlier attempt, never the running version
+    fs::rename(partial, final);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove_all(partial, ec);
+    throw;
+  }
+}
+
 }  // namespace
 
 std::optional<UserInstall> UserInstall::ofRunningProgram() {
@@ -114,21 +134,13 @@ fs::path UserInstall::versionDir(const std::string& version) const {
 }
 
 void UserInstall::unpack(const fs::path& bundle, const std::string& version) const {
-  const fs::path final = versionDir(version);
-  const fs::path partial = root_ / "versions" / (".unpacking-" + version + "-" + randomSuffix());
-  fs::create_directories(partial);
-  try {
-    extract(bundle, partial);
-    if (!fs::exists(partial / "kalamo-desktop"))
-      throw std::runtime_error("the update archive has no kalamo-desktop");
-    std::error_code ec;
-    fs::remove_all(final, ec);  // a leftover of an earlier attempt, never the running version
-    fs::rename(partial, final);
-  } catch (...) {
-    std::error_code ec;
-    fs::remove_all(partial, ec);
-    throw;
-  }
+  stage(root_, versionDir(version), version, [&](const fs::path& into) { extract(bundle, into); });
+}
+
+void UserInstall::adopt(const fs::path& folder, const std::string& version) const {
+  stage(root_, versionDir(version), version, [&](const fs::path& into) {
+    fs::copy(folder, into, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  });
 }
 
 void UserInstall::switchTo(const std::string& version) const {

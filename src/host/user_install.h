@@ -27,6 +27,10 @@ class UserInstall {
   // an entry that would land outside the folder (absolute, "..", a link).
   void unpack(const std::filesystem::path& bundle, const std::string& version) const;
 
+  // Copies an unpacked bundle folder (the one a first install runs from) into
+  // versions/<version>, through a temporary folder renamed at the end.
+  void adopt(const std::filesystem::path& folder, const std::string& version) const;
+
   // Makes versions/<version> current in one rename, writing the launcher when it is missing.
   void switchTo(const std::string& version) const;
 

@@ -31,4 +31,15 @@ QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
 for pack in livre web; do
   test -s "$work/data/packs/$pack.db" || { echo "shipped pack $pack not installed"; exit 1; }
 done
+
+# The same program installed for one user, as the per-user bundle does: a versioned folder, a
+# stable launcher that starts it, and a menu entry pointing at the launcher.
+XDG_DATA_HOME="$work/xdg" "$root/usr/lib/kalamo/kalamo-desktop" --install-for-user \
+  --data-dir "$work/user"
+launcher="$work/user/app/kalamo-desktop"
+test -x "$launcher" || { echo "no launcher at $launcher"; exit 1; }
+grep -q "Exec=\"$launcher\"" "$work/xdg/applications/app.kalamo.Kalamo.desktop"
+desktop-file-validate "$work/xdg/applications/app.kalamo.Kalamo.desktop"
+QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+  "$launcher" --self-test --data-dir "$work/user" --expect-reference "Sl 23" "Salmos 23"
 echo "pacote ok: $(basename "$deb")"
