@@ -1,6 +1,7 @@
 // Every method the page calls on the core, with its arguments and its result. The page calls
 // them through `call`, never by a loose name; a new method is added to this table first.
 import type { ParsedReference } from '../shell/paletteItems';
+import type { LinkMeaning } from '../editor/dialect';
 import type { AskResult } from '../search/ask';
 import type {
   LanguageGroup,
@@ -69,6 +70,7 @@ export interface Methods {
   'text.groupByLanguage': { args: [VersionDescriptor[]]; result: LanguageGroup[] };
   'text.segmentByMarks': { args: [{ text: string; marks: TextMark[] }[]]; result: MarkedSegment[][] };
   'text.splitSnippets': { args: [snippets: string[]]; result: SnippetSegment[][] };
+  'text.parseLinkTargets': { args: [insides: string[]]; result: (LinkMeaning | null)[] };
   'text.parseReference': { args: [text: string]; result: ParsedReference | null };
   'device.set': { args: [key: string, value: string]; result: null };
   'device.remove': { args: [key: string]; result: null };
