@@ -214,6 +214,17 @@ export function insertEmbeds(text: string, start: number, end: number, reference
   );
 }
 
+// Toggled verses of the "Inserir versículos" dialog as runs of consecutive numbers.
+export function verseRuns(verses: number[]): number[][] {
+  const runs: number[][] = [];
+  for (const v of [...verses].sort((a, b) => a - b)) {
+    const last = runs[runs.length - 1];
+    if (last && last[last.length - 1] === v - 1) last.push(v);
+    else runs.push([v]);
+  }
+  return runs;
+}
+
 // The caption an attached file gets: its name without the extension, brackets and line breaks
 // made spaces, trimmed, at most 200 characters.
 export function attachmentCaption(name: string): string {
