@@ -1,6 +1,6 @@
 // A page built only for the browser tests and the screenshots: the note editor with the body it
 // renders below it, over the real core in browser mode. Not part of the product.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 
 import { connectBridge } from '../../src/bridge/bridge';
@@ -23,8 +23,10 @@ window.opened = [];
 
 function EditorPage() {
   const [body, setBody] = useState(params.get('body') ?? '');
-  window.noteValue = () => body;
-  window.setNoteBody = setBody;
+  useEffect(() => {
+    window.noteValue = () => body;
+    window.setNoteBody = setBody;
+  }, [body]);
   const open = (what: string) => window.opened.push(what);
   return (
     <main style={{ maxWidth: 900, margin: '0 auto', padding: 16, display: 'grid', gap: 16 }}>
