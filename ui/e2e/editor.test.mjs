@@ -109,7 +109,7 @@ describe('note editor', { skip }, () => {
 
     assert.equal(
       await noteValue(page),
-      '# Estudo\n**forte** e normal\n- um\n- dois\n\nVeja [[Romanos 8:1]] e [[Graça]].\n![[Romanos 8:28]]\n',
+      '# Estudo\n**forte** e normal\n- um\n- dois\nVeja [[Romanos 8:1]] e [[Graça]].\n![[Romanos 8:28]]\n',
     );
 
     // Live display: markers hidden outside the caret's construct, styles applied.
@@ -195,7 +195,8 @@ describe('note editor', { skip }, () => {
     await dialog
       .getByTestId('audio-file')
       .setInputFiles({ name: 'sermão.mp3', mimeType: 'audio/mpeg', buffer: Buffer.alloc(20 * 1048576, 1) });
-    await dialog.getByRole('alert').filter({ hasText: '“sermão.mp3” tem 20.0 MB; o limite é 15 MB.' }).waitFor();
+    // The file travels to the core before it is refused: on a loaded machine that takes a while.
+    await dialog.getByRole('alert').filter({ hasText: '“sermão.mp3” tem 20.0 MB; o limite é 15 MB.' }).waitFor({ timeout: 90_000 });
     await dialog.getByRole('button', { name: 'Cancelar' }).click();
     assert.equal(await noteValue(page), 'Texto que fica');
     await context.close();

@@ -13,6 +13,7 @@ const root = path.resolve(here, '../..');
 export default defineConfig({
   root: here,
   base: '/',
+  publicDir: path.join(root, 'public'),
   logLevel: 'warn',
   plugins: [fontsPlugin(root), pagePlugin(root)],
   build: {
