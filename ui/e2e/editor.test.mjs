@@ -3,18 +3,16 @@
 // recording from Chromium's fake microphone) and the bad inputs that must not lose the note.
 // The components are mounted on a page built only for these tests (e2e/editor/).
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
+import { buildEditorPage } from './editor/build.mjs';
 import { contentPacks, dataDirWithPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
 
 const skip = !serves('attachFile') ? 'this build has no attachFile' : contentPacks() ? false : 'no content folder or pack builder';
 const packs = skip ? null : contentPacks();
-const ui = path.resolve(import.meta.dirname, '..');
 
 let server;
 let browser;
@@ -22,13 +20,7 @@ let dataDir;
 let pageDir;
 before(async () => {
   if (!packs) return;
-  pageDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-editor-page-'));
-  const built = spawnSync('npx', ['vite', 'build', '--config', 'e2e/editor/vite.config.ts'], {
-    cwd: ui,
-    env: { ...process.env, KALAMO_EDITOR_PAGE_OUT: pageDir },
-    encoding: 'utf8',
-  });
-  if (built.status !== 0) throw new Error(`editor page: ${built.stderr}`);
+  pageDir = buildEditorPage();
   dataDir = dataDirWithPacks(packs);
   server = await startServer({ dataDir, assets: pageDir });
   browser = await launchBrowser({ args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'] });

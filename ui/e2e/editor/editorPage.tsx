@@ -1,5 +1,6 @@
 // A page built only for the browser tests and the screenshots: the note editor with the body it
 // renders below it, over the real core in browser mode. Not part of the product.
+import { EditorView } from '@codemirror/view';
 import { useEffect, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 
@@ -14,12 +15,21 @@ declare global {
     opened: string[];
     noteValue: () => string;
     setNoteBody: (body: string) => void;
+    keystroke: (at: number) => number;
   }
 }
 
 const params = new URLSearchParams(window.location.search);
 if (params.get('theme')) document.documentElement.dataset.theme = params.get('theme')!;
 window.opened = [];
+// One typed character at `at`, as the benchmark times it: the milliseconds the editor takes to
+// apply it, decorate the lines in view and update its DOM (all synchronous in CodeMirror).
+window.keystroke = (at) => {
+  const view = EditorView.findFromDOM(document.querySelector('.cm-editor') as HTMLElement)!;
+  const start = performance.now();
+  view.dispatch({ changes: { from: at, insert: 'a' }, selection: { anchor: at + 1 }, scrollIntoView: true, userEvent: 'input.type' });
+  return performance.now() - start;
+};
 
 function EditorPage() {
   const [body, setBody] = useState(params.get('body') ?? '');
@@ -40,15 +50,17 @@ function EditorPage() {
         version="livre"
         autoFocus
       />
-      <section className="rendered" aria-label="Nota salva">
-        <NoteBody
-          body={body}
-          version="livre"
-          onOpenPassage={(r) => open(`passage:${r}`)}
-          onOpenTopic={(t) => open(`topic:${t}`)}
-          onDetach={setBody}
-        />
-      </section>
+      {!params.has('bench') && (
+        <section className="rendered" aria-label="Nota salva">
+          <NoteBody
+            body={body}
+            version="livre"
+            onOpenPassage={(r) => open(`passage:${r}`)}
+            onOpenTopic={(t) => open(`topic:${t}`)}
+            onDetach={setBody}
+          />
+        </section>
+      )}
     </main>
   );
 }
