@@ -192,7 +192,10 @@ export function NoteEditor(props: NoteEditorProps) {
     for (const a of attached) run((t, s, e) => insertAttachment(t, s, e, a.id, a.name));
   };
 
-  const keepFocus = (e: React.MouseEvent) => e.preventDefault();
+  // Toolbar buttons leave the focus (and the selection) in the text; the font picker still opens.
+  const keepFocus = (e: React.MouseEvent) => {
+    if (!(e.target instanceof HTMLSelectElement)) e.preventDefault();
+  };
 
   return (
     <div className="note-editor">
@@ -227,13 +230,13 @@ export function NoteEditor(props: NoteEditorProps) {
         <span className="tool-gap" />
         <button
           type="button"
-          className="tool"
+          className="tool tool-link"
           aria-label="Link (Ctrl+K)"
           title="Link (Ctrl+K)"
           disabled={preview}
           onClick={() => openDialog('link')}
         >
-          🔗
+          Link
         </button>
         <select
           className="tool-font"
