@@ -3,6 +3,7 @@
 // recording from Chromium's fake microphone) and the bad inputs that must not lose the note.
 // The components are mounted on a page built only for these tests (e2e/editor/).
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -31,8 +32,8 @@ after(async () => {
   for (const dir of [dataDir, pageDir]) if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
-// A PNG of w x h pixels in one colour.
-function png(w, h) {
+// A PNG of w x h pixels, in one colour or (noisy) in random ones that do not compress.
+function png(w, h, noisy = false) {
   const crcTable = Array.from({ length: 256 }, (_, n) => {
     let c = n;
     for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -55,8 +56,8 @@ function png(w, h) {
   header.writeUInt32BE(w, 0);
   header.writeUInt32BE(h, 4);
   header.set([8, 2, 0, 0, 0], 8);
-  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(w * 3, Buffer.from([200, 120, 40]))]);
-  const pixels = zlib.deflateSync(Buffer.concat(Array.from({ length: h }, () => row)));
+  const row = () => Buffer.concat([Buffer.from([0]), noisy ? crypto.randomBytes(w * 3) : Buffer.alloc(w * 3, Buffer.from([200, 120, 40]))]);
+  const pixels = zlib.deflateSync(Buffer.concat(Array.from({ length: h }, row)), { level: 1 });
   return Buffer.concat([
     Buffer.from('89504e470d0a1a0a', 'hex'),
     chunk('IHDR', header),
@@ -150,6 +151,16 @@ describe('note editor', { skip }, () => {
     assert.match(await noteValue(page), /^Culto de domingo\n!\[Foto do culto\]\(anexo:[a-z0-9]{16}\)\n$/);
     // The editor shows the caption as a chip and the picture below the line.
     await page.locator('.cm-attachment-preview img').waitFor();
+
+    // A large photo is made a JPEG of at most 2200 px on its longer side before it is attached.
+    const large = png(2600, 1700, true);
+    assert.ok(large.length > 1_500_000);
+    await page.getByTestId('image-files').setInputFiles({ name: 'Grande.png', mimeType: 'image/png', buffer: large });
+    await page.waitForFunction(() => document.querySelectorAll('section.rendered .note-image img').length === 2, null, { timeout: 60_000 });
+    const jpeg = (await server.call('getAttachments')).value.find((r) => r.name === 'Grande.jpg');
+    assert.equal(jpeg.mime, 'image/jpeg');
+    assert.ok(jpeg.size < large.length);
+    await page.waitForFunction(() => document.querySelectorAll('section.rendered .note-image img')[1].naturalWidth === 2200);
 
     await page.getByRole('button', { name: 'Inserir áudio' }).click();
     const dialog = page.getByRole('dialog', { name: 'Inserir áudio' });

@@ -6,6 +6,7 @@ import { createRoot } from 'react-dom/client';
 
 import { connectBridge } from '../../src/bridge/bridge';
 import { NoteBody, NoteEditor } from '../../src/editor';
+import { buildDecorations } from '../../src/editor/liveDisplay';
 import '../../src/styles/app.css';
 import '../../src/styles/reader.css';
 import '../../src/styles/editor.css';
@@ -15,7 +16,7 @@ declare global {
     opened: string[];
     noteValue: () => string;
     setNoteBody: (body: string) => void;
-    keystroke: (at: number) => number;
+    keystroke: (at: number) => { keystroke: number; decorations: number };
   }
 }
 
@@ -23,12 +24,16 @@ const params = new URLSearchParams(window.location.search);
 if (params.get('theme')) document.documentElement.dataset.theme = params.get('theme')!;
 window.opened = [];
 // One typed character at `at`, as the benchmark times it: the milliseconds the editor takes to
-// apply it, decorate the lines in view and update its DOM (all synchronous in CodeMirror).
+// apply it, decorate the lines in view and update its DOM (all synchronous in CodeMirror), and
+// the share of that spent building the live display's decorations.
 window.keystroke = (at) => {
   const view = EditorView.findFromDOM(document.querySelector('.cm-editor') as HTMLElement)!;
   const start = performance.now();
   view.dispatch({ changes: { from: at, insert: 'a' }, selection: { anchor: at + 1 }, scrollIntoView: true, userEvent: 'input.type' });
-  return performance.now() - start;
+  const keystroke = performance.now() - start;
+  const again = performance.now();
+  buildDecorations(view, () => () => undefined);
+  return { keystroke, decorations: performance.now() - again };
 };
 
 function EditorPage() {
