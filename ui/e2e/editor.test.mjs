@@ -6,10 +6,10 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
 import { buildEditorPage } from './editor/build.mjs';
+import { png } from './editor/png.mjs';
 import { contentPacks, dataDirWithPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
 
 const skip = !serves('attachFile') ? 'this build has no attachFile' : contentPacks() ? false : 'no content folder or pack builder';
@@ -32,39 +32,9 @@ after(async () => {
   for (const dir of [dataDir, pageDir]) if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
-// A PNG of w x h pixels, in one colour or (noisy) in random ones that do not compress.
-function png(w, h, noisy = false) {
-  const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-  const crc = (buf) => {
-    let c = 0xffffffff;
-    for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
-    return (c ^ 0xffffffff) >>> 0;
-  };
-  const chunk = (type, data) => {
-    const out = Buffer.alloc(12 + data.length);
-    out.writeUInt32BE(data.length, 0);
-    out.write(type, 4, 'ascii');
-    data.copy(out, 8);
-    out.writeUInt32BE(crc(out.subarray(4, 8 + data.length)), 8 + data.length);
-    return out;
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(w, 0);
-  header.writeUInt32BE(h, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const row = () => Buffer.concat([Buffer.from([0]), noisy ? crypto.randomBytes(w * 3) : Buffer.alloc(w * 3, Buffer.from([200, 120, 40]))]);
-  const pixels = zlib.deflateSync(Buffer.concat(Array.from({ length: h }, row)), { level: 1 });
-  return Buffer.concat([
-    Buffer.from('89504e470d0a1a0a', 'hex'),
-    chunk('IHDR', header),
-    chunk('IDAT', pixels),
-    chunk('IEND', Buffer.alloc(0)),
-  ]);
-}
+// One colour, or random colours that do not compress.
+const plainPng = (w, h) => png(w, h, () => Buffer.alloc(w * 3, Buffer.from([200, 120, 40])));
+const noisyPng = (w, h) => png(w, h, () => crypto.randomBytes(w * 3));
 
 async function editorPage(options = {}) {
   const opened = await openPage(browser, options);
@@ -143,7 +113,7 @@ describe('note editor', { skip }, () => {
     const { page, context, problems } = await editorPage();
     await editor(page).click();
     await page.keyboard.type('Culto de domingo');
-    await page.getByTestId('image-files').setInputFiles({ name: 'Foto do culto.png', mimeType: 'image/png', buffer: png(64, 48) });
+    await page.getByTestId('image-files').setInputFiles({ name: 'Foto do culto.png', mimeType: 'image/png', buffer: plainPng(64, 48) });
     const image = rendered(page).locator('.note-image img');
     await image.waitFor();
     await page.waitForFunction(() => document.querySelector('section.rendered .note-image img')?.naturalWidth === 64);
@@ -153,7 +123,7 @@ describe('note editor', { skip }, () => {
     await page.locator('.cm-attachment-preview img').waitFor();
 
     // A large photo is made a JPEG of at most 2200 px on its longer side before it is attached.
-    const large = png(2600, 1700, true);
+    const large = noisyPng(2600, 1700);
     assert.ok(large.length > 1_500_000);
     await page.getByTestId('image-files').setInputFiles({ name: 'Grande.png', mimeType: 'image/png', buffer: large });
     await page.waitForFunction(() => document.querySelectorAll('section.rendered .note-image img').length === 2, null, { timeout: 60_000 });

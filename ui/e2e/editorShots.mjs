@@ -5,9 +5,9 @@
 //                                           KALAMO_CONTENT_DIR as for the e2e suite)
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 
 import { buildEditorPage } from './editor/build.mjs';
+import { png } from './editor/png.mjs';
 import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
 
 const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
@@ -18,43 +18,13 @@ const pageDir = buildEditorPage();
 const server = await startServer({ dataDir, assets: pageDir });
 const browser = await launchBrowser();
 
-// A 240 x 160 picture: a warm gradient, drawn as raw RGB rows.
-function picture() {
-  const w = 240;
-  const h = 160;
-  const rows = [];
-  for (let y = 0; y < h; y++) {
-    const row = Buffer.alloc(1 + w * 3);
-    for (let x = 0; x < w; x++) row.set([180 + (x % 60), 90 + Math.floor(y / 2), 40 + Math.floor(x / 4)], 1 + x * 3);
-    rows.push(row);
-  }
-  const crc = (buf) => {
-    let c = 0xffffffff;
-    for (const b of buf) {
-      c ^= b;
-      for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    }
-    return (c ^ 0xffffffff) >>> 0;
-  };
-  const chunk = (type, data) => {
-    const out = Buffer.alloc(12 + data.length);
-    out.writeUInt32BE(data.length, 0);
-    out.write(type, 4, 'ascii');
-    data.copy(out, 8);
-    out.writeUInt32BE(crc(out.subarray(4, 8 + data.length)), 8 + data.length);
-    return out;
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(w, 0);
-  header.writeUInt32BE(h, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([
-    Buffer.from('89504e470d0a1a0a', 'hex'),
-    chunk('IHDR', header),
-    chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))),
-    chunk('IEND', Buffer.alloc(0)),
-  ]);
-}
+// A 240 x 160 picture: a warm gradient.
+const picture = () =>
+  png(240, 160, (y) => {
+    const row = Buffer.alloc(240 * 3);
+    for (let x = 0; x < 240; x++) row.set([180 + (x % 60), 90 + Math.floor(y / 2), 40 + Math.floor(x / 4)], x * 3);
+    return row;
+  });
 
 try {
   const attached = await server.call('attachFile', { name: 'Pôr do sol.png', mime: 'image/png', data: picture().toString('base64') });

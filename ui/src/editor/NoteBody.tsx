@@ -24,6 +24,7 @@ interface Actions {
   openTopic: (topic: string) => void;
 }
 
+const TAGS = { bold: 'strong', italic: 'em', underline: 'u', strike: 's', mark: 'mark' } as const;
 const FACES = { serif: 'note-font-serif', sans: 'note-font-sans', mono: 'note-font-mono', hand: 'note-font-hand' };
 
 // "livro:<id>/<seq>" opens the books page there; a malformed one opens the books page.
@@ -42,35 +43,17 @@ function Runs({ runs, actions }: { runs: Inline[]; actions: Actions }): ReactNod
       case 'code':
         return <code key={i}>{run.text}</code>;
       case 'bold':
-        return (
-          <strong key={i}>
-            <Runs runs={run.children} actions={actions} />
-          </strong>
-        );
       case 'italic':
-        return (
-          <em key={i}>
-            <Runs runs={run.children} actions={actions} />
-          </em>
-        );
       case 'underline':
-        return (
-          <u key={i}>
-            <Runs runs={run.children} actions={actions} />
-          </u>
-        );
       case 'strike':
+      case 'mark': {
+        const Tag = TAGS[run.type];
         return (
-          <s key={i}>
+          <Tag key={i}>
             <Runs runs={run.children} actions={actions} />
-          </s>
+          </Tag>
         );
-      case 'mark':
-        return (
-          <mark key={i}>
-            <Runs runs={run.children} actions={actions} />
-          </mark>
-        );
+      }
       case 'font':
         return (
           <span key={i} className={FACES[run.face]}>
