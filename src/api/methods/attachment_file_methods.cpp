@@ -54,9 +54,11 @@ data::FileToAttach readFile(const ArgReader& a) {
   const std::string encoded = text("data");
   const auto duration = file.find("durationMs");
   if (duration != file.end() && !duration->is_null()) {
-    if (!duration->is_number())
-      throw ArgumentError("O campo durationMs de attachFile deve ser um número.");
-    out.durationMs = static_cast<std::int64_t>(duration->get<double>());
+    // Milliseconds that fit in a whole number of JavaScript (a recording's elapsed time).
+    const double ms = duration->is_number() ? duration->get<double>() : -1;
+    if (!(ms >= 0 && ms <= 9e15))
+      throw ArgumentError("O campo durationMs de attachFile deve ser um número de milissegundos.");
+    out.durationMs = static_cast<std::int64_t>(ms);
   }
   if (encoded.size() > kLargestEncodedFile) {
     // The size the file would have, for the message; the bytes are never decoded.
