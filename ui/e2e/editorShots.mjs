@@ -60,6 +60,22 @@ try {
       await page.screenshot({ path: path.join(dir, `editor-${theme}-${layout}.png`), fullPage: true });
       await context.close();
     }
+  // The verses dialog and the search panel, wide.
+  for (const theme of ['light', 'dark']) {
+    const { page, context } = await openPage(browser, { width: 1280, height: 900, colorScheme: theme });
+    await page.goto(server.at(`theme=${theme}`));
+    await page.locator('.cm-content').waitFor();
+    await page.evaluate((b) => window.setNoteBody(b), 'Notas sobre **Romanos 8**.');
+    await page.getByRole('button', { name: 'Buscar na Bíblia e nas notas' }).click();
+    await page.getByLabel('Buscar palavras, versículos ou notas').fill('espírito de adoção');
+    await page.locator('.search-panel-item').first().waitFor();
+    await page.screenshot({ path: path.join(dir, `editor-search-${theme}.png`) });
+    await page.getByRole('button', { name: 'Inserir versículos' }).click();
+    await page.getByRole('dialog').getByRole('button', { name: '15', exact: true }).click();
+    await page.getByRole('dialog').getByRole('button', { name: '16', exact: true }).click();
+    await page.screenshot({ path: path.join(dir, `editor-verses-${theme}.png`) });
+    await context.close();
+  }
   console.log(`imagens em ${dir}`);
 } finally {
   await browser.close();
