@@ -171,6 +171,13 @@ export function AudioDialog(props: { onAttached: (record: AttachmentRecord) => v
     return () => clearInterval(timer);
   }, [recording]);
 
+  // The microphone is released if the editor goes away mid-recording.
+  const live = useRef<Recording | null>(null);
+  useEffect(() => {
+    live.current = recording;
+  }, [recording]);
+  useEffect(() => () => live.current?.stream.getTracks().forEach((t) => t.stop()), []);
+
   const start = async () => {
     setError(null);
     const type = recordingType();

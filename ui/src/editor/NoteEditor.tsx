@@ -4,7 +4,7 @@
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { EditorState } from '@codemirror/state';
 import { EditorView, keymap, placeholder as placeholderText } from '@codemirror/view';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { type Ref, useCallback, useEffect, useImperativeHandle, useRef, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 
 import { deviceStorage } from '../bridge/deviceStorage';
@@ -44,6 +44,15 @@ export interface NoteEditorProps {
   version?: string;
   onOpenPassage?: (reference: string) => void;
   onOpenTopic?: (topic: string) => void;
+  ref?: Ref<NoteEditorHandle>;
+}
+
+// What a screen can do with a mounted editor.
+export interface NoteEditorHandle {
+  value: () => string;
+  selection: () => { start: number; end: number };
+  setSelection: (start: number, end?: number) => void;
+  focus: () => void;
 }
 
 type Command = (text: string, start: number, end: number) => Edit;
@@ -102,7 +111,7 @@ function previewAttachment(id: string, into: HTMLElement) {
   return () => setTimeout(() => root.unmount());
 }
 
-export function NoteEditor(props: NoteEditorProps) {
+export function NoteEditor({ ref, ...props }: NoteEditorProps) {
   const host = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
   const onChange = useRef(props.onChange);
@@ -119,6 +128,25 @@ export function NoteEditor(props: NoteEditorProps) {
   useEffect(() => {
     onChange.current = props.onChange;
   }, [props.onChange]);
+
+  useImperativeHandle(
+    ref,
+    () => ({
+      value: () => view.current?.state.doc.toString() ?? '',
+      selection: () => {
+        const main = view.current?.state.selection.main;
+        return { start: main?.from ?? 0, end: main?.to ?? 0 };
+      },
+      setSelection: (start, end = start) => {
+        const v = view.current;
+        if (!v) return;
+        const clamp = (n: number) => Math.max(0, Math.min(v.state.doc.length, n));
+        v.dispatch({ selection: { anchor: clamp(start), head: clamp(end) }, scrollIntoView: true });
+      },
+      focus: () => view.current?.focus(),
+    }),
+    [],
+  );
 
   const run = useCallback((command: Command) => {
     if (view.current) apply(view.current, command);

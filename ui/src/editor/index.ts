@@ -2,4 +2,4 @@
 export { NoteBody } from './NoteBody';
 export type { NoteBodyProps } from './NoteBody';
 export { NoteEditor } from './NoteEditor';
-export type { NoteEditorProps } from './NoteEditor';
+export type { NoteEditorHandle, NoteEditorProps } from './NoteEditor';
