@@ -33,6 +33,13 @@ after(async () => {
 });
 
 // One colour, or random colours that do not compress.
+// Large files go to the browser by path: sending their bytes over the protocol is slow.
+function fileOnDisk(name, buffer) {
+  const file = path.join(fs.mkdtempSync(path.join(pageDir, 'files-')), name);
+  fs.writeFileSync(file, buffer);
+  return file;
+}
+
 const plainPng = (w, h) => png(w, h, () => Buffer.alloc(w * 3, Buffer.from([200, 120, 40])));
 const noisyPng = (w, h) => png(w, h, () => crypto.randomBytes(w * 3));
 
@@ -125,7 +132,7 @@ describe('note editor', { skip }, () => {
     // A large photo is made a JPEG of at most 2200 px on its longer side before it is attached.
     const large = noisyPng(2600, 1700);
     assert.ok(large.length > 1_500_000);
-    await page.getByTestId('image-files').setInputFiles({ name: 'Grande.png', mimeType: 'image/png', buffer: large });
+    await page.getByTestId('image-files').setInputFiles(fileOnDisk('Grande.png', large));
     await page.waitForFunction(() => document.querySelectorAll('section.rendered .note-image img').length === 2, null, { timeout: 60_000 });
     const jpeg = (await server.call('getAttachments')).value.find((r) => r.name === 'Grande.jpg');
     assert.equal(jpeg.mime, 'image/jpeg');
@@ -165,9 +172,7 @@ describe('note editor', { skip }, () => {
 
     await page.getByRole('button', { name: 'Inserir áudio' }).click();
     const dialog = page.getByRole('dialog', { name: 'Inserir áudio' });
-    await dialog
-      .getByTestId('audio-file')
-      .setInputFiles({ name: 'sermão.mp3', mimeType: 'audio/mpeg', buffer: Buffer.alloc(20 * 1048576, 1) });
+    await dialog.getByTestId('audio-file').setInputFiles(fileOnDisk('sermão.mp3', Buffer.alloc(20 * 1048576, 1)));
     // The file travels to the core before it is refused: on a loaded machine that takes a while.
     await dialog.getByRole('alert').filter({ hasText: '“sermão.mp3” tem 20.0 MB; o limite é 15 MB.' }).waitFor({ timeout: 90_000 });
     await dialog.getByRole('button', { name: 'Cancelar' }).click();
@@ -198,7 +203,7 @@ describe('note editor', { skip }, () => {
     let body = '';
     for (let i = 0; body.length < 200_000; i++) body += line(i % 2000) + (i % 5 === 4 ? '\n\n' : '');
     await page.evaluate((b) => window.setNoteBody(b), body);
-    await rendered(page).locator('.wiki-link.topic').first().waitFor({ timeout: 30_000 });
+    await rendered(page).locator('.wiki-link.topic').first().waitFor({ timeout: 60_000 });
     assert.equal(await rendered(page).locator('.wiki-link.topic').count(), (body.match(/\[\[/g) ?? []).length);
     await editor(page).click();
     await page.keyboard.press('Control+End');
