@@ -26,20 +26,21 @@ export function learnMeanings(insides: string[]): Promise<void> {
 }
 
 // A resolver for the body that changes identity once the meanings of its insides arrive, and
-// whether they all have.
+// whether the body can be shown: every inside known, or the core asked and failed to answer
+// (the unknown links then read as plain text rather than hiding the note).
 export function useLinkMeanings(body: string): { resolve: LinkResolver; ready: boolean } {
   const insides = useMemo(() => linkInsides(body), [body]);
-  const [generation, setGeneration] = useState(0);
-  const ready = insides.every((x) => known.has(x));
+  const [settled, setSettled] = useState<string[] | null>(null);
+  const ready = settled === insides || insides.every((x) => known.has(x));
   useEffect(() => {
     if (ready) return;
     let live = true;
-    void learnMeanings(insides).then(() => live && setGeneration((g) => g + 1));
+    void learnMeanings(insides).then(() => live && setSettled(insides));
     return () => {
       live = false;
     };
   }, [insides, ready]);
   // eslint-disable-next-line react-hooks/exhaustive-deps
-  const resolve = useMemo<LinkResolver>(() => (inside) => known.get(inside), [generation]);
+  const resolve = useMemo<LinkResolver>(() => (inside) => known.get(inside), [settled]);
   return { resolve, ready };
 }
