@@ -13,6 +13,7 @@
 #include "api/method_table.h"
 #include "api/methods/updater_methods.h"
 #include "api/study_workers.h"
+#include "data/attachments/blob_store.h"
 #include "data/study_service.h"
 #include "host/databases.h"
 
@@ -50,6 +51,7 @@ class Core {
   DeviceStore device_;
   host::Databases databases_;
   data::StudyService study_{databases_};
+  data::BlobStore blobs_;
   Dispatcher dispatcher_;  // its study thread drains before the rest goes away
   // Declared after the dispatcher so that it stops first: a download ending during shutdown
   // drops its continuation instead of posting to a study thread that is gone.

@@ -57,6 +57,17 @@ MainWindow::MainWindow(api::Core& core, QWidget* parent)
   channel_->registerObject(QStringLiteral("kalamo"), bridge_);
   page_->setWebChannel(channel_);
   setPage(page_);
+  // The page records voice notes; the microphone is granted to its own origin and to nothing
+  // else, and no other device feature is granted here.
+  connect(page_, &QWebEnginePage::featurePermissionRequested, this,
+          [this](const QUrl& origin, QWebEnginePage::Feature feature) {
+            const QUrl own(QString::fromLatin1(kPageUrl));
+            const bool ours = origin.scheme() == own.scheme() && origin.host() == own.host();
+            page_->setFeaturePermission(origin, feature,
+                                        ours && feature == QWebEnginePage::MediaAudioCapture
+                                            ? QWebEnginePage::PermissionGrantedByUser
+                                            : QWebEnginePage::PermissionDeniedByUser);
+          });
 
   QFile channelJs(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
   if (channelJs.open(QIODevice::ReadOnly))
