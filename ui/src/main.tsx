@@ -5,6 +5,7 @@ import { connectBridge, invoke } from './bridge/bridge';
 import { App } from './shell/App';
 import './styles/app.css';
 import './styles/reader.css';
+import './styles/notes.css';
 
 connectBridge();
 // The bridge from the developer console (and the desktop self-test).

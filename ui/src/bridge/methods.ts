@@ -12,6 +12,7 @@ import type {
   TextMark,
   VersionDescriptor,
 } from '../reader/types';
+import type { Note, NoteGraph, NoteInput, NoteLinkItem, SyncData, TopicResult } from '../notes/types';
 import { invoke } from './bridge';
 
 export interface PassageRequest {
@@ -54,6 +55,7 @@ type VerseAt = { book: number; chapter: number; verse: number };
 export interface Methods {
   getPassage: { args: [PassageRequest]; result: PassageResult };
   passageReference: { args: [VersesRequest]; result: ReferenceText };
+  passageReferences: { args: [VersesRequest[]]; result: ReferenceText[] };
   selectionText: {
     args: [VersesRequest & { version: string }];
     result: { ok: true; reference: string; text: string } | PassageFailure;
@@ -63,6 +65,13 @@ export interface Methods {
   clearMark: { args: [at: VerseAt, style: MarkStyle]; result: unknown };
   searchBible: { args: [{ query: string; version: string | null }]; result: SearchResult };
   ask: { args: [question: string, version: string | null]; result: AskResult };
+  createNote: { args: [NoteInput]; result: Note };
+  updateNote: { args: [id: string, patch: { body: string }]; result: Note };
+  deleteNote: { args: [id: string]; result: boolean };
+  exportSync: { args: []; result: SyncData };
+  getBacklinks: { args: [VerseAt]; result: NoteLinkItem[] };
+  getTopic: { args: [topic: string]; result: TopicResult };
+  getNoteGraph: { args: []; result: NoteGraph };
   getPrefs: { args: [keys: string[]]; result: Prefs };
   migratePrefs: { args: [local: Prefs]; result: Prefs };
   savePrefQuietly: { args: [key: string, value: string | null]; result: null };
