@@ -1,6 +1,6 @@
 // The "Notas" page: every note and sermon record, newest change first, with search and kind
 // filters. Only the rows in view are drawn, so long lists stay quick.
-import { useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { EmptyState, InlineError, Loading } from '../common/states';
@@ -21,37 +21,53 @@ const KIND_CHIPS: [KindFilter, string][] = [
 ];
 
 interface PageRow extends NoteRow {
-  reference: string;
   chapterRef: string;
 }
 
-// The live notes with their references, each written once by the core.
+// The live notes with their chapters' names, each written once by the core.
 async function loadRows(): Promise<PageRow[]> {
   const data = await call('exportSync');
-  const keys = new Map<string, number>();
-  const requests: ReturnType<typeof rangeRequest>[] = [];
-  const ask = (key: string, request: ReturnType<typeof rangeRequest>) => {
-    if (!keys.has(key)) {
-      keys.set(key, requests.length);
-      requests.push(request);
-    }
-    return key;
-  };
-  const live = data.notes.filter((n) => n.deletedAt === null);
-  const chapterKey = (n: Note) => ask(`${n.book}:${n.chapter}`, { book: n.book, chapter: n.chapter, verses: [] });
-  const rangeKey = (n: Note) =>
-    ask(`${n.book}:${n.chapter}:${n.verseStart}-${n.verseEnd}`, rangeRequest(n.book, n.chapter, n.verseStart, n.verseEnd));
-  for (const n of live) {
-    chapterKey(n);
-    rangeKey(n);
+  const chapters = new Map<string, number>();
+  const requests: { book: number; chapter: number }[] = [];
+  const chapterKey = (n: Note) => `${n.book}:${n.chapter}`;
+  for (const n of data.notes) {
+    if (n.deletedAt !== null || chapters.has(chapterKey(n))) continue;
+    chapters.set(chapterKey(n), requests.length);
+    requests.push({ book: n.book, chapter: n.chapter });
   }
   const refs = requests.length ? await call('passageReferences', requests) : [];
-  const ref = (key: string) => refs[keys.get(key)!];
-  return noteRows(data, (n) => ref(chapterKey(n)).title).map((r) => ({
-    ...r,
-    reference: ref(rangeKey(r.note)).title,
-    chapterRef: ref(chapterKey(r.note)).ref,
-  }));
+  const ref = (n: Note) => refs[chapters.get(chapterKey(n))!];
+  return noteRows(data, (n) => ref(n).title).map((r) => ({ ...r, chapterRef: ref(r.note).ref }));
+}
+
+const rangeKey = (n: Note) => `${n.book}:${n.chapter}:${n.verseStart}-${n.verseEnd}`;
+
+// The references of the rows in view, asked for as they come into view and kept.
+function useRangeReferences(rows: PageRow[]): Map<string, string> {
+  const [known, setKnown] = useState(() => new Map<string, string>());
+  useEffect(() => {
+    const missing = [...new Map(rows.filter((r) => !known.has(rangeKey(r.note))).map((r) => [rangeKey(r.note), r.note])).values()];
+    if (missing.length === 0) return;
+    let live = true;
+    call(
+      'passageReferences',
+      missing.map((n) => rangeRequest(n.book, n.chapter, n.verseStart, n.verseEnd)),
+    ).then(
+      (refs) => {
+        if (!live) return;
+        setKnown((before) => {
+          const next = new Map(before);
+          missing.forEach((n, i) => next.set(rangeKey(n), refs[i].title));
+          return next;
+        });
+      },
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [rows, known]);
+  return known;
 }
 
 export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void }) {
@@ -100,6 +116,8 @@ function NoteRows({ rows, onOpen }: { rows: PageRow[]; onOpen: (row: PageRow) =>
   const list = useRef<HTMLOListElement>(null);
   const [range, setRange] = useState({ first: 0, last: 0 });
   const count = rows.length;
+  const visible = useMemo(() => rows.slice(range.first, range.last), [rows, range]);
+  const references = useRangeReferences(visible);
   useLayoutEffect(() => {
     const update = () => {
       const top = list.current?.getBoundingClientRect().top ?? 0;
@@ -117,13 +135,13 @@ function NoteRows({ rows, onOpen }: { rows: PageRow[]; onOpen: (row: PageRow) =>
   }, [count]);
   return (
     <ol ref={list} className="note-rows" style={{ height: count * ROW_HEIGHT }} aria-rowcount={count}>
-      {rows.slice(range.first, range.last).map((r, i) => (
+      {visible.map((r, i) => (
         <li key={r.note.id} style={{ top: (range.first + i) * ROW_HEIGHT, height: ROW_HEIGHT }}>
           <button type="button" className="note-row" onClick={() => onOpen(r)}>
             <KindIcon kind={r.note.kind} />
             <span className="note-row-text">
               <span className="note-row-ref">
-                {r.reference} · {listDate(r.note.updatedAt)}
+                {references.get(rangeKey(r.note)) ?? r.chapterRef} · {listDate(r.note.updatedAt)}
               </span>
               <span className={r.preview ? 'note-row-preview' : 'note-row-preview empty'}>{r.preview || '(nota sem texto)'}</span>
               {r.ink > 0 && <span className="note-row-ink">{inkLine(r.ink)}</span>}
