@@ -185,6 +185,38 @@ describe('notes', { skip }, () => {
     await context.close();
   });
 
+  test('a long note is clipped with "Ver tudo"; the undo banner lasts 8 seconds; a failed save keeps the text', async () => {
+    const long = 'Parágrafo longo sobre a vida no Espírito. '.repeat(20);
+    const { id } = await rpc('createNote', { book: 45, chapter: 8, verseStart: 2, body: long });
+    await rpc('createNote', { book: 45, chapter: 8, verseStart: 9, body: 'Curta' });
+    const { page, context, problems } = await openPage(browser);
+    await page.clock.install();
+    await openRomans8(page);
+    const card = panel(page).locator(`article[data-note="${id}"]`);
+    await card.getByRole('button', { name: 'Ver tudo' }).click();
+    await card.getByRole('button', { name: 'Mostrar menos' }).waitFor();
+    assert.equal(await cards(page).filter({ hasText: 'Curta' }).getByRole('button', { name: 'Ver tudo' }).count(), 0);
+
+    await cards(page).filter({ hasText: 'Curta' }).getByRole('button', { name: 'Excluir nota' }).click();
+    const banner = panel(page).getByText('Nota excluída.');
+    await banner.waitFor();
+    await page.clock.fastForward(7900);
+    assert.equal(await banner.count(), 1);
+    await page.clock.fastForward(200);
+    await banner.waitFor({ state: 'detached' });
+
+    // The note went away elsewhere while it was being edited: the message shows, the text stays.
+    await card.getByRole('button', { name: 'Editar nota' }).click();
+    await card.getByLabel('Editar a nota').fill('Texto novo que não pode se perder');
+    await rpc('deleteNote', id);
+    await card.getByRole('button', { name: 'Salvar', exact: true }).click();
+    await card.getByRole('alert').waitFor();
+    assert.equal(await card.getByRole('alert').textContent(), `Anotação não encontrada: ${id}`);
+    assert.equal(await card.getByLabel('Editar a nota').inputValue(), 'Texto novo que não pode se perder');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('a sermon heard with a date and a source and no text', async () => {
     const { page, context, problems } = await openPage(browser);
     await openRomans8(page);
