@@ -1,5 +1,6 @@
 #include "api/core.h"
 
+#include "api/methods/attachment_file_methods.h"
 #include "api/methods/device_methods.h"
 #include "api/methods/pref_methods.h"
 #include "api/methods/study_methods.h"
@@ -25,7 +26,10 @@ std::optional<std::filesystem::path> dataDirectoryOrNone() {
 }
 
 Core::Core(CoreOptions options)
-    : options_(std::move(options)), device_(deviceFile(options_)), dispatcher_(buildMethods()) {}
+    : options_(std::move(options)),
+      device_(deviceFile(options_)),
+      blobs_(options_.dataDir ? data::blobStoreFolder(*options_.dataDir) : std::filesystem::path()),
+      dispatcher_(buildMethods()) {}
 
 MethodTable Core::buildMethods() {
   MethodTable table;
@@ -33,6 +37,7 @@ MethodTable Core::buildMethods() {
   addTextMethods(table);
   addStudyMethods(table, study_, workers_);  // workers_ is only used once calls arrive
   addPrefMethods(table, study_, device_, events_);
+  addAttachmentFileMethods(table, study_, blobs_);
   return table;
 }
 

@@ -11,6 +11,7 @@
 #include "api/event_bus.h"
 #include "api/method_table.h"
 #include "api/study_workers.h"
+#include "data/attachments/blob_store.h"
 #include "data/study_service.h"
 #include "host/databases.h"
 
@@ -44,6 +45,7 @@ class Core {
   DeviceStore device_;
   host::Databases databases_;
   data::StudyService study_{databases_};
+  data::BlobStore blobs_;
   Dispatcher dispatcher_;  // its study thread drains before the rest goes away
   // Declared after the dispatcher so that it stops first: a download ending during shutdown
   // drops its continuation instead of posting to a study thread that is gone.

@@ -57,7 +57,13 @@ TEST(TextMethods, ListFormsForTheReaderAndTheSearchBox) {
            {"lang":"grc","langName":"Grego bíblico (koiné)","items":[{"id":"tischendorf",
              "label":"Tischendorf","name":"T","lang":"grc","langName":"Grego bíblico (koiné)",
              "direction":"ltr"}]}])j"},
+      // The link targets of a note body: a passage, a topic, nothing, and a non-text inside.
+      {"text.parseLinkTargets", R"([["Romanos 8:1", "Graça|a graça", " |x", 7]])",
+       R"([{"kind":"passage","label":"Romanos 8:1","book":45,"chapter":8,"verseStart":1,
+            "verseEnd":1,"ref":"Romanos 8:1"},
+           {"kind":"topic","label":"a graça","topic":"Graça","key":"graca"},null,null])"},
       {"text.splitSnippets", R"(["não é lista"])", nullptr},
+      {"text.parseLinkTargets", R"(["Romanos 8"])", nullptr},
       {"text.segmentByMarks", R"([[{"marks":[]}]])", nullptr},
       {"text.segmentByMarks", R"([[{"text":"x","marks":[{"id":"a"}]}]])", nullptr},
       {"text.groupByLanguage", "[[1]]", nullptr},

@@ -8,10 +8,11 @@ import { chromium } from 'playwright-core';
 export const KALAMO = process.env.KALAMO_BIN ?? path.resolve(import.meta.dirname, '../../build/tools/kalamo/kalamo');
 export const CHROMIUM = process.env.KALAMO_CHROMIUM ?? '/usr/bin/chromium';
 
-export async function startServer({ dataDir } = {}) {
+export async function startServer({ dataDir, assets } = {}) {
   const dir = dataDir ?? fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-'));
   const args = ['--data-dir', dir, 'serve', '--port', '0'];
-  if (process.env.KALAMO_UI_DIST) args.push('--assets', process.env.KALAMO_UI_DIST);
+  const pageAssets = assets ?? process.env.KALAMO_UI_DIST;
+  if (pageAssets) args.push('--assets', pageAssets);
   const child = spawn(KALAMO, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let err = '';
   child.stderr.on('data', (d) => (err += d));
@@ -56,10 +57,11 @@ export async function startServer({ dataDir } = {}) {
   };
 }
 
-export async function launchBrowser() {
+export async function launchBrowser({ args = [] } = {}) {
   return chromium.launch({
     executablePath: CHROMIUM,
     args: [
+      ...args,
       '--no-sandbox',
       '--disable-gpu',
       '--disable-dev-shm-usage',

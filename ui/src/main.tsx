@@ -6,6 +6,7 @@ import { App } from './shell/App';
 import './styles/app.css';
 import './styles/reader.css';
 import './styles/notes.css';
+import './styles/editor.css';
 
 connectBridge();
 // The bridge from the developer console (and the desktop self-test).

@@ -16,6 +16,8 @@ const baseDirectives: [string, string[]][] = [
   ['style-src', ["'self'", "'unsafe-inline'"]],
   ['font-src', ["'self'", 'data:']],
   ['img-src', ["'self'", 'data:', 'blob:']],
+  // Attached recordings play from object URLs.
+  ['media-src', ["'self'", 'blob:']],
   [
     'connect-src',
     ["'self'", 'ipc:', 'http://ipc.localhost', 'http://127.0.0.1:17493', 'https:', 'http://localhost:*', 'http://127.0.0.1:*'],

@@ -7,6 +7,7 @@
 #include "data/packs/version_descriptor.h"
 #include "data/repos/text_mark.h"
 #include "data/segment_marks.h"
+#include "text/note_links.h"
 #include "text/reference.h"
 #include "text/snippet.h"
 
@@ -30,6 +31,20 @@ void addTextMethods(MethodTable& table) {
     return {{"ref", *ref},
             {"title", text::formatReference(*ref)},
             {"verse", ref->verseStart ? json(*ref->verseStart) : json()}};
+  });
+
+  // What each "[[X]]" of a note body means, for the page's reader of note bodies: the insides
+  // in, one link (or null when it means nothing) per inside out, in order.
+  table.add("text.parseLinkTargets", [](const json& args) -> json {
+    const ArgReader a(args, "text.parseLinkTargets");
+    const std::string lang = a.given(1) ? a.text(1) : "pt";
+    json out = json::array();
+    for (const json& inside : a.list(0)) {
+      const auto link = inside.is_string() ? text::parseLinkTarget(inside.get<std::string>(), lang)
+                                           : std::nullopt;
+      out.push_back(link ? json(*link) : json(nullptr));
+    }
+    return out;
   });
 
   table.add("text.splitSnippets", [](const json& args) -> json {

@@ -1,6 +1,8 @@
 // Every method the page calls on the core, with its arguments and its result. The page calls
 // them through `call`, never by a loose name; a new method is added to this table first.
 import type { ParsedReference } from '../shell/paletteItems';
+import type { AttachmentRecord, StoredBlob } from '../editor/attachments';
+import type { LinkMeaning } from '../editor/dialect';
 import type { AskResult } from '../search/ask';
 import type {
   LanguageGroup,
@@ -46,6 +48,27 @@ export interface SearchResult {
   notes: (SearchHit & { id: string })[];
 }
 
+export interface EbookHit {
+  ebook: string;
+  ebookTitle: string;
+  author: string;
+  seq: number;
+  title: string;
+  snippet: string;
+}
+
+export type EbookSearchResult = { ok: true; query: string; hits: EbookHit[] } | PassageFailure;
+
+export interface EbookSection {
+  seq: number;
+  title: string;
+  ebook: string;
+  ebookTitle: string;
+  blocks: { k: string; t: string }[]; // k: h heading, q quotation, v verse, else paragraph
+}
+
+export type EbookSectionResult = { ok: true; section: EbookSection } | PassageFailure;
+
 // A snippet cut into plain and highlighted stretches.
 export type SnippetSegment = { text: string; hit: boolean };
 
@@ -72,12 +95,21 @@ export interface Methods {
   getBacklinks: { args: [VerseAt]; result: NoteLinkItem[] };
   getTopic: { args: [topic: string]; result: TopicResult };
   getNoteGraph: { args: []; result: NoteGraph };
+  searchEbooks: { args: [query: string]; result: EbookSearchResult };
+  getEbookSection: { args: [ebook: string, seq: number]; result: EbookSectionResult };
+  getAttachments: { args: []; result: AttachmentRecord[] };
+  attachFile: {
+    args: [file: { name: string; mime: string; defaultMime?: string; data: string; durationMs?: number | null }];
+    result: AttachmentRecord;
+  };
+  'attachments.getBlob': { args: [id: string]; result: StoredBlob | null };
   getPrefs: { args: [keys: string[]]; result: Prefs };
   migratePrefs: { args: [local: Prefs]; result: Prefs };
   savePrefQuietly: { args: [key: string, value: string | null]; result: null };
   'text.groupByLanguage': { args: [VersionDescriptor[]]; result: LanguageGroup[] };
   'text.segmentByMarks': { args: [{ text: string; marks: TextMark[] }[]]; result: MarkedSegment[][] };
   'text.splitSnippets': { args: [snippets: string[]]; result: SnippetSegment[][] };
+  'text.parseLinkTargets': { args: [insides: string[]]; result: (LinkMeaning | null)[] };
   'text.parseReference': { args: [text: string]; result: ParsedReference | null };
   'device.set': { args: [key: string, value: string]; result: null };
   'device.remove': { args: [key: string]; result: null };

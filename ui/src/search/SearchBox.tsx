@@ -15,7 +15,7 @@ export interface ShownResult {
   noteSnippets: Segment[][];
 }
 
-async function runSearch(query: string, version: string | null): Promise<ShownResult> {
+export async function runSearch(query: string, version: string | null): Promise<ShownResult> {
   const result = await call('searchBible', { query, version });
   const snippets = [...result.verses, ...result.notes].map((h) => h.snippet);
   const split = snippets.length ? await call('text.splitSnippets', snippets) : [];
@@ -27,7 +27,7 @@ async function runSearch(query: string, version: string | null): Promise<ShownRe
   };
 }
 
-function Snippet({ segments }: { segments: Segment[] | undefined }) {
+export function Snippet({ segments }: { segments: Segment[] | undefined }) {
   return (
     <span className="search-snippet">
       {(segments ?? []).map((s, i) => (s.hit ? <mark key={i}>{s.text}</mark> : <span key={i}>{s.text}</span>))}
