@@ -82,8 +82,20 @@ async function writeEditDeleteUndo(page, open = () => openRomans8(page)) {
   assert.equal(await cards(page).count(), 1);
   const card = cards(page).first();
   assert.match(await card.locator('.note-card-head').textContent(), /Nota · v\.1/);
-  const text = await card.textContent();
-  for (const part of ['Espírito', 'livres da condenação', 'Romanos 8:1', 'Graça']) assert.ok(text.includes(part), `${part} in ${text}`);
+  await card.locator('.wiki-link.topic').waitFor();
+  assert.equal(await card.locator('strong').textContent(), 'Espírito');
+  assert.deepEqual(
+    await card.locator('.note-item').allTextContents(),
+    ['livres da condenação', 'guiados pelo Espírito'].map((t) => `•${t}`),
+  );
+  assert.equal(await card.locator('.wiki-link.passage').textContent(), 'Romanos 8:1');
+  assert.equal(await card.locator('.wiki-link.topic').textContent(), '#Graça');
+  // The topic link opens the topic dialog, which lists the note.
+  await card.locator('.wiki-link.topic').click();
+  const topic = page.getByRole('dialog', { name: 'Graça' });
+  await topic.getByText('1 nota cita este tema.').waitFor();
+  await page.keyboard.press('Escape');
+  await topic.waitFor({ state: 'detached' });
 
   await card.getByRole('button', { name: 'Editar nota' }).click();
   await card.getByLabel('Editar a nota').fill(`${BODY}\n\nEditada.`);
@@ -174,7 +186,7 @@ describe('notes', { skip }, () => {
     const topic = page.getByRole('dialog', { name: 'Graça' });
     await topic.getByText('1 nota cita este tema.').waitFor();
     assert.equal(await page.getByRole('dialog', { name: 'Mapa das notas' }).count(), 0);
-    assert.match(await topic.locator('.note-link').textContent(), /Vida no \*\*Espírito\*\*Romanos 8:1-4/);
+    assert.match(await topic.locator('.cited-note').textContent(), /Vida no \*\*Espírito\*\*Romanos 8:1-4/);
     await topic
       .getByRole('button', { name: 'Romanos 8:1 ×' })
       .or(topic.getByRole('button', { name: 'Romanos 8:1', exact: true }))
@@ -197,6 +209,8 @@ describe('notes', { skip }, () => {
     await card.getByRole('button', { name: 'Mostrar menos' }).waitFor();
     assert.equal(await cards(page).filter({ hasText: 'Curta' }).getByRole('button', { name: 'Ver tudo' }).count(), 0);
 
+    // The page's clock stands still from here on, so only the fast-forwards move it.
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
     await cards(page).filter({ hasText: 'Curta' }).getByRole('button', { name: 'Excluir nota' }).click();
     const banner = panel(page).getByText('Nota excluída.');
     await banner.waitFor();
@@ -212,7 +226,7 @@ describe('notes', { skip }, () => {
     await card.getByRole('button', { name: 'Salvar', exact: true }).click();
     await card.getByRole('alert').waitFor();
     assert.equal(await card.getByRole('alert').textContent(), `Anotação não encontrada: ${id}`);
-    assert.equal(await card.getByLabel('Editar a nota').inputValue(), 'Texto novo que não pode se perder');
+    assert.equal(await card.getByLabel('Editar a nota').textContent(), 'Texto novo que não pode se perder');
     assert.deepEqual(problems, []);
     await context.close();
   });

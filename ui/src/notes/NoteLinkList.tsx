@@ -3,12 +3,12 @@ import type { NoteLinkItem } from './types';
 
 export function NoteLinkList(props: { notes: NoteLinkItem[]; onOpen: (ref: string) => void }) {
   return (
-    <ul className="note-links">
+    <ul className="cited-notes">
       {props.notes.map((n) => (
         <li key={n.id}>
-          <button type="button" className="note-link" onClick={() => props.onOpen(n.ref)}>
-            <span className="note-link-title">{n.title}</span>
-            <span className="note-link-ref">{n.ref}</span>
+          <button type="button" className="cited-note" onClick={() => props.onOpen(n.ref)}>
+            <span className="cited-note-title">{n.title}</span>
+            <span className="cited-note-ref">{n.ref}</span>
           </button>
         </li>
       ))}
