@@ -136,6 +136,8 @@ export function Composer(props: {
         </div>
       )}
       <NoteEditor
+        // the editor takes its label and placeholder when it is created
+        key={sermon ? 'sermon' : 'note'}
         value={body}
         onChange={setBody}
         label={sermon ? 'Anotações do sermão' : 'Texto da nota'}

@@ -1,6 +1,6 @@
 // "Mapa das notas": notes, chapters and topics joined by their links, laid out by the force
 // simulation and drawn as SVG.
-import { useMemo, useState } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { InlineError } from '../common/states';
@@ -47,11 +47,17 @@ function MapDrawing({ graph, onChoose }: { graph: NoteGraph; onChoose: (node: Gr
     return { p, at, neighbours, box: viewBox(p) };
   }, [nodes, edges]);
   const [hover, setHover] = useState<string | null>(null);
+  // A map wider than the dialog opens on its middle.
+  const figure = useRef<HTMLElement>(null);
+  useLayoutEffect(() => {
+    const f = figure.current;
+    if (f) f.scrollLeft = (f.scrollWidth - f.clientWidth) / 2;
+  }, [layout]);
   const { p, at, neighbours, box } = layout;
   const near = hover ? neighbours.get(hover) : null;
   const lit = (id: string) => !hover || id === hover || !!near?.has(id);
   return (
-    <figure className="note-map">
+    <figure className="note-map" ref={figure}>
       <svg
         role="group"
         aria-label={`Grafo com ${nodes.length} nós e ${edges.length} ligações`}
