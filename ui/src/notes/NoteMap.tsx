@@ -48,74 +48,76 @@ function MapDrawing({ graph, onChoose }: { graph: NoteGraph; onChoose: (node: Gr
   }, [nodes, edges]);
   const [hover, setHover] = useState<string | null>(null);
   // A map wider than the dialog opens on its middle.
-  const figure = useRef<HTMLElement>(null);
+  const scroller = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
-    const f = figure.current;
+    const f = scroller.current;
     if (f) f.scrollLeft = (f.scrollWidth - f.clientWidth) / 2;
   }, [layout]);
   const { p, at, neighbours, box } = layout;
   const near = hover ? neighbours.get(hover) : null;
   const lit = (id: string) => !hover || id === hover || !!near?.has(id);
   return (
-    <figure className="note-map" ref={figure}>
-      <svg
-        role="group"
-        aria-label={`Grafo com ${nodes.length} nós e ${edges.length} ligações`}
-        viewBox={`${box.x} ${box.y} ${box.width} ${box.height}`}
-        preserveAspectRatio="xMidYMid meet"
-      >
-        <g className="map-edges">
-          {edges.map((e) => {
-            const a = at.get(e.from);
-            const b = at.get(e.to);
-            if (a === undefined || b === undefined) return null;
-            const hot = hover !== null && (e.from === hover || e.to === hover);
+    <figure className="note-map">
+      <div className="note-map-scroll" ref={scroller}>
+        <svg
+          role="group"
+          aria-label={`Grafo com ${nodes.length} nós e ${edges.length} ligações`}
+          viewBox={`${box.x} ${box.y} ${box.width} ${box.height}`}
+          preserveAspectRatio="xMidYMid meet"
+        >
+          <g className="map-edges">
+            {edges.map((e) => {
+              const a = at.get(e.from);
+              const b = at.get(e.to);
+              if (a === undefined || b === undefined) return null;
+              const hot = hover !== null && (e.from === hover || e.to === hover);
+              return (
+                <line
+                  key={`${e.from}>${e.to}`}
+                  x1={p.x[a]}
+                  y1={p.y[a]}
+                  x2={p.x[b]}
+                  y2={p.y[b]}
+                  className={`map-edge ${e.kind}${hot ? ' hot' : ''}`}
+                  strokeDasharray={e.kind === 'attached' ? undefined : '4 4'}
+                />
+              );
+            })}
+          </g>
+          {nodes.map((n, i) => {
+            const r = nodeRadius(n.degree);
+            const showLabel = n.kind !== 'note' || (hover !== null && (n.id === hover || !!near?.has(n.id)));
             return (
-              <line
-                key={`${e.from}>${e.to}`}
-                x1={p.x[a]}
-                y1={p.y[a]}
-                x2={p.x[b]}
-                y2={p.y[b]}
-                className={`map-edge ${e.kind}${hot ? ' hot' : ''}`}
-                strokeDasharray={e.kind === 'attached' ? undefined : '4 4'}
-              />
+              <g
+                key={n.id}
+                className={`map-node ${n.kind}`}
+                opacity={lit(n.id) ? 1 : 0.25}
+                role="button"
+                tabIndex={0}
+                aria-label={nodeName(n)}
+                onMouseEnter={() => setHover(n.id)}
+                onMouseLeave={() => setHover(null)}
+                onFocus={() => setHover(n.id)}
+                onBlur={() => setHover(null)}
+                onClick={() => onChoose(n)}
+                onKeyDown={(e) => {
+                  if (e.key === 'Enter' || e.key === ' ') {
+                    e.preventDefault();
+                    onChoose(n);
+                  }
+                }}
+              >
+                <circle cx={p.x[i]} cy={p.y[i]} r={r} />
+                {showLabel && (
+                  <text x={p.x[i]} y={p.y[i] - r - 4} textAnchor="middle">
+                    {mapLabel(n.label)}
+                  </text>
+                )}
+              </g>
             );
           })}
-        </g>
-        {nodes.map((n, i) => {
-          const r = nodeRadius(n.degree);
-          const showLabel = n.kind !== 'note' || (hover !== null && (n.id === hover || !!near?.has(n.id)));
-          return (
-            <g
-              key={n.id}
-              className={`map-node ${n.kind}`}
-              opacity={lit(n.id) ? 1 : 0.25}
-              role="button"
-              tabIndex={0}
-              aria-label={nodeName(n)}
-              onMouseEnter={() => setHover(n.id)}
-              onMouseLeave={() => setHover(null)}
-              onFocus={() => setHover(n.id)}
-              onBlur={() => setHover(null)}
-              onClick={() => onChoose(n)}
-              onKeyDown={(e) => {
-                if (e.key === 'Enter' || e.key === ' ') {
-                  e.preventDefault();
-                  onChoose(n);
-                }
-              }}
-            >
-              <circle cx={p.x[i]} cy={p.y[i]} r={r} />
-              {showLabel && (
-                <text x={p.x[i]} y={p.y[i] - r - 4} textAnchor="middle">
-                  {mapLabel(n.label)}
-                </text>
-              )}
-            </g>
-          );
-        })}
-      </svg>
+        </svg>
+      </div>
       <figcaption className="muted">{countsLine(nodes, graph.truncated)}</figcaption>
     </figure>
   );
