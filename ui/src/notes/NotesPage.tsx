@@ -75,7 +75,7 @@ export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void 
   const [kind, setKind] = useState<KindFilter>('all');
   const [search, setSearch] = useState('');
   const rows = load.status === 'ok' ? load.value : null;
-  const shown = useMemo(() => (rows ? (filterRows(rows, kind, search) as PageRow[]) : []), [rows, kind, search]);
+  const shown = useMemo(() => (rows ? filterRows(rows, kind, search) : []), [rows, kind, search]);
 
   return (
     <section className="page notes-page">

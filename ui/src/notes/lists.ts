@@ -42,7 +42,7 @@ export function noteRows(data: SyncData, chapterName: (note: Note) => string): N
     });
 }
 
-export function filterRows(rows: NoteRow[], kind: KindFilter, search: string): NoteRow[] {
+export function filterRows<R extends NoteRow>(rows: R[], kind: KindFilter, search: string): R[] {
   const needle = search.trim().toLowerCase();
   if (kind === 'all' && !needle) return rows;
   return rows.filter((r) => (kind === 'all' || (kind === 'sermons') === isSermon(r.note.kind)) && (!needle || r.haystack.includes(needle)));
