@@ -48,6 +48,12 @@ TEST_F(PassageMethodsTest, EmptyDataDirectoryAnswersTheFallbacks) {
   EXPECT_EQ(
       ok("passageReference", json::array({{{"book", 43}, {"chapter", 3}, {"verses", {16, 17}}}})),
       (json{{"ref", "João 3:16-17"}, {"title", "João 3:16–17"}}));
+  // Many at once, answered in order.
+  EXPECT_EQ(ok("passageReferences",
+               json::array({json::array({{{"book", 45}, {"chapter", 8}},
+                                         {{"book", 45}, {"chapter", 8}, {"verses", {1, 2, 4}}}})})),
+            (json{{{"ref", "Romanos 8"}, {"title", "Romanos 8"}},
+                  {{"ref", "Romanos 8:1-2, 4"}, {"title", "Romanos 8:1–2, 4"}}}));
   // Even a query that reads as a reference finds nothing to offer.
   EXPECT_EQ(ok("searchBible", json::array({{{"query", "Jo 3:16"}}})),
             (json{{"reference", nullptr}, {"verses", json::array()}, {"notes", json::array()}}));
@@ -95,6 +101,9 @@ TEST_F(PassageMethodsTest, MalformedArgumentsAreRefused) {
       {"getWordStudy", {"G2316"}, "Argumento 1 de getWordStudy deve ser um objeto."},
       {"passageReference", {"Jo 3"}, "Argumento 1 de passageReference deve ser um objeto."},
       {"passageReference", json::array({{{"book", 45}, {"chapter", -1}}}), "Capítulo inválido: -1"},
+      {"passageReferences", {"Jo 3"}, "Argumento 1 de passageReferences deve ser uma lista."},
+      {"passageReferences", json::array({json::array({{{"book", 99}, {"chapter", 1}}})}),
+       "Livro inválido: 99"},
   };
   for (const auto& [method, args, message] : cases) {
     const Reply reply = call(method, args);

@@ -199,10 +199,10 @@ describe('reader', { skip }, () => {
   test('n = 50 on a 30-verse chapter asks for a note on verse 30 and leaves the address', async () => {
     const { page, context } = await fresh();
     await open(page, q({ ref: 'Gênesis 38', v: 'livre', n: '50' }));
-    const request = page.locator('.composer-request');
-    await request.waitFor();
-    assert.equal(await request.getAttribute('data-first'), '30');
-    assert.equal(await request.getAttribute('data-last'), '30');
+    const composer = page.getByRole('form', { name: 'Nova nota' });
+    await composer.waitFor();
+    assert.equal(await composer.getByLabel('Versículo inicial').inputValue(), '30');
+    assert.equal(await composer.getByLabel('Versículo final').inputValue(), '30');
     await page.waitForFunction(() => !new URL(location.href).searchParams.has('n'));
     assert.equal(new URL(page.url()).searchParams.get('ref'), 'Gênesis 38');
     await context.close();
@@ -313,7 +313,9 @@ describe('reader', { skip }, () => {
     // "Nota" asks for a note on the opened range (verse 1 for a whole chapter) and shows the notes tab
     await page.getByRole('button', { name: 'Nota', exact: true }).click();
     assert.equal(await selectedTab(), 'Notas');
-    assert.equal(await page.locator('.composer-request').textContent(), 'Nova nota em Romanos 10:1');
+    const composer = page.getByRole('form', { name: 'Nova nota' });
+    assert.equal(await composer.locator('h3').textContent(), 'Nova nota · Romanos 10');
+    assert.equal(await composer.getByLabel('Versículo inicial').inputValue(), '1');
 
     // a book chosen in the library tab opens in "Ler"
     await tabs.getByRole('tab', { name: 'Bíblia' }).click();

@@ -5,6 +5,7 @@ import { connectBridge, invoke } from './bridge/bridge';
 import { App } from './shell/App';
 import './styles/app.css';
 import './styles/reader.css';
+import './styles/notes.css';
 import './styles/editor.css';
 
 connectBridge();

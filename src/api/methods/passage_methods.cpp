@@ -20,6 +20,12 @@ json crossReferenceRequest(const ArgReader& a, std::size_t i) {
 void addPassageMethods(Registrar& def) {
   def("getPassage", data::getPassage, &A::object);
   def.plain("passageReference", [](const A& a) { return data::passageReference(a.object(0)); });
+  // Many at once, in order: the notes lists name every note's passage.
+  def.plain("passageReferences", [](const A& a) {
+    json out = json::array();
+    for (const json& request : a.list(0)) out.push_back(data::passageReference(request));
+    return out;
+  });
   def("selectionText", data::selectionText, &A::object);
   def("getVerseVersions", data::getVerseVersions, &A::object);
   def("getOriginalText", data::getOriginalText, &A::object);

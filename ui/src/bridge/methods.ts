@@ -14,6 +14,7 @@ import type {
   TextMark,
   VersionDescriptor,
 } from '../reader/types';
+import type { Note, NoteGraph, NoteInput, NoteLinkItem, SyncData, TopicResult } from '../notes/types';
 import { invoke } from './bridge';
 
 export interface PassageRequest {
@@ -77,6 +78,7 @@ type VerseAt = { book: number; chapter: number; verse: number };
 export interface Methods {
   getPassage: { args: [PassageRequest]; result: PassageResult };
   passageReference: { args: [VersesRequest]; result: ReferenceText };
+  passageReferences: { args: [VersesRequest[]]; result: ReferenceText[] };
   selectionText: {
     args: [VersesRequest & { version: string }];
     result: { ok: true; reference: string; text: string } | PassageFailure;
@@ -86,6 +88,13 @@ export interface Methods {
   clearMark: { args: [at: VerseAt, style: MarkStyle]; result: unknown };
   searchBible: { args: [{ query: string; version: string | null }]; result: SearchResult };
   ask: { args: [question: string, version: string | null]; result: AskResult };
+  createNote: { args: [NoteInput]; result: Note };
+  updateNote: { args: [id: string, patch: { body: string }]; result: Note };
+  deleteNote: { args: [id: string]; result: boolean };
+  exportSync: { args: []; result: SyncData };
+  getBacklinks: { args: [VerseAt]; result: NoteLinkItem[] };
+  getTopic: { args: [topic: string]; result: TopicResult };
+  getNoteGraph: { args: []; result: NoteGraph };
   searchEbooks: { args: [query: string]; result: EbookSearchResult };
   getEbookSection: { args: [ebook: string, seq: number]; result: EbookSectionResult };
   getAttachments: { args: []; result: AttachmentRecord[] };

@@ -1,4 +1,154 @@
-// The "Notas" screen; its own work fills it in.
-import { Page } from '../common/Page';
+// The "Notas" page: every note and sermon record, newest change first, with search and kind
+// filters. Only the rows in view are drawn, so long lists stay quick.
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 
-export const NotesPage = () => <Page title="Notas" />;
+import { call } from '../bridge/methods';
+import { EmptyState, InlineError, Loading } from '../common/states';
+import type { Location } from '../shell/location';
+import { KindIcon } from './KindIcon';
+import { filterRows, noteRows, rangeRequest, type KindFilter, type NoteRow } from './lists';
+import { inkLine, listDate } from './noteText';
+import type { Note } from './types';
+import { useLoad } from './useLoad';
+
+const ROW_HEIGHT = 96;
+const OVERSCAN = 6;
+
+const KIND_CHIPS: [KindFilter, string][] = [
+  ['all', 'Tudo'],
+  ['notes', 'Notas'],
+  ['sermons', 'Sermões'],
+];
+
+interface PageRow extends NoteRow {
+  chapterRef: string;
+}
+
+// The live notes with their chapters' names, each written once by the core.
+async function loadRows(): Promise<PageRow[]> {
+  const data = await call('exportSync');
+  const chapters = new Map<string, number>();
+  const requests: { book: number; chapter: number }[] = [];
+  const chapterKey = (n: Note) => `${n.book}:${n.chapter}`;
+  for (const n of data.notes) {
+    if (n.deletedAt !== null || chapters.has(chapterKey(n))) continue;
+    chapters.set(chapterKey(n), requests.length);
+    requests.push({ book: n.book, chapter: n.chapter });
+  }
+  const refs = requests.length ? await call('passageReferences', requests) : [];
+  const ref = (n: Note) => refs[chapters.get(chapterKey(n))!];
+  return noteRows(data, (n) => ref(n).title).map((r) => ({ ...r, chapterRef: ref(r.note).ref }));
+}
+
+const rangeKey = (n: Note) => `${n.book}:${n.chapter}:${n.verseStart}-${n.verseEnd}`;
+
+// The references of the rows in view, asked for as they come into view and kept.
+function useRangeReferences(rows: PageRow[]): Map<string, string> {
+  const [known, setKnown] = useState(() => new Map<string, string>());
+  useEffect(() => {
+    const missing = [...new Map(rows.filter((r) => !known.has(rangeKey(r.note))).map((r) => [rangeKey(r.note), r.note])).values()];
+    if (missing.length === 0) return;
+    let live = true;
+    call(
+      'passageReferences',
+      missing.map((n) => rangeRequest(n.book, n.chapter, n.verseStart, n.verseEnd)),
+    ).then(
+      (refs) => {
+        if (!live) return;
+        setKnown((before) => {
+          const next = new Map(before);
+          missing.forEach((n, i) => next.set(rangeKey(n), refs[i].title));
+          return next;
+        });
+      },
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [rows, known]);
+  return known;
+}
+
+export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void }) {
+  const [load, reload] = useLoad('notes', loadRows);
+  const [kind, setKind] = useState<KindFilter>('all');
+  const [search, setSearch] = useState('');
+  const rows = load.status === 'ok' ? load.value : null;
+  const shown = useMemo(() => (rows ? filterRows(rows, kind, search) : []), [rows, kind, search]);
+
+  return (
+    <section className="page notes-page">
+      <h1>Notas</h1>
+      <p className="page-subtitle">Tudo o que você escreveu, de todos os livros.</p>
+      <div className="notes-filters">
+        <input
+          type="search"
+          className="notes-search"
+          aria-label="Buscar nas notas"
+          placeholder="Buscar nas notas"
+          value={search}
+          onChange={(e) => setSearch(e.target.value)}
+        />
+        <div className="chip-row" role="group" aria-label="Tipo">
+          {KIND_CHIPS.map(([id, label]) => (
+            <button key={id} type="button" className="chip" aria-pressed={kind === id} onClick={() => setKind(id)}>
+              {label}
+            </button>
+          ))}
+        </div>
+      </div>
+      {load.status === 'loading' && <Loading lines={5} />}
+      {load.status === 'error' && <InlineError error={load.error} fallback="Não foi possível carregar as notas." onRetry={reload} />}
+      {rows && rows.length === 0 && (
+        <EmptyState title="Nada anotado ainda" text="Toque num versículo e escolha Nota, ou use o modo Anotar para escrever à mão." />
+      )}
+      {rows && rows.length > 0 && shown.length === 0 && (
+        <EmptyState title="Nada com esse filtro" text="Tente outra palavra ou outro tipo." />
+      )}
+      {shown.length > 0 && <NoteRows rows={shown} onOpen={(r) => onNavigate({ ref: r.chapterRef, n: r.note.verseStart })} />}
+    </section>
+  );
+}
+
+// The rows in the window (and a few around), placed where the whole list would put them.
+function NoteRows({ rows, onOpen }: { rows: PageRow[]; onOpen: (row: PageRow) => void }) {
+  const list = useRef<HTMLOListElement>(null);
+  const [range, setRange] = useState({ first: 0, last: 0 });
+  const count = rows.length;
+  const visible = useMemo(() => rows.slice(range.first, range.last), [rows, range]);
+  const references = useRangeReferences(visible);
+  useLayoutEffect(() => {
+    const update = () => {
+      const top = list.current?.getBoundingClientRect().top ?? 0;
+      const first = Math.max(0, Math.floor(-top / ROW_HEIGHT) - OVERSCAN);
+      const last = Math.min(count, Math.ceil((window.innerHeight - top) / ROW_HEIGHT) + OVERSCAN);
+      setRange((r) => (r.first === first && r.last === last ? r : { first, last }));
+    };
+    update();
+    window.addEventListener('scroll', update, { passive: true });
+    window.addEventListener('resize', update);
+    return () => {
+      window.removeEventListener('scroll', update);
+      window.removeEventListener('resize', update);
+    };
+  }, [count]);
+  return (
+    <ol ref={list} className="note-rows" style={{ height: count * ROW_HEIGHT }} aria-rowcount={count}>
+      {visible.map((r, i) => (
+        <li key={r.note.id} style={{ top: (range.first + i) * ROW_HEIGHT, height: ROW_HEIGHT }}>
+          <button type="button" className="note-row" onClick={() => onOpen(r)}>
+            <KindIcon kind={r.note.kind} />
+            <span className="note-row-text">
+              <span className="note-row-ref">
+                {references.get(rangeKey(r.note)) ?? r.chapterRef} · {listDate(r.note.updatedAt)}
+              </span>
+              <span className={r.preview ? 'note-row-preview' : 'note-row-preview empty'}>{r.preview || '(nota sem texto)'}</span>
+              {r.ink > 0 && <span className="note-row-ink">{inkLine(r.ink)}</span>}
+            </span>
+          </button>
+        </li>
+      ))}
+    </ol>
+  );
+}

@@ -126,10 +126,7 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
       )}
       {tab === 'notas' && (
         <div role="tabpanel" aria-label="Notas" className="narrow-panel">
-          <button type="button" className="button primary" onClick={() => desk.onComposer(passageRange(passage))}>
-            Nova nota
-          </button>
-          <NotesPanel passage={passage} composer={desk.composer} tool={desk.tool} />
+          <NotesPanel desk={desk} />
           <VerseToolsPanel />
         </div>
       )}

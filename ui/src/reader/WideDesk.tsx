@@ -84,7 +84,7 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
         </footer>
       </section>
       <aside className="desk-aside" aria-label="Notas e criação">
-        <NotesPanel passage={passage} composer={desk.composer} tool={desk.tool} />
+        <NotesPanel desk={desk} />
         <VerseToolsPanel />
         <CreationArea />
       </aside>

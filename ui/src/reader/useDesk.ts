@@ -145,6 +145,30 @@ export function useDesk(input: DeskInput) {
     setShownKey(selectionKey);
     setSelection(EMPTY_SELECTION);
   }
+  // A chapter opened at a verse (the book's annotations): the verse is selected once it shows.
+  const [pendingVerse, setPendingVerse] = useState<{ book: number; chapter: number; verse: number } | null>(null);
+  if (
+    pendingVerse &&
+    pendingVerse.book === passage.book &&
+    pendingVerse.chapter === passage.chapter &&
+    passage.verseStart === null &&
+    shownKey === selectionKey
+  ) {
+    setPendingVerse(null);
+    if (passage.rows.some((r) => r.verse === pendingVerse.verse)) setSelection(selectOnly(pendingVerse.verse));
+  }
+  const openAtVerse = useCallback(
+    (chapter: number, verse: number) => {
+      call('passageReference', { book: passage.book, chapter }).then(
+        (r) => {
+          goTo(r.ref);
+          setPendingVerse({ book: passage.book, chapter, verse });
+        },
+        () => undefined,
+      );
+    },
+    [goTo, passage.book],
+  );
   const { selectVerse } = input;
   const [selectedRequest, setSelectedRequest] = useState<DeskInput['selectVerse']>(null);
   if (selectVerse !== selectedRequest) {
@@ -198,6 +222,7 @@ export function useDesk(input: DeskInput) {
     canAddParallel: parallels.length < MAX_PARALLELS,
     goTo,
     goToVerses,
+    openAtVerse,
     setVersion,
     removeParallel,
     addParallel,

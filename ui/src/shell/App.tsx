@@ -28,7 +28,7 @@ import { searchTarget } from './passage';
 import { SectionChips } from './SectionChips';
 
 const KNOWN_PATHS = ['/', '/index.html'];
-const PAGES = { notes: NotesPage, devotional: DevotionalPage, plans: PlansPage, hymnal: HymnalPage, books: BooksPage };
+const PAGES = { devotional: DevotionalPage, plans: PlansPage, hymnal: HymnalPage, books: BooksPage };
 
 function currentLocation(): Location {
   return parseLocation(window.location.search);
@@ -195,6 +195,7 @@ export function App() {
       />
     );
   else if (page === 'home') content = <HomePage onOpen={openReference} />;
+  else if (page === 'notes') content = <NotesPage onNavigate={navigate} />;
   else {
     const P = PAGES[page];
     content = <P />;

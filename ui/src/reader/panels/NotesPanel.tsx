@@ -1,39 +1,171 @@
-// The desk's notes panel: the note composer's request for now; the notes and sermons of the
-// passage land here.
-import { useEffect, useState } from 'react';
+// The desk's notes panel: the sync line, the passage's notes and sermon records with the
+// composer, editing and deleting with undo, the book's annotations, the note map and topics.
+import { useEffect, useRef, useState } from 'react';
 
 import { call } from '../../bridge/methods';
-import type { ComposerRequest } from '../chapters';
-import type { PassageView } from '../types';
-import type { ReaderTool } from '../useDesk';
+import { EmptyState } from '../../common/states';
+import { BookDialog } from '../../notes/BookDialog';
+import { Composer } from '../../notes/Composer';
+import { NoteCard, type NoteActions } from '../../notes/NoteCard';
+import { NoteMapDialog } from '../../notes/NoteMap';
+import { SyncStatusLine } from '../../notes/SyncStatusLine';
+import { TopicDialog } from '../../notes/TopicDialog';
+import type { Note } from '../../notes/types';
+import { passageRange } from '../chapters';
+import type { Desk } from '../useDesk';
 
-function verseRange(first: number, last: number): number[] {
-  return Array.from({ length: last - first + 1 }, (_, i) => first + i);
-}
+const UNDO_MS = 8000;
 
-export function NotesPanel(props: { passage: PassageView; composer: ComposerRequest | null; tool: ReaderTool | null }) {
-  const { passage, composer } = props;
-  // The request's reference, shown once the core has written it.
-  const [reference, setReference] = useState<{ of: ComposerRequest; ref: string } | null>(null);
-  useEffect(() => {
-    if (!composer) return;
-    let live = true;
-    call('passageReference', { book: passage.book, chapter: passage.chapter, verses: verseRange(composer.first, composer.last) }).then(
-      (r) => live && setReference({ of: composer, ref: r.ref }),
-      () => live && setReference(null),
-    );
-    return () => {
-      live = false;
-    };
-  }, [passage.book, passage.chapter, composer]);
+export function NotesPanel({ desk }: { desk: Desk }) {
+  const { passage, composer, onComposer, onRefresh } = desk;
+  const notes = passage.notes as Note[];
+  const [topic, setTopic] = useState<string | null>(null);
+  const [mapOpen, setMapOpen] = useState(false);
+  const [bookOpen, setBookOpen] = useState(false);
+  const [deleted, setDeleted] = useState<Note | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const undoTimer = useRef<number | undefined>(undefined);
+  useEffect(() => () => window.clearTimeout(undoTimer.current), []);
+
+  const refresh = () => onRefresh().catch(() => undefined);
+  const openPassage = (ref: string) => {
+    setTopic(null);
+    setMapOpen(false);
+    desk.goTo(ref);
+  };
+  const openTopic = (t: string) => {
+    setMapOpen(false);
+    setTopic(t);
+  };
+
+  const remove = async (note: Note) => {
+    setError(null);
+    try {
+      await call('deleteNote', note.id);
+    } catch {
+      setError('Não foi possível excluir a nota.');
+      return;
+    }
+    setDeleted(note);
+    window.clearTimeout(undoTimer.current);
+    undoTimer.current = window.setTimeout(() => setDeleted(null), UNDO_MS);
+    await refresh();
+  };
+
+  const undo = async () => {
+    if (!deleted) return;
+    const { book, chapter, verseStart, verseEnd, body, kind, eventDate, source } = deleted;
+    setError(null);
+    try {
+      await call('createNote', {
+        book,
+        chapter,
+        verseStart,
+        verseEnd,
+        body,
+        kind,
+        ...(eventDate ? { eventDate } : {}),
+        ...(source ? { source } : {}),
+      });
+    } catch {
+      setError('Não foi possível desfazer.');
+      return;
+    }
+    window.clearTimeout(undoTimer.current);
+    setDeleted(null);
+    await refresh();
+  };
+
+  const actions: NoteActions = {
+    version: desk.main.id,
+    bookName: passage.bookName,
+    onOpenPassage: openPassage,
+    onOpenTopic: openTopic,
+    onChanged: refresh,
+    onDelete: (note) => void remove(note),
+  };
+  const newNote = () => onComposer(passageRange(passage));
+
   return (
-    <section className="slot notes-slot" aria-label="Notas" data-tool={props.tool ?? undefined}>
-      <h2 className="slot-title">Notas</h2>
-      {composer && reference?.of === composer && (
-        <p className="composer-request" data-first={composer.first} data-last={composer.last} data-kind={composer.kind}>
-          Nova nota em {reference.ref}
+    <section className="slot notes-slot" aria-label="Notas" data-tool={desk.tool ?? undefined}>
+      <SyncStatusLine onSignIn={() => desk.onNavigate({})} />
+      <header className="notes-head">
+        <h2 className="slot-title">
+          Notas vinculadas <span className="count">{notes.length}</span>
+        </h2>
+        <button
+          type="button"
+          className="chip"
+          title={`Minhas anotações em ${passage.bookName}`}
+          aria-label={`Minhas anotações em ${passage.bookName}`}
+          onClick={() => setBookOpen(true)}
+        >
+          Do livro
+        </button>
+        <button
+          type="button"
+          className="chip"
+          title="Mapa das notas: notas, passagens e temas ligados"
+          aria-label="Mapa das notas: notas, passagens e temas ligados"
+          onClick={() => setMapOpen(true)}
+        >
+          Mapa
+        </button>
+      </header>
+      {composer && (
+        <Composer
+          key={`${passage.book}:${passage.chapter}:${composer.first}:${composer.last}:${composer.kind}`}
+          request={composer}
+          book={passage.book}
+          bookName={passage.bookName}
+          chapter={passage.chapter}
+          verseCount={passage.verseCount}
+          onClose={() => onComposer(null)}
+          onSaved={() => {
+            onComposer(null);
+            void refresh();
+          }}
+        />
+      )}
+      {deleted && (
+        <p className="undo-banner" role="status">
+          Nota excluída.{' '}
+          <button type="button" className="link-button" onClick={() => void undo()}>
+            Desfazer
+          </button>
         </p>
       )}
+      {error && (
+        <p className="notes-error" role="alert">
+          {error}
+        </p>
+      )}
+      {notes.length === 0 && !composer && (
+        <EmptyState
+          title="Nenhuma nota nesta passagem."
+          text="Toque em um versículo para ver outras versões, grifar, anotar ou registrar um sermão."
+          action={
+            <button type="button" className="button" onClick={newNote}>
+              Nova nota
+            </button>
+          }
+        />
+      )}
+      <div className="note-cards">
+        {notes.map((n) => (
+          <NoteCard key={n.id} note={n} actions={actions} />
+        ))}
+      </div>
+      {!desk.wide && !composer && notes.length > 0 && (
+        <button type="button" className="button primary notes-new" onClick={newNote}>
+          Nova nota
+        </button>
+      )}
+      {bookOpen && (
+        <BookDialog book={passage.book} bookName={passage.bookName} onOpen={desk.openAtVerse} onClose={() => setBookOpen(false)} />
+      )}
+      {mapOpen && <NoteMapDialog onOpenPassage={openPassage} onOpenTopic={openTopic} onClose={() => setMapOpen(false)} />}
+      {topic !== null && <TopicDialog topic={topic} onOpenPassage={openPassage} onOpenTopic={setTopic} onClose={() => setTopic(null)} />}
     </section>
   );
 }

@@ -1,0 +1,258 @@
+// The notes panel, its dialogs and the notes page in a real browser against `kalamo serve` over
+// Bible packs built from the open content: write, edit, delete and undo a note, find it again on
+// the notes page, in the book's annotations, the note map and the topic dialog; a sermon record;
+// the same writing at 390 px.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, before, beforeEach, describe, test } from 'node:test';
+
+import { contentPacks, dataDirWithPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
+
+const skip = !serves('passageReferences')
+  ? 'this build has no passageReferences'
+  : contentPacks()
+    ? false
+    : 'no content folder or pack builder';
+const packs = skip ? null : contentPacks();
+
+let server;
+let browser;
+let dataDir;
+before(async () => {
+  if (!packs) return;
+  dataDir = dataDirWithPacks(packs);
+  server = await startServer({ dataDir });
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  if (dataDir) fs.rmSync(dataDir, { recursive: true, force: true });
+});
+
+async function rpc(method, ...args) {
+  const reply = await server.call(method, ...args);
+  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
+  return reply.value;
+}
+
+// Every test starts without notes and with the study mode on a fresh device store.
+beforeEach(async () => {
+  if (!server) return;
+  for (const n of (await rpc('exportSync')).notes) if (n.deletedAt === null) await rpc('deleteNote', n.id);
+  for (const key of Object.keys(await rpc('device.snapshot'))) await rpc('device.remove', key);
+  await rpc('device.set', 'kalamo.onboarding-done', '1');
+  await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, mode: 'study' }));
+  await rpc('setPref', 'reading_mode', null);
+});
+
+const BODY = 'Vida no **Espírito**\n\n- livres da condenação\n- guiados pelo Espírito\n\nVer [[Romanos 8:1]] e [[Graça]].';
+
+async function openRomans8(page) {
+  await page.goto(server.at('ref=Romanos+8&v=livre'));
+  await page.locator('.verses').first().waitFor();
+}
+
+const panel = (page) => page.locator('section.notes-slot');
+const cards = (page) => panel(page).locator('article.note-card');
+
+async function writeNote(page, body) {
+  await panel(page).getByRole('button', { name: 'Nova nota', exact: true }).first().click();
+  const composer = panel(page).getByRole('form', { name: 'Nova nota' });
+  await composer.getByLabel('Texto da nota').fill(body);
+  await composer.getByRole('button', { name: 'Salvar nota' }).click();
+  await composer.waitFor({ state: 'detached' });
+}
+
+// Write, edit, delete and undo in one layout; returns the page for further checks.
+async function writeEditDeleteUndo(page, open = () => openRomans8(page)) {
+  await open();
+  assert.match(await panel(page).textContent(), /Conta não conectada: as notas ficam só neste aparelho\./);
+  assert.match(await panel(page).textContent(), /Nenhuma nota nesta passagem\./);
+
+  // A blank note cannot be saved.
+  await panel(page).getByRole('button', { name: 'Nova nota', exact: true }).first().click();
+  const composer = panel(page).getByRole('form', { name: 'Nova nota' });
+  await composer.getByLabel('Texto da nota').fill('   ');
+  assert.equal(await composer.getByRole('button', { name: 'Salvar nota' }).isDisabled(), true);
+  await composer.getByRole('button', { name: 'Fechar nota' }).click();
+
+  await writeNote(page, BODY);
+  await cards(page).first().waitFor();
+  assert.equal(await cards(page).count(), 1);
+  const card = cards(page).first();
+  assert.match(await card.locator('.note-card-head').textContent(), /Nota · v\.1/);
+  await card.locator('.wiki-link.topic').waitFor();
+  assert.equal(await card.locator('strong').textContent(), 'Espírito');
+  assert.deepEqual(
+    await card.locator('.note-item').allTextContents(),
+    ['livres da condenação', 'guiados pelo Espírito'].map((t) => `•${t}`),
+  );
+  assert.equal(await card.locator('.wiki-link.passage').textContent(), 'Romanos 8:1');
+  assert.equal(await card.locator('.wiki-link.topic').textContent(), '#Graça');
+  // The topic link opens the topic dialog, which lists the note.
+  await card.locator('.wiki-link.topic').click();
+  const topic = page.getByRole('dialog', { name: 'Graça' });
+  await topic.getByText('1 nota cita este tema.').waitFor();
+  await page.keyboard.press('Escape');
+  await topic.waitFor({ state: 'detached' });
+
+  await card.getByRole('button', { name: 'Editar nota' }).click();
+  await card.getByLabel('Editar a nota').fill(`${BODY}\n\nEditada.`);
+  await card.getByRole('button', { name: 'Salvar', exact: true }).click();
+  await card.getByLabel('Editar a nota').waitFor({ state: 'detached' });
+  await page.waitForFunction(() => document.querySelector('article.note-card')?.textContent.includes('Editada.'));
+
+  await cards(page).first().getByRole('button', { name: 'Excluir nota' }).click();
+  await panel(page).getByText('Nota excluída.').waitFor();
+  await cards(page).first().waitFor({ state: 'detached' });
+  await panel(page).getByRole('button', { name: 'Desfazer' }).click();
+  await cards(page).first().waitFor();
+  assert.ok((await cards(page).first().textContent()).includes('Editada.'));
+  assert.equal(await panel(page).getByText('Nota excluída.').count(), 0);
+  const live = (await rpc('exportSync')).notes.filter((n) => n.deletedAt === null);
+  assert.equal(live.length, 1);
+  assert.deepEqual([live[0].verseStart, live[0].verseEnd], [1, 1]);
+}
+
+describe('notes', { skip }, () => {
+  test('wide: write with bold, a list, a passage and a topic; edit; delete; undo', async () => {
+    const { page, context, problems } = await openPage(browser);
+    await writeEditDeleteUndo(page);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('390 px: the same in the "Notas" tab', async () => {
+    const { page, context, problems } = await openPage(browser, { width: 390, height: 844 });
+    await writeEditDeleteUndo(page, async () => {
+      await openRomans8(page);
+      await page.getByRole('tab', { name: 'Notas' }).click();
+    });
+    // With notes and no composer, "Nova nota" closes the list.
+    assert.equal(await panel(page).getByRole('button', { name: 'Nova nota', exact: true }).count(), 1);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('the note on the notes page, in "Do livro", on the map and in the topic dialog', async () => {
+    await rpc('createNote', { book: 45, chapter: 8, verseStart: 1, verseEnd: 4, body: BODY });
+    await rpc('createNote', { book: 45, chapter: 5, verseStart: 1, body: 'Justificados pela fé' });
+    await rpc('setMark', { book: 45, chapter: 8, verse: 3 }, 'highlight', 'green');
+    const { page, context, problems } = await openPage(browser);
+
+    await page.goto(server.at('tab=notas'));
+    const rows = page.locator('.note-row');
+    await rows.first().waitFor();
+    assert.equal(await rows.count(), 2);
+    assert.match(await rows.nth(1).textContent(), /Romanos 8:1–4 · .*Vida no Espírito livres da condenação/);
+    const search = page.getByLabel('Buscar nas notas');
+    await search.fill('romanos 8');
+    await page.waitForFunction(() => document.querySelectorAll('.note-row').length === 1);
+    await search.fill('');
+    await page.getByRole('group', { name: 'Tipo' }).getByRole('button', { name: 'Sermões' }).click();
+    await page.getByText('Nada com esse filtro').waitFor();
+    await page.getByRole('group', { name: 'Tipo' }).getByRole('button', { name: 'Tudo' }).click();
+    // A row opens its chapter with the composer on the note's first verse.
+    await page.locator('.note-row', { hasText: 'Romanos 8' }).click();
+    await page.getByRole('form', { name: 'Nova nota' }).waitFor();
+    assert.equal(new URL(page.url()).searchParams.get('ref'), 'Romanos 8');
+    assert.equal(await page.getByLabel('Versículo inicial').inputValue(), '1');
+
+    await panel(page).getByRole('button', { name: 'Minhas anotações em Romanos' }).click();
+    const book = page.getByRole('dialog', { name: 'Minhas anotações · Romanos' });
+    await book.locator('.book-item').first().waitFor();
+    assert.deepEqual(await book.locator('.book-item-ref').allTextContents(), [
+      'Romanos 5:1 · Nota',
+      'Romanos 8:1–4 · Nota',
+      'Romanos 8:3 · Grifo',
+    ]);
+    await book.getByRole('button', { name: 'Só verde' }).click();
+    assert.equal(await book.locator('.book-item').count(), 1);
+    await book.getByRole('button', { name: 'Só verde' }).click();
+    await book.locator('.book-item', { hasText: 'Romanos 5:1' }).click();
+    await page.getByRole('heading', { name: 'Romanos 5', exact: true }).waitFor();
+    await page.locator('button.verse-num[aria-pressed="true"]').first().waitFor();
+    assert.equal(await page.locator('button.verse-num[aria-pressed="true"]').first().textContent(), '1');
+
+    await panel(page).getByRole('button', { name: 'Mapa das notas: notas, passagens e temas ligados' }).click();
+    const map = page.getByRole('dialog', { name: 'Mapa das notas' });
+    await map.getByRole('group', { name: /^Grafo com/ }).waitFor();
+    assert.equal(await map.getByRole('group', { name: /^Grafo com/ }).getAttribute('aria-label'), 'Grafo com 5 nós e 3 ligações');
+    assert.match(await map.locator('figcaption').textContent(), /^2 notas · 2 capítulos · 1 temas$/);
+    for (const name of ['Passagem: Romanos 8', 'Passagem: Romanos 5', 'Tema: Graça', 'Nota: Justificados pela fé'])
+      assert.equal(await map.getByRole('button', { name }).count(), 1, name);
+    await map.getByRole('button', { name: 'Tema: Graça' }).press('Enter');
+    const topic = page.getByRole('dialog', { name: 'Graça' });
+    await topic.getByText('1 nota cita este tema.').waitFor();
+    assert.equal(await page.getByRole('dialog', { name: 'Mapa das notas' }).count(), 0);
+    assert.match(await topic.locator('.cited-note').textContent(), /Vida no \*\*Espírito\*\*Romanos 8:1-4/);
+    await topic
+      .getByRole('button', { name: 'Romanos 8:1 ×' })
+      .or(topic.getByRole('button', { name: 'Romanos 8:1', exact: true }))
+      .click();
+    await topic.waitFor({ state: 'detached' });
+    await page.getByRole('heading', { name: 'Romanos 8:1', exact: true }).waitFor();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a long note is clipped with "Ver tudo"; the undo banner lasts 8 seconds; a failed save keeps the text', async () => {
+    const long = 'Parágrafo longo sobre a vida no Espírito. '.repeat(20);
+    const { id } = await rpc('createNote', { book: 45, chapter: 8, verseStart: 2, body: long });
+    await rpc('createNote', { book: 45, chapter: 8, verseStart: 9, body: 'Curta' });
+    const { page, context, problems } = await openPage(browser);
+    await page.clock.install();
+    await openRomans8(page);
+    const card = panel(page).locator(`article[data-note="${id}"]`);
+    await card.getByRole('button', { name: 'Ver tudo' }).click();
+    await card.getByRole('button', { name: 'Mostrar menos' }).waitFor();
+    assert.equal(await cards(page).filter({ hasText: 'Curta' }).getByRole('button', { name: 'Ver tudo' }).count(), 0);
+
+    // The page's clock stands still from here on, so only the fast-forwards move it.
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+    await cards(page).filter({ hasText: 'Curta' }).getByRole('button', { name: 'Excluir nota' }).click();
+    const banner = panel(page).getByText('Nota excluída.');
+    await banner.waitFor();
+    await page.clock.fastForward(7900);
+    assert.equal(await banner.count(), 1);
+    await page.clock.fastForward(200);
+    await banner.waitFor({ state: 'detached' });
+
+    // The note went away elsewhere while it was being edited: the message shows, the text stays.
+    await card.getByRole('button', { name: 'Editar nota' }).click();
+    await card.getByLabel('Editar a nota').fill('Texto novo que não pode se perder');
+    await rpc('deleteNote', id);
+    await card.getByRole('button', { name: 'Salvar', exact: true }).click();
+    await card.getByRole('alert').waitFor();
+    assert.equal(await card.getByRole('alert').textContent(), `Anotação não encontrada: ${id}`);
+    assert.equal(await card.getByLabel('Editar a nota').textContent(), 'Texto novo que não pode se perder');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a sermon heard with a date and a source and no text', async () => {
+    const { page, context, problems } = await openPage(browser);
+    await openRomans8(page);
+    await panel(page).getByRole('button', { name: 'Nova nota', exact: true }).click();
+    const composer = panel(page).getByRole('form', { name: 'Nova nota' });
+    await composer.getByRole('group', { name: 'Tipo de registro' }).getByRole('button', { name: 'Sermão ouvido' }).click();
+    assert.match(await composer.locator('h3').textContent(), /^Sermão ouvido · Romanos 8$/);
+    await composer.getByLabel('Versículo inicial').fill('3');
+    assert.equal(await composer.getByLabel('Versículo final').inputValue(), '3');
+    await composer.getByLabel('Versículo final').fill('5');
+    await composer.getByLabel('Data em que ouvi').fill('2026-03-09');
+    await composer.getByLabel('Quem pregou / onde').fill('Igreja Central');
+    await composer.getByRole('button', { name: 'Salvar sermão' }).click();
+    await cards(page).first().waitFor();
+    assert.equal(
+      await cards(page).first().locator('.note-card-head').textContent(),
+      'Sermão ouvido · vv.3–5 · 09/03/2026 · Igreja Central',
+    );
+    assert.equal(await cards(page).first().locator('.note-card-blank').textContent(), 'Igreja Central');
+    const [sermon] = (await rpc('exportSync')).notes.filter((n) => n.deletedAt === null);
+    assert.deepEqual([sermon.kind, sermon.eventDate, sermon.source, sermon.body], ['sermon_heard', '2026-03-09', 'Igreja Central', '']);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});

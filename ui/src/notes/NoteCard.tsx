@@ -1,0 +1,123 @@
+// One note of the passage: its header, the rendered body (clipped when long), editing and deleting.
+import { useState } from 'react';
+
+import { call } from '../bridge/methods';
+import { NoteBody, NoteEditor } from '../editor';
+import { errorText } from './errors';
+import { KindIcon, NotesIcon } from './KindIcon';
+import { eventDateLabel, KIND_LABEL, verseLabel } from './noteText';
+import type { Note } from './types';
+
+const CLIP_FROM = 600;
+
+export interface NoteActions {
+  version: string;
+  bookName: string;
+  onOpenPassage: (ref: string) => void;
+  onOpenTopic: (topic: string) => void;
+  onChanged: () => Promise<void>;
+  onDelete: (note: Note) => void;
+}
+
+export function NoteCard({ note, actions }: { note: Note; actions: NoteActions }) {
+  const [editing, setEditing] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [expanded, setExpanded] = useState(false);
+  const clipped = note.body.length > CLIP_FROM;
+  const blank = note.body.trim() === '';
+
+  const saveBody = async (body: string) => {
+    setSaving(true);
+    setError(null);
+    try {
+      await call('updateNote', note.id, { body });
+      setEditing(null);
+      await actions.onChanged();
+    } catch (e) {
+      setError(errorText(e, 'Não foi possível salvar.'));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <article className={`note-card kind-${note.kind}`} data-note={note.id}>
+      <header className="note-card-head">
+        <KindIcon kind={note.kind} />
+        <span>
+          {KIND_LABEL[note.kind]} · {verseLabel(note.verseStart, note.verseEnd)}
+          {note.eventDate && ` · ${eventDateLabel(note.eventDate)}`}
+          {note.source && ` · ${note.source}`}
+        </span>
+        {editing === null && (
+          <span className="note-card-actions">
+            <button type="button" className="icon-button" aria-label="Editar nota" title="Editar" onClick={() => setEditing(note.body)}>
+              <NotesIcon name="edit" />
+            </button>
+            <button type="button" className="icon-button" aria-label="Excluir nota" title="Excluir" onClick={() => actions.onDelete(note)}>
+              <NotesIcon name="delete" />
+            </button>
+          </span>
+        )}
+      </header>
+      {editing !== null ? (
+        <form
+          className="note-card-edit"
+          onSubmit={(e) => {
+            e.preventDefault();
+            void saveBody(editing);
+          }}
+        >
+          <NoteEditor
+            value={editing}
+            onChange={setEditing}
+            label="Editar a nota"
+            book={actions.bookName}
+            chapter={note.chapter}
+            autoFocus
+          />
+          <div className="note-card-buttons">
+            <button type="submit" className="button primary" disabled={saving || (note.kind === 'note' && editing.trim() === '')}>
+              {saving ? 'Salvando…' : 'Salvar'}
+            </button>
+            <button
+              type="button"
+              className="button"
+              onClick={() => {
+                setEditing(null);
+                setError(null);
+              }}
+            >
+              Cancelar
+            </button>
+          </div>
+        </form>
+      ) : blank ? (
+        <p className="note-card-blank">{note.source || KIND_LABEL[note.kind]}</p>
+      ) : (
+        <>
+          <div className={clipped && !expanded ? 'note-card-body clipped' : 'note-card-body'}>
+            <NoteBody
+              body={note.body}
+              version={actions.version}
+              onOpenPassage={actions.onOpenPassage}
+              onOpenTopic={actions.onOpenTopic}
+              onDetach={(body) => void saveBody(body)}
+            />
+          </div>
+          {clipped && (
+            <button type="button" className="link-button" aria-expanded={expanded} onClick={() => setExpanded((x) => !x)}>
+              {expanded ? 'Mostrar menos' : 'Ver tudo'}
+            </button>
+          )}
+        </>
+      )}
+      {error && (
+        <p className="notes-error" role="alert">
+          {error}
+        </p>
+      )}
+    </article>
+  );
+}

@@ -1,0 +1,55 @@
+// The notes that cite one topic, the passages cited beside it and the related topics.
+import { call } from '../bridge/methods';
+import { InlineError } from '../common/states';
+import { NotesDialog } from './Dialog';
+import { NoteLinkList } from './NoteLinkList';
+import { useLoad } from './useLoad';
+
+export function TopicDialog(props: {
+  topic: string;
+  onOpenPassage: (ref: string) => void;
+  onOpenTopic: (topic: string) => void;
+  onClose: () => void;
+}) {
+  const [load, reload] = useLoad(props.topic, () => call('getTopic', props.topic));
+  const result = load.status === 'ok' ? load.value : null;
+  const n = result?.notes.length ?? 0;
+  const description = result ? `${n} ${n === 1 ? 'nota cita' : 'notas citam'} este tema.` : 'Notas que citam este tema com [[…]].';
+  return (
+    <NotesDialog title={result?.topic ?? props.topic} description={description} onClose={props.onClose}>
+      {load.status === 'loading' && <p className="muted">Carregando…</p>}
+      {load.status === 'error' && <InlineError error={load.error} fallback="Não foi possível carregar." onRetry={reload} />}
+      {result && (
+        <>
+          <NoteLinkList notes={result.notes} onOpen={props.onOpenPassage} />
+          {result.passages.length > 0 && (
+            <section className="topic-section">
+              <h3>Passagens citadas junto</h3>
+              <div className="chip-row">
+                {result.passages.map((p) => (
+                  <button key={p.ref} type="button" className="chip" onClick={() => props.onOpenPassage(p.ref)}>
+                    {p.ref}
+                    {p.count > 1 && <span className="chip-count">×{p.count}</span>}
+                  </button>
+                ))}
+              </div>
+            </section>
+          )}
+          {result.related.length > 0 && (
+            <section className="topic-section">
+              <h3>Temas relacionados</h3>
+              <div className="chip-row">
+                {result.related.map((r) => (
+                  <button key={r.key} type="button" className="chip" onClick={() => props.onOpenTopic(r.topic)}>
+                    #{r.topic}
+                    {r.count > 1 && <span className="chip-count"> ×{r.count}</span>}
+                  </button>
+                ))}
+              </div>
+            </section>
+          )}
+        </>
+      )}
+    </NotesDialog>
+  );
+}

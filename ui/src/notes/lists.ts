@@ -1,0 +1,129 @@
+// The lists the notes screens build from the sync file: every live note for the notes page, and
+// the annotations of one book.
+import type { MarkColor } from '../reader/types';
+import { bookItemTitle, isSermon, plainPreview } from './noteText';
+import type { Note, SyncData } from './types';
+
+// The core's request for the reference of a verse range.
+export const rangeRequest = (book: number, chapter: number, start: number, end: number) => ({
+  book,
+  chapter,
+  verses: Array.from({ length: Math.max(0, end - start) + 1 }, (_, i) => start + i),
+});
+
+export type KindFilter = 'all' | 'notes' | 'sermons';
+
+export interface NoteRow {
+  note: Note;
+  preview: string;
+  ink: number; // live ink strokes in the note's chapter
+  haystack: string; // lower-cased preview and chapter name, searched by the filter
+}
+
+const chapterKey = (book: number, chapter: number) => `${book}:${chapter}`;
+
+// Live notes, newest change first, with their chapter's ink count. `chapterName` gives
+// "<book> <chapter>" for a note.
+export function noteRows(data: SyncData, chapterName: (note: Note) => string): NoteRow[] {
+  const ink = new Map<string, number>();
+  for (const s of data.inks)
+    if (s.deletedAt === null) ink.set(chapterKey(s.book, s.chapter), (ink.get(chapterKey(s.book, s.chapter)) ?? 0) + 1);
+  return data.notes
+    .filter((n) => n.deletedAt === null)
+    .sort((a, b) => b.updatedAt - a.updatedAt)
+    .map((note) => {
+      const preview = plainPreview(note.body);
+      return {
+        note,
+        preview,
+        ink: ink.get(chapterKey(note.book, note.chapter)) ?? 0,
+        haystack: `${preview.toLowerCase()}\n${chapterName(note).toLowerCase()}`,
+      };
+    });
+}
+
+export function filterRows<R extends NoteRow>(rows: R[], kind: KindFilter, search: string): R[] {
+  const needle = search.trim().toLowerCase();
+  if (kind === 'all' && !needle) return rows;
+  return rows.filter((r) => (kind === 'all' || (kind === 'sermons') === isSermon(r.note.kind)) && (!needle || r.haystack.includes(needle)));
+}
+
+export type BookItemType = 'note' | 'sermon' | 'highlight' | 'underline';
+const TYPE_ORDER: BookItemType[] = ['note', 'sermon', 'highlight', 'underline'];
+export const BOOK_TYPE_LABEL: Record<BookItemType, string> = {
+  note: 'Nota',
+  sermon: 'Sermão',
+  highlight: 'Grifo',
+  underline: 'Sublinhado',
+};
+
+export interface BookItem {
+  key: string;
+  type: BookItemType;
+  chapter: number;
+  verse: number;
+  verseEnd: number;
+  title: string;
+  color: MarkColor | null;
+  stretch: boolean;
+}
+
+// The live notes, verse marks and word-range marks of one book, in reading order.
+export function bookItems(data: SyncData, book: number): BookItem[] {
+  const items: BookItem[] = [];
+  for (const n of data.notes)
+    if (n.book === book && n.deletedAt === null)
+      items.push({
+        key: n.id,
+        type: isSermon(n.kind) ? 'sermon' : 'note',
+        chapter: n.chapter,
+        verse: n.verseStart,
+        verseEnd: n.verseEnd,
+        title: bookItemTitle(n),
+        color: null,
+        stretch: false,
+      });
+  for (const m of data.marks)
+    if (m.book === book && m.deletedAt === null)
+      items.push({
+        key: `${m.chapter}:${m.verse}:${m.style}`,
+        type: m.style,
+        chapter: m.chapter,
+        verse: m.verse,
+        verseEnd: m.verse,
+        title: '',
+        color: m.color,
+        stretch: false,
+      });
+  for (const m of data.textMarks)
+    if (m.book === book && m.deletedAt === null)
+      items.push({
+        key: m.id,
+        type: m.style,
+        chapter: m.chapter,
+        verse: m.verse,
+        verseEnd: m.verse,
+        title: m.quote,
+        color: m.color,
+        stretch: true,
+      });
+  return items.sort(
+    (a, b) =>
+      a.chapter - b.chapter ||
+      a.verse - b.verse ||
+      TYPE_ORDER.indexOf(a.type) - TYPE_ORDER.indexOf(b.type) ||
+      (a.key < b.key ? -1 : a.key > b.key ? 1 : 0),
+  );
+}
+
+export type BookTypeFilter = 'all' | 'notes' | 'sermons' | 'highlights' | 'underlines';
+const FILTER_TYPE: Record<Exclude<BookTypeFilter, 'all'>, BookItemType> = {
+  notes: 'note',
+  sermons: 'sermon',
+  highlights: 'highlight',
+  underlines: 'underline',
+};
+
+export function filterBookItems(items: BookItem[], type: BookTypeFilter, color: MarkColor | null): BookItem[] {
+  return items.filter((i) => (type === 'all' || i.type === FILTER_TYPE[type]) && (color === null || i.color === color));
+}

@@ -1,0 +1,83 @@
+// How a note reads in lists and cards: its title, labels, dates and plain preview.
+import type { Note, NoteKind } from './types';
+
+export const KIND_LABEL: Record<NoteKind, string> = {
+  note: 'Nota',
+  sermon_heard: 'Sermão ouvido',
+  sermon_preached: 'Sermão pregado',
+};
+
+export const isSermon = (kind: NoteKind) => kind !== 'note';
+
+// Cuts a text to `keep` UTF-16 units plus "…" when it is longer than `max`, never inside a
+// surrogate pair.
+export function cut(text: string, max: number, keep = max - 1): string {
+  if (text.length <= max) return text;
+  let end = keep;
+  const code = text.charCodeAt(end - 1);
+  if (code >= 0xd800 && code <= 0xdbff) end -= 1;
+  return `${text.slice(0, end)}…`;
+}
+
+// The body's first line without its heading marks, or null for a blank body.
+function firstLine(body: string): string | null {
+  const trimmed = body.trim();
+  if (!trimmed) return null;
+  return trimmed.split(/\r\n|\r|\n/, 1)[0].replace(/^#+ */, '');
+}
+
+// A blank body gives the source, else the kind label; otherwise the first line, cut at 70.
+export function noteTitle(note: Pick<Note, 'body' | 'kind' | 'source'>): string {
+  const line = firstLine(note.body);
+  if (line === null) return note.source?.trim() || KIND_LABEL[note.kind];
+  return cut(line, 70);
+}
+
+// The title of a note in the book's annotations: the first line cut to 120, else the source.
+export function bookItemTitle(note: Pick<Note, 'body' | 'source'>): string {
+  const line = firstLine(note.body);
+  return line === null ? (note.source?.trim() ?? '') : line.slice(0, 120);
+}
+
+export const verseLabel = (start: number, end: number) => (end > start ? `vv.${start}–${end}` : `v.${start}`);
+
+// "2026-03-09" → "09/03/2026".
+export function eventDateLabel(date: string): string {
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(date);
+  return m ? `${m[3]}/${m[2]}/${m[1]}` : date;
+}
+
+const LIST_DATE = new Intl.DateTimeFormat('pt-BR', { day: 'numeric', month: 'short', year: 'numeric' });
+export const listDate = (ms: number) => LIST_DATE.format(new Date(ms));
+
+// Today's date in the device's calendar, as YYYY-MM-DD.
+export function localToday(now = new Date()): string {
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+}
+
+const MINUTE = 60_000;
+const HOUR = 60 * MINUTE;
+export function relativeTime(then: number, now: number): string {
+  const elapsed = Math.max(0, now - then);
+  if (elapsed < MINUTE) return 'há pouco';
+  if (elapsed < HOUR) return `há ${Math.floor(elapsed / MINUTE)} min`;
+  if (elapsed < 48 * HOUR) return `há ${Math.floor(elapsed / HOUR)} h`;
+  return `há ${Math.round(elapsed / (24 * HOUR))} dias`;
+}
+
+// The body as one plain line for lists and filters: no attachments, embeds or markup.
+export function plainPreview(body: string): string {
+  return body
+    .replace(/!\[\[[^\]\n]*\]\]/g, '')
+    .replace(/!\[[^\]\n]*\]\([^)\n]*\)/g, '')
+    .replace(/\[\[([^\]\n]*)\]\]/g, '$1')
+    .replace(/\[([^\]\n]*)\]\([^)\n]*\)/g, '$1')
+    .replace(/^[>#\-*\d. ]+/gm, '')
+    .replace(/<\/?u>/g, '')
+    .replace(/[=*_`~]/g, '')
+    .replace(/\s+/g, ' ')
+    .trim();
+}
+
+export const inkLine = (n: number) => `${n} ${n === 1 ? 'traço à mão' : 'traços à mão'} neste capítulo`;

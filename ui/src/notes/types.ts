@@ -1,0 +1,72 @@
+// The user's records as the notes screens read them: a stored note, and the sync file's lists
+// (which also hold tombstones: `deletedAt` set).
+import type { MarkColor, MarkStyle } from '../reader/types';
+
+export type NoteKind = 'note' | 'sermon_heard' | 'sermon_preached';
+
+export interface Note {
+  id: string;
+  book: number;
+  chapter: number;
+  verseStart: number;
+  verseEnd: number;
+  body: string;
+  kind: NoteKind;
+  eventDate: string | null;
+  source: string | null;
+  createdAt: number;
+  updatedAt: number;
+}
+
+export interface NoteInput {
+  book: number;
+  chapter: number;
+  verseStart: number;
+  verseEnd: number;
+  body: string;
+  kind: NoteKind;
+  eventDate?: string;
+  source?: string;
+}
+
+type Live = { deletedAt: number | null };
+
+export interface SyncData {
+  notes: (Note & Live)[];
+  marks: ({ book: number; chapter: number; verse: number; style: MarkStyle; color: MarkColor } & Live)[];
+  textMarks: ({ id: string; book: number; chapter: number; verse: number; style: MarkStyle; color: MarkColor; quote: string } & Live)[];
+  inks: ({ id: string; book: number; chapter: number } & Live)[];
+}
+
+// One note cited in a backlink or topic list.
+export interface NoteLinkItem {
+  id: string;
+  title: string;
+  ref: string;
+}
+
+export interface TopicResult {
+  topic: string;
+  notes: NoteLinkItem[];
+  passages: { ref: string; count: number }[];
+  related: { topic: string; key: string; count: number }[];
+}
+
+export type GraphNodeKind = 'note' | 'passage' | 'topic';
+export interface GraphNode {
+  id: string;
+  kind: GraphNodeKind;
+  label: string;
+  target: string;
+  degree: number;
+}
+export interface GraphEdge {
+  from: string;
+  to: string;
+  kind: 'attached' | 'cites';
+}
+export interface NoteGraph {
+  nodes: GraphNode[];
+  edges: GraphEdge[];
+  truncated: number;
+}
