@@ -131,30 +131,71 @@ int32_t cutEnd(std::u16string_view s, int64_t offset) {
   return static_cast<int32_t>(splitsPair(s, offset) ? offset - 1 : offset);
 }
 
-// A query token as searched in the shadow.
+// Where a quoted phrase ends when it starts at `at`, or npos: its words in order, anything but
+// letters and numbers between them, each word whole (the last one a prefix when allowed).
+size_t phraseEnd(std::u16string_view shadow, size_t at, const std::vector<std::u16string>& words,
+                 const std::vector<bool>& cjk, bool prefix) {
+  const size_t n = shadow.size();
+  for (size_t k = 0; k < words.size(); ++k) {
+    if (k > 0)
+      while (at < n && !detail::isLetterOrNumber(codePointAt(shadow, at)))
+        at += U16_LENGTH(codePointAt(shadow, at));
+    if (cjk[k]) {
+      std::vector<Range> one;
+      findCjk(shadow.substr(at), words[k], one);
+      if (one.empty() || one.front().start != 0) return std::u16string_view::npos;
+      at += one.front().end;
+      continue;
+    }
+    if (shadow.substr(at, words[k].size()) != words[k]) return std::u16string_view::npos;
+    at += words[k].size();
+    if (!(prefix && k + 1 == words.size()) && letterOrNumberAt(shadow, static_cast<int64_t>(at)))
+      return std::u16string_view::npos;
+  }
+  return at;
+}
+
+// A query term as searched in the shadow.
 struct Term {
-  std::u16string text;
-  bool cjk;
-  bool prefix;  // the last word of the query matches as a word prefix
+  std::vector<std::u16string> words;  // one word, or a quoted phrase
+  std::vector<bool> cjk;
+  bool prefix;  // the last word matches as a word prefix
 
   bool operator==(const Term&) const = default;
 };
 
-// The query's tokens, each searched once: a repeated token finds the same hits again.
-std::vector<Term> searchTerms(const std::vector<detail::QueryToken>& tokens) {
+void findPhrase(std::u16string_view shadow, const Term& term, std::vector<Range>& matches) {
+  const std::u16string_view first = term.words.front();
+  for (size_t pos = 0; (pos = shadow.find(first[0], pos)) != std::u16string_view::npos;) {
+    const size_t end = !term.cjk.front() && letterOrNumberAt(shadow, static_cast<int64_t>(pos) - 1)
+                           ? std::u16string_view::npos
+                           : phraseEnd(shadow, pos, term.words, term.cjk, term.prefix);
+    if (end == std::u16string_view::npos) {
+      ++pos;
+      continue;
+    }
+    matches.push_back({static_cast<int32_t>(pos), static_cast<int32_t>(end)});
+    pos = end;
+  }
+}
+
+// The query's terms, each searched once: a repeated term finds the same hits again.
+std::vector<Term> searchTerms(const std::vector<detail::QueryTerm>& queryTerms) {
   std::vector<Term> terms;
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    Term term{std::u16string(tokens[k].text.getBuffer(), tokens[k].text.length()), tokens[k].cjk,
-              !tokens[k].cjk && k + 1 == tokens.size()};
+  for (const detail::QueryTerm& q : queryTerms) {
+    Term term{{}, {}, q.prefix};
+    for (const detail::QueryToken& word : q.words) {
+      term.words.emplace_back(word.text.getBuffer(), word.text.length());
+      term.cjk.push_back(word.cjk);
+    }
     if (std::find(terms.begin(), terms.end(), term) == terms.end())
       terms.push_back(std::move(term));
   }
   return terms;
 }
 
-}  // namespace
-
-std::string makeSnippet(std::string_view textUtf8, std::string_view query, int radius) {
+std::string snippetOf(std::string_view textUtf8, const std::vector<detail::QueryTerm>& queryTerms,
+                      int radius) {
   std::u16string text = utf16Of(textUtf8);
   // Marker characters that happen to be in the text would unbalance the highlighting: drop them.
   std::erase_if(text, [](char16_t u) { return u == kHitStartUnit || u == kHitEndUnit; });
@@ -162,16 +203,17 @@ std::string makeSnippet(std::string_view textUtf8, std::string_view query, int r
   const auto length = static_cast<int64_t>(text.size());
   const int64_t r = std::max(radius, 0);
 
-  const std::vector<detail::QueryToken> tokens = detail::queryTokens(query);
-  if (tokens.empty()) return utf8Of(view.substr(0, cutEnd(view, std::min(2 * r, length))));
+  if (queryTerms.empty()) return utf8Of(view.substr(0, cutEnd(view, std::min(2 * r, length))));
 
   const Shadow shadow = buildShadow(view);
   std::vector<Range> matches;
-  for (const Term& term : searchTerms(tokens)) {
-    if (term.cjk)
-      findCjk(shadow.text, term.text, matches);
+  for (const Term& term : searchTerms(queryTerms)) {
+    if (term.words.size() > 1)
+      findPhrase(shadow.text, term, matches);
+    else if (term.cjk.front())
+      findCjk(shadow.text, term.words.front(), matches);
     else
-      findWord(shadow.text, term.text, term.prefix, matches);
+      findWord(shadow.text, term.words.front(), term.prefix, matches);
   }
 
   if (matches.empty()) {
@@ -218,6 +260,16 @@ std::string makeSnippet(std::string_view textUtf8, std::string_view query, int r
   out.append(view.substr(cursor, windowEnd - cursor));
   if (windowEnd < length) out += kEllipsisUnit;
   return utf8Of(out);
+}
+
+}  // namespace
+
+std::string makeSnippet(std::string_view text, std::string_view query, int radius) {
+  return snippetOf(text, detail::plainQueryTerms(query), radius);
+}
+
+std::string makeQuotedSnippet(std::string_view text, std::string_view query, int radius) {
+  return snippetOf(text, detail::quotedQueryTerms(query), radius);
 }
 
 std::vector<SnippetSegment> splitSnippet(std::string_view snippet) {
