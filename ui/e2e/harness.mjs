@@ -83,13 +83,15 @@ export async function openPage(browser, { width = 1280, height = 800, colorSchem
   return { page, context, problems };
 }
 
-// Bible packs built from the open content by kalamo-pack, once per build folder (rebuilt when the
+// Bible packs built from the open content by kalamo-pack (Portuguese, two English, Greek NT and
+// Hebrew OT), once per build folder (rebuilt when the
 // pack builder is newer). Returns null when the content folder or the builder is missing.
 const PACK_SOURCES = {
   livre: 'bibles/pt-biblia-livre/tr',
   web: 'bibles/en-web/engWEB2015eb.imp',
   kjv: 'bibles/en-kjv-pce/KJVPCE.imp',
   tischendorf: 'bibles/grc-tischendorf8/unicode',
+  codex: 'bibles/hbo-wlc-morphhb/wlc',
 };
 
 export function contentPacks() {

@@ -1,5 +1,5 @@
 // The reader and the search box in a real browser against `kalamo serve` with Bible packs built
-// from the open content (Bíblia Livre, WEB, KJV, Tischendorf).
+// from the open content (Bíblia Livre, WEB, KJV, Tischendorf, WLC).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
@@ -256,7 +256,7 @@ describe('reader', { skip }, () => {
     assert.match(await books.locator('h2').textContent(), /66 livros/);
     for (const heading of ['Antigo Testamento', 'Novo Testamento']) await books.getByRole('heading', { name: heading }).waitFor();
     assert.equal(await books.getByRole('button', { name: /^Mateus\b/ }).getAttribute('aria-current'), 'true');
-    assert.match(await library.locator('.lib-local').textContent(), /4 versões · 3 idiomas/);
+    assert.match(await library.locator('.lib-local').textContent(), /5 versões · 4 idiomas/);
     await books.getByRole('button', { name: /^Marcos\b/ }).click();
     await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Marcos 1');
     await library.locator('summary', { hasText: 'Inglês' }).click(); // only the main version's language starts open
