@@ -398,10 +398,10 @@ describe('search box', { skip }, () => {
     assert.equal(new URL(page.url()).searchParams.get('v'), 'livre');
 
     await box.fill('zzzqqq');
-    await drop.getByText('Nada encontrado para “zzzqqq”.').waitFor();
+    await page.locator('.search-drop').getByText('Nada encontrado para “zzzqqq”.').waitFor();
     await box.fill('a');
     await page.waitForTimeout(400);
-    assert.equal(await drop.count(), 0);
+    assert.equal(await page.locator('.search-drop').count(), 0);
     await rpc('deleteNote', note.id);
     await context.close();
   });

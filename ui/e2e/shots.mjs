@@ -1,5 +1,5 @@
-// Pictures of the home page, the reader, the reading settings and the palette for a person to look
-// at: light and dark, wide and narrow. Not a test; it checks nothing.
+// Pictures of the home page, the reader (Hebrew too), the reading settings, the verse actions and
+// the palette for a person to look at: light and dark, wide and narrow. Not a test; it checks nothing.
 //
 //   node ui/e2e/shots.mjs [folder]     (default build/shots; KALAMO_BIN, KALAMO_UI_DIST,
 //                                       KALAMO_PACK_BIN, KALAMO_CONTENT_DIR as for the e2e suite)
@@ -96,6 +96,41 @@ try {
       await page.getByRole('button', { name: 'Abrir o versículo 3', exact: true }).click();
       await page.getByRole('toolbar', { name: 'Ações do versículo' }).locator('.va-ref').waitFor();
       await shoot(page, `reader-${size.width}-${theme}`);
+      await context.close();
+    }
+
+    // Hebrew: Gênesis 1 in the WLC as the main version and as a parallel, both modes.
+    for (const theme of ['light', 'dark'])
+      for (const mode of ['read', 'study'])
+        for (const [kind, params] of [
+          ['main', 'ref=G%C3%AAnesis%201&v=codex'],
+          ['parallel', 'ref=G%C3%AAnesis%201&v=livre&p=codex'],
+        ]) {
+          const { page, context } = await fresh({ theme, mode }, WIDE);
+          await page.goto(server.at(params));
+          await page.locator('.verses, .parallel').first().waitFor();
+          await shoot(page, `wlc-${kind}-${mode}-${theme}`);
+          await context.close();
+        }
+
+    // The reading settings on the reader at three widths, and the actions bar at a chapter's end.
+    for (const size of [WIDE, { width: 1024, height: 768 }, NARROW]) {
+      const { page, context } = await fresh({ theme: 'light' }, size);
+      await page.goto(server.at('ref=Romanos%208&v=livre'));
+      await page.locator('.verses').first().waitFor();
+      await page.getByRole('button', { name: 'Ajustes de leitura' }).first().click();
+      await page.getByRole('dialog', { name: 'Ajustes de leitura' }).waitFor();
+      await shoot(page, `settings-reader-${size.width}`);
+      await context.close();
+    }
+    for (const size of [WIDE, NARROW]) {
+      const { page, context } = await fresh({ theme: 'light', mode: 'study' }, size);
+      await page.goto(server.at('ref=Romanos%208&v=livre'));
+      await page.locator('.verses').first().waitFor();
+      await page.getByRole('button', { name: 'Abrir o versículo 39', exact: true }).click();
+      await page.getByRole('toolbar', { name: 'Ações do versículo' }).locator('.va-ref').waitFor();
+      await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+      await shoot(page, `actions-end-${size.width}`);
       await context.close();
     }
   } else {

@@ -369,7 +369,7 @@ describe('searches that open nothing', { skip }, () => {
     await failSearches(page);
     const input = page.getByRole('combobox', { name: 'Buscar' });
     await input.fill('graça');
-    const drop = page.getByRole('listbox', { name: 'Resultados da busca' });
+    const drop = page.locator('.search-drop');
     await drop.getByText('Não foi possível buscar “graça”.').waitFor();
     assert.equal(await drop.getByText(/Nada encontrado/).count(), 0);
     await page.unroute('**/rpc**');
@@ -557,6 +557,13 @@ describe('axe-core', { skip }, () => {
       await verseButton(page, 3).click();
       await bar(page).locator('.va-ref').waitFor();
       assert.deepEqual(await axe(page), [], 'reader with the actions bar');
+
+      if (viewport.width >= 768) {
+        await page.locator('.header').getByRole('combobox', { name: 'Buscar' }).fill('zzzqqq');
+        await page.getByText('Nada encontrado para “zzzqqq”.').waitFor();
+        assert.deepEqual(await axe(page), [], 'search box finding nothing');
+        await page.keyboard.press('Escape');
+      }
 
       await page.keyboard.press('Control+K');
       await page.getByRole('combobox', { name: 'Comando' }).fill('tema');

@@ -138,6 +138,7 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
   };
 
   const showDrop = open && !!query;
+  const listed = showDrop && flat.length > 0;
   return (
     <div
       className="search-box-wrap"
@@ -151,8 +152,8 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
           ref={input}
           role="combobox"
           aria-label="Buscar"
-          aria-expanded={showDrop}
-          aria-controls={listId}
+          aria-expanded={listed}
+          aria-controls={listed ? listId : undefined}
           aria-autocomplete="list"
           aria-activedescendant={active >= 0 && flat[active] ? `${listId}-${flat[active].key}` : undefined}
           placeholder="Buscar passagem ou texto…"
@@ -182,7 +183,7 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
         />
       </div>
       {showDrop && (
-        <div className="search-drop" id={listId} role="listbox" aria-label="Resultados da busca">
+        <div className="search-drop">
           {!current && loading && (
             <p className="search-status" role="status">
               Buscando…
@@ -191,29 +192,33 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
           {current && flat.length === 0 && (
             <SearchNotice query={current.query} failed={!!current.failed} onRetry={() => setAttempt((n) => n + 1)} />
           )}
-          {entries.map((g) => (
-            <div key={g.heading} role="group" aria-label={g.heading} className="search-group">
-              <div className="search-heading">{g.heading}</div>
-              {g.items.map((item) => {
-                const index = flat.indexOf(item);
-                return (
-                  <div
-                    key={item.key}
-                    id={`${listId}-${item.key}`}
-                    role="option"
-                    aria-selected={index === active}
-                    tabIndex={-1}
-                    className="search-item"
-                    onMouseDown={(e) => e.preventDefault()}
-                    onClick={() => choose(item.ref)}
-                  >
-                    <span className="search-title">{item.title}</span>
-                    {item.segments && <Snippet segments={item.segments} />}
-                  </div>
-                );
-              })}
+          {flat.length > 0 && (
+            <div id={listId} role="listbox" aria-label="Resultados da busca">
+              {entries.map((g) => (
+                <div key={g.heading} role="group" aria-label={g.heading} className="search-group">
+                  <div className="search-heading">{g.heading}</div>
+                  {g.items.map((item) => {
+                    const index = flat.indexOf(item);
+                    return (
+                      <div
+                        key={item.key}
+                        id={`${listId}-${item.key}`}
+                        role="option"
+                        aria-selected={index === active}
+                        tabIndex={-1}
+                        className="search-item"
+                        onMouseDown={(e) => e.preventDefault()}
+                        onClick={() => choose(item.ref)}
+                      >
+                        <span className="search-title">{item.title}</span>
+                        {item.segments && <Snippet segments={item.segments} />}
+                      </div>
+                    );
+                  })}
+                </div>
+              ))}
             </div>
-          ))}
+          )}
         </div>
       )}
     </div>
