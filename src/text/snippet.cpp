@@ -94,29 +94,41 @@ void findWord(std::u16string_view shadow, std::u16string_view token, bool prefix
   }
 }
 
-// Non-overlapping matches of a CJK token: its characters in order, with any whitespace between
-// neighbours (CJK text is often wrapped or spaced for layout).
-void findCjk(std::u16string_view shadow, std::u16string_view token, std::vector<Range>& matches) {
+// Where a CJK token ends when it starts at `at`, or npos: its characters in order, with any
+// whitespace between neighbours (CJK text is often wrapped or spaced for layout).
+size_t cjkEnd(std::u16string_view shadow, size_t at, std::u16string_view token) {
   const size_t n = shadow.size();
-  for (size_t pos = 0; (pos = shadow.find(token[0], pos)) != std::u16string_view::npos;) {
-    size_t at = pos;
-    bool matched = true;
-    for (size_t t = 0; t < token.size() && matched;) {
-      const UChar32 want = codePointAt(token, t);
-      if (t > 0)
-        while (at < n && u_isUWhiteSpace(codePointAt(shadow, at)))
-          at += U16_LENGTH(codePointAt(shadow, at));
-      matched = at < n && codePointAt(shadow, at) == want;
-      at += U16_LENGTH(want);
-      t += U16_LENGTH(want);
-    }
-    if (matched) {
-      matches.push_back({static_cast<int32_t>(pos), static_cast<int32_t>(at)});
-      pos = at;
-    } else {
-      ++pos;
-    }
+  for (size_t t = 0; t < token.size();) {
+    const UChar32 want = codePointAt(token, t);
+    if (t > 0)
+      while (at < n && u_isUWhiteSpace(codePointAt(shadow, at)))
+        at += U16_LENGTH(codePointAt(shadow, at));
+    if (at >= n || codePointAt(shadow, at) != want) return std::u16string_view::npos;
+    at += U16_LENGTH(want);
+    t += U16_LENGTH(want);
   }
+  return at;
+}
+
+// Non-overlapping matches, left to right, of what `endAt` recognises at a position holding
+// `first` (it answers where the match ends, or npos).
+template <typename EndAt>
+void findEach(std::u16string_view shadow, char16_t first, EndAt endAt,
+              std::vector<Range>& matches) {
+  for (size_t pos = 0; (pos = shadow.find(first, pos)) != std::u16string_view::npos;) {
+    const size_t end = endAt(pos);
+    if (end == std::u16string_view::npos) {
+      ++pos;
+      continue;
+    }
+    matches.push_back({static_cast<int32_t>(pos), static_cast<int32_t>(end)});
+    pos = end;
+  }
+}
+
+void findCjk(std::u16string_view shadow, std::u16string_view token, std::vector<Range>& matches) {
+  findEach(
+      shadow, token[0], [&](size_t pos) { return cjkEnd(shadow, pos, token); }, matches);
 }
 
 // Window edges never fall between the halves of a surrogate pair: a cut character is left out.
@@ -141,10 +153,8 @@ size_t phraseEnd(std::u16string_view shadow, size_t at, const std::vector<std::u
       while (at < n && !detail::isLetterOrNumber(codePointAt(shadow, at)))
         at += U16_LENGTH(codePointAt(shadow, at));
     if (cjk[k]) {
-      std::vector<Range> one;
-      findCjk(shadow.substr(at), words[k], one);
-      if (one.empty() || one.front().start != 0) return std::u16string_view::npos;
-      at += one.front().end;
+      at = cjkEnd(shadow, at, words[k]);
+      if (at == std::u16string_view::npos) return at;
       continue;
     }
     if (shadow.substr(at, words[k].size()) != words[k]) return std::u16string_view::npos;
@@ -165,18 +175,12 @@ struct Term {
 };
 
 void findPhrase(std::u16string_view shadow, const Term& term, std::vector<Range>& matches) {
-  const std::u16string_view first = term.words.front();
-  for (size_t pos = 0; (pos = shadow.find(first[0], pos)) != std::u16string_view::npos;) {
-    const size_t end = !term.cjk.front() && letterOrNumberAt(shadow, static_cast<int64_t>(pos) - 1)
-                           ? std::u16string_view::npos
-                           : phraseEnd(shadow, pos, term.words, term.cjk, term.prefix);
-    if (end == std::u16string_view::npos) {
-      ++pos;
-      continue;
-    }
-    matches.push_back({static_cast<int32_t>(pos), static_cast<int32_t>(end)});
-    pos = end;
-  }
+  const auto endAt = [&](size_t pos) {
+    if (!term.cjk.front() && letterOrNumberAt(shadow, static_cast<int64_t>(pos) - 1))
+      return std::u16string_view::npos;
+    return phraseEnd(shadow, pos, term.words, term.cjk, term.prefix);
+  };
+  findEach(shadow, term.words.front()[0], endAt, matches);
 }
 
 // The query's terms, each searched once: a repeated term finds the same hits again.

@@ -6,43 +6,14 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
+import { contentDesk, contentPacks } from './harness.mjs';
 
 const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
 fs.mkdirSync(dir, { recursive: true });
 const packs = contentPacks();
-const dataDir = packs ? dataDirWithPacks(packs) : undefined;
-const server = await startServer({ dataDir });
-const browser = await launchBrowser();
-
-const rpc = async (method, ...args) => {
-  const reply = await server.call(method, ...args);
-  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
-  return reply.value;
-};
-
-// A fresh device store (onboarding seen) with the given reading preferences.
-async function fresh(prefs, viewport) {
-  for (const key of Object.keys(await rpc('device.snapshot'))) await rpc('device.remove', key);
-  await rpc('device.set', 'kalamo.onboarding-done', '1');
-  await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, ...prefs }));
-  // The database's reading settings win over the device's once moved: none are left from the last picture.
-  for (const key of [
-    'reading_font_scale',
-    'reading_high_contrast',
-    'reading_theme',
-    'reading_line_height',
-    'reading_measure',
-    'reading_mode',
-    'annotations_hidden',
-    'reading_font',
-    'reading_align',
-    'reading_tone',
-    'reading_page_turn',
-  ])
-    await rpc('setPref', key, null);
-  return openPage(browser, viewport);
-}
+const desk = await contentDesk(packs);
+const server = desk.server;
+const fresh = (prefs, viewport) => desk.fresh(prefs, viewport);
 
 // Fonts loaded and no animation running.
 async function settle(page) {
@@ -137,7 +108,5 @@ try {
     console.error('sem pasta de conteúdo ou kalamo-pack: só as páginas sem Bíblia');
   }
 } finally {
-  await browser.close();
-  await server.stop();
-  if (dataDir) fs.rmSync(dataDir, { recursive: true, force: true });
+  await desk.stop();
 }

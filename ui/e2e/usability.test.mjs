@@ -4,62 +4,23 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
+import { contentDeskForFile, contentPacks, serves } from './harness.mjs';
 
 const skip = !serves('getPassage') ? 'this build has no getPassage' : contentPacks() ? false : 'no content folder or pack builder';
 const packs = skip ? null : contentPacks();
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-let server;
-let browser;
-let dataDir;
-before(async () => {
-  if (!packs) return;
-  dataDir = dataDirWithPacks(packs);
-  server = await startServer({ dataDir });
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  if (dataDir) fs.rmSync(dataDir, { recursive: true, force: true });
-});
-
-async function rpc(method, ...args) {
-  const reply = await server.call(method, ...args);
-  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
-  return reply.value;
-}
-
-const READING_KEYS = [
-  'reading_font_scale',
-  'reading_high_contrast',
-  'reading_theme',
-  'reading_line_height',
-  'reading_measure',
-  'reading_mode',
-  'annotations_hidden',
-  'reading_font',
-  'reading_align',
-  'reading_tone',
-  'reading_page_turn',
-];
-
-// A fresh device store with the given reading preferences; onboarding seen unless asked.
-async function fresh(prefs = {}, options = {}) {
-  for (const key of Object.keys(await rpc('device.snapshot'))) await rpc('device.remove', key);
-  if (!options.onboarding) await rpc('device.set', 'kalamo.onboarding-done', '1');
-  await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, ...prefs }));
-  for (const key of READING_KEYS) await rpc('setPref', key, null);
-  return openPage(browser, { reducedMotion: 'reduce', ...options });
-}
+const desk = contentDeskForFile(packs);
+const rpc = (method, ...args) => desk.rpc(method, ...args);
+// Without motion unless a case asks for it.
+const fresh = (prefs = {}, options = {}) => desk.fresh(prefs, { reducedMotion: 'reduce', ...options });
 
 const q = (params) => new URLSearchParams(params).toString();
 
 async function open(page, params) {
-  await page.goto(server.at(params));
+  await page.goto(desk.server.at(params));
   await page.locator('.verses, .parallel, main h1').first().waitFor();
 }
 
@@ -226,7 +187,7 @@ describe('verse actions bar', { skip }, () => {
 describe('keyboard and focus', { skip }, () => {
   test('the first-run guide takes the focus, keeps it, and closes on Escape as "Pular"', async () => {
     const { page, context } = await fresh({}, { width: 700, height: 900, onboarding: true });
-    await page.goto(server.at());
+    await page.goto(desk.server.at());
     const guide = page.getByRole('dialog', { name: 'Ler' });
     await guide.waitFor();
     const inside = () => guide.evaluate((el) => el.contains(document.activeElement));
@@ -404,7 +365,7 @@ describe('searches that open nothing', { skip }, () => {
   for (const width of [1440, 390]) {
     test(`a 2,000-character query stays inside its boxes at ${width} px`, async () => {
       const { page, context } = await fresh({}, { width, height: 844 });
-      await page.goto(server.at());
+      await page.goto(desk.server.at());
       await page.locator('main h1').first().waitFor();
       const long = 'palavra'.repeat(286).slice(0, 2000);
       const inside = (inner, outer) =>
@@ -549,7 +510,7 @@ describe('axe-core', { skip }, () => {
   ]) {
     test(`home and reader (${name}) with the actions bar and the palette open`, async () => {
       const { page, context } = await fresh({ theme, mode: 'study' }, viewport);
-      await page.goto(server.at());
+      await page.goto(desk.server.at());
       await page.locator('main h1').first().waitFor();
       assert.deepEqual(await axe(page), [], 'home');
 
