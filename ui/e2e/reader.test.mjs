@@ -221,7 +221,8 @@ describe('reader', { skip }, () => {
     await library.locator('summary', { hasText: 'Inglês' }).click(); // only the main version's language starts open
     await library.getByRole('button', { name: 'KJV' }).click();
     await page.waitForFunction(() => new URL(location.href).searchParams.get('v') === 'kjv');
-    assert.equal(await page.getByRole('combobox', { name: 'Versão principal' }).inputValue(), 'kjv');
+    // the picker follows once the passage in that version has loaded
+    await page.waitForFunction(() => document.querySelector('select[aria-label="Versão principal"]')?.value === 'kjv');
 
     // a verse with no text in the main version, and a chapter numbered differently
     await open(page, q({ ref: 'Atos 28', v: 'livre' }));
