@@ -527,8 +527,11 @@ describe('axe-core', { skip }, () => {
       }
 
       await page.keyboard.press('Control+K');
-      await page.getByRole('combobox', { name: 'Comando' }).fill('tema');
-      assert.deepEqual(await axe(page), [], 'reader with the palette');
+      for (const text of ['tema', 'zzzqqq', 'z']) {
+        await page.getByRole('combobox', { name: 'Comando' }).fill(text);
+        await page.waitForTimeout(200);
+        assert.deepEqual(await axe(page), [], `reader with the palette, "${text}" typed`);
+      }
       await context.close();
     });
   }

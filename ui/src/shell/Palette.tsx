@@ -92,38 +92,42 @@ export function Palette(props: { context: PaletteContext; onClose: () => void; o
               className="palette-input"
               role="combobox"
               aria-label="Comando"
-              aria-expanded="true"
-              aria-controls="palette-list"
+              aria-expanded={groups.length > 0}
+              aria-controls={groups.length > 0 ? 'palette-list' : undefined}
               aria-activedescendant={flat[active] ? `palette-${flat[active]!.id}` : undefined}
               placeholder="Ir para passagem (1 Co 13:4) ou escolher uma ação…"
               value={text}
               onChange={(e) => setText(e.target.value)}
               onKeyDown={onKeyDown}
             />
-            <div id="palette-list" role="listbox" aria-label="Comandos" className="palette-list">
-              {groups.map((g) => (
-                <div key={g.heading} role="group" aria-label={g.heading} className="palette-group">
-                  <div className="palette-heading" aria-hidden="true">
-                    {g.heading}
-                  </div>
-                  {g.items.map((item) => {
-                    const i = index++;
-                    return (
-                      <div
-                        key={item.id}
-                        id={`palette-${item.id}`}
-                        role="option"
-                        aria-selected={i === active}
-                        className="palette-item"
-                        onMouseMove={() => setActive(i)}
-                        onClick={() => choose(item.action)}
-                      >
-                        {item.label}
+            <div className="palette-list">
+              {groups.length > 0 && (
+                <div id="palette-list" role="listbox" aria-label="Comandos">
+                  {groups.map((g) => (
+                    <div key={g.heading} role="group" aria-label={g.heading} className="palette-group">
+                      <div className="palette-heading" aria-hidden="true">
+                        {g.heading}
                       </div>
-                    );
-                  })}
+                      {g.items.map((item) => {
+                        const i = index++;
+                        return (
+                          <div
+                            key={item.id}
+                            id={`palette-${item.id}`}
+                            role="option"
+                            aria-selected={i === active}
+                            className="palette-item"
+                            onMouseMove={() => setActive(i)}
+                            onClick={() => choose(item.action)}
+                          >
+                            {item.label}
+                          </div>
+                        );
+                      })}
+                    </div>
+                  ))}
                 </div>
-              ))}
+              )}
               {nothingFound(groups) && <div className="palette-empty">Nada encontrado.</div>}
             </div>
           </Dialog.Content>
