@@ -18,7 +18,7 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     rollupOptions: {
-      // Radix marks its modules "use client" for server renderers; a page bundle has no use for it.
+      // Libraries mark their modules "use client" for server rendering, which this page has not.
       onwarn(warning, warn) {
         if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
       },

@@ -1,4 +1,5 @@
-// Cost of one search-result snippet on a 300-character verse.
+// Cost of one search-result snippet on a 300-character verse, with plain words and with a quoted
+// phrase.
 //   text_snippet_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
@@ -24,5 +25,13 @@ void BM_MakeSnippet_Verse300(benchmark::State& state) {
     benchmark::DoNotOptimize(kalamo::text::makeSnippet(kVerse, "judeus províncias", 70));
 }
 BENCHMARK(BM_MakeSnippet_Verse300)->Unit(benchmark::kMicrosecond);
+
+// The same verse with a quoted phrase, as the search box reads it.
+void BM_MakeQuotedSnippet_Verse300(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        kalamo::text::makeQuotedSnippet(kVerse, "judeus \"cento e vinte e sete províncias\"", 70));
+}
+BENCHMARK(BM_MakeQuotedSnippet_Verse300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -47,12 +47,11 @@ std::vector<QueryToken> boundedTokens(std::vector<QueryToken> read) {
 
 }  // namespace
 
-std::vector<QueryToken> queryTokens(std::string_view query) {
-  // Only the start of a long text is read (see kMaxQueryBytes), cut between two characters; its
-  // last token may be a word cut in two and is left out below.
-  const bool cut = query.size() > kMaxQueryBytes;
-  query = queryPrefix(query);
-  const icu::UnicodeString folded = normalize(fromUtf8(query));
+namespace {
+
+// Every token of the text, in order, unbounded.
+std::vector<QueryToken> scanTokens(std::string_view text) {
+  const icu::UnicodeString folded = normalize(fromUtf8(text));
   std::vector<QueryToken> tokens;
   const int32_t n = folded.length();
   int32_t i = 0;
@@ -76,8 +75,68 @@ std::vector<QueryToken> queryTokens(std::string_view query) {
     }
     tokens.push_back({icu::UnicodeString(folded, start, i - start), cjk});
   }
+  return tokens;
+}
+
+// A double quote: ", “ or ”; `at` is left on its last byte.
+bool quoteAt(std::string_view text, std::size_t& at) {
+  if (text[at] == '"') return true;
+  if (text.substr(at, 2) != "\xE2\x80" || at + 2 >= text.size()) return false;
+  if (text[at + 2] != '\x9C' && text[at + 2] != '\x9D') return false;
+  at += 2;
+  return true;
+}
+
+}  // namespace
+
+std::vector<QueryToken> queryTokens(std::string_view query) {
+  // Only the start of a long text is read (see kMaxQueryBytes), cut between two characters; its
+  // last token may be a word cut in two and is left out below.
+  const bool cut = query.size() > kMaxQueryBytes;
+  std::vector<QueryToken> tokens = scanTokens(queryPrefix(query));
   if (cut && !tokens.empty()) tokens.pop_back();
   return boundedTokens(std::move(tokens));
+}
+
+std::vector<QueryTerm> plainQueryTerms(std::string_view query) {
+  std::vector<QueryTerm> terms;
+  for (QueryToken& token : queryTokens(query)) terms.push_back({{std::move(token)}, false});
+  if (!terms.empty()) terms.back().prefix = !terms.back().words.back().cjk;
+  return terms;
+}
+
+std::vector<QueryTerm> quotedQueryTerms(std::string_view query) {
+  if (query.size() > kMaxQueryBytes) return plainQueryTerms(query);
+  std::vector<QueryTerm> terms;
+  std::size_t words = 0;
+  bool inside = false;
+  bool lastIsPhrase = false;
+  std::size_t from = 0;
+  auto take = [&](std::string_view piece) {
+    std::vector<QueryToken> tokens = scanTokens(piece);
+    words += tokens.size();
+    if (tokens.empty()) return;
+    lastIsPhrase = inside;
+    if (inside) {
+      terms.push_back({std::move(tokens), false});
+    } else {
+      for (QueryToken& token : tokens) terms.push_back({{std::move(token)}, false});
+    }
+  };
+  for (std::size_t at = 0; at < query.size(); ++at) {
+    const std::size_t start = at;
+    if (!quoteAt(query, at)) continue;
+    take(query.substr(from, start - from));
+    inside = !inside;
+    from = at + 1;
+  }
+  take(query.substr(from));
+  // A long query keeps the bounds of the plain reading rather than its quotes.
+  if (words > kMaxQueryWords) return plainQueryTerms(query);
+  // The last word is a prefix unless it closes a quote.
+  if (!terms.empty() && !(lastIsPhrase && !inside))
+    terms.back().prefix = !terms.back().words.back().cjk;
+  return terms;
 }
 
 }  // namespace detail
@@ -86,9 +145,9 @@ namespace {
 
 using detail::QueryToken;
 
-// A CJK token as an FTS5 phrase of the tokens the index holds for it: every CJK character on its
-// own, the other letters and numbers as the runs they form between them.
-std::string cjkPhrase(const icu::UnicodeString& token) {
+// A CJK token as the tokens the index holds for it, separated by spaces: every CJK character on
+// its own, the other letters and numbers as the runs they form between them.
+icu::UnicodeString cjkTokens(const icu::UnicodeString& token) {
   icu::UnicodeString phrase;
   bool afterCjk = false;
   for (int32_t i = 0, n = token.length(); i < n;) {
@@ -99,7 +158,12 @@ std::string cjkPhrase(const icu::UnicodeString& token) {
     afterCjk = cjk;
     i += U16_LENGTH(c);
   }
-  return "\"" + detail::toUtf8(phrase) + "\"";
+  return phrase;
+}
+
+// A CJK token as an FTS5 phrase of the tokens the index holds for it.
+std::string cjkPhrase(const icu::UnicodeString& token) {
+  return "\"" + detail::toUtf8(cjkTokens(token)) + "\"";
 }
 
 std::string quoted(const icu::UnicodeString& token) { return "\"" + detail::toUtf8(token) + "\""; }
@@ -159,6 +223,23 @@ std::optional<std::string> allWordsQuery(std::string_view query) {
       expression += quoted(tokens[i].text);
       if (i + 1 == tokens.size()) expression += '*';
     }
+  }
+  return expression;
+}
+
+std::optional<std::string> quotedPhraseQuery(std::string_view query) {
+  const std::vector<detail::QueryTerm> terms = detail::quotedQueryTerms(query);
+  if (terms.empty()) return std::nullopt;
+  std::string expression;
+  for (const detail::QueryTerm& term : terms) {
+    if (!expression.empty()) expression += ' ';
+    icu::UnicodeString phrase;
+    for (const QueryToken& word : term.words) {
+      if (!phrase.isEmpty()) phrase.append(u' ');
+      phrase.append(word.cjk ? cjkTokens(word.text) : word.text);
+    }
+    expression += quoted(phrase);
+    if (term.prefix) expression += '*';
   }
   return expression;
 }

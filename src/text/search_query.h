@@ -40,6 +40,12 @@ std::vector<Token> tokenizeQuery(std::string_view query);
 // query has no token: there is nothing to search.
 std::optional<std::string> allWordsQuery(std::string_view query);
 
+// As allWordsQuery, but text between double quotes (" or “ ”) is one FTS5 phrase: its words
+// must stand together in that order and none is a prefix. A quote left open runs to the end of
+// the query and its last word, still being typed, is a prefix. A query of more than
+// kMaxQueryWords tokens or kMaxQueryBytes bytes is read as allWordsQuery reads it.
+std::optional<std::string> quotedPhraseQuery(std::string_view query);
+
 // Any remaining token may occur (FTS5 OR), after dropping stop words, one-unit tokens, plain
 // numbers and repeats; long words are cut to a crude stem. nullopt when no token survives.
 std::optional<std::string> anyWordsQuery(std::string_view query);

@@ -94,29 +94,41 @@ void findWord(std::u16string_view shadow, std::u16string_view token, bool prefix
   }
 }
 
-// Non-overlapping matches of a CJK token: its characters in order, with any whitespace between
-// neighbours (CJK text is often wrapped or spaced for layout).
-void findCjk(std::u16string_view shadow, std::u16string_view token, std::vector<Range>& matches) {
+// Where a CJK token ends when it starts at `at`, or npos: its characters in order, with any
+// whitespace between neighbours (CJK text is often wrapped or spaced for layout).
+size_t cjkEnd(std::u16string_view shadow, size_t at, std::u16string_view token) {
   const size_t n = shadow.size();
-  for (size_t pos = 0; (pos = shadow.find(token[0], pos)) != std::u16string_view::npos;) {
-    size_t at = pos;
-    bool matched = true;
-    for (size_t t = 0; t < token.size() && matched;) {
-      const UChar32 want = codePointAt(token, t);
-      if (t > 0)
-        while (at < n && u_isUWhiteSpace(codePointAt(shadow, at)))
-          at += U16_LENGTH(codePointAt(shadow, at));
-      matched = at < n && codePointAt(shadow, at) == want;
-      at += U16_LENGTH(want);
-      t += U16_LENGTH(want);
-    }
-    if (matched) {
-      matches.push_back({static_cast<int32_t>(pos), static_cast<int32_t>(at)});
-      pos = at;
-    } else {
-      ++pos;
-    }
+  for (size_t t = 0; t < token.size();) {
+    const UChar32 want = codePointAt(token, t);
+    if (t > 0)
+      while (at < n && u_isUWhiteSpace(codePointAt(shadow, at)))
+        at += U16_LENGTH(codePointAt(shadow, at));
+    if (at >= n || codePointAt(shadow, at) != want) return std::u16string_view::npos;
+    at += U16_LENGTH(want);
+    t += U16_LENGTH(want);
   }
+  return at;
+}
+
+// Non-overlapping matches, left to right, of what `endAt` recognises at a position holding
+// `first` (it answers where the match ends, or npos).
+template <typename EndAt>
+void findEach(std::u16string_view shadow, char16_t first, EndAt endAt,
+              std::vector<Range>& matches) {
+  for (size_t pos = 0; (pos = shadow.find(first, pos)) != std::u16string_view::npos;) {
+    const size_t end = endAt(pos);
+    if (end == std::u16string_view::npos) {
+      ++pos;
+      continue;
+    }
+    matches.push_back({static_cast<int32_t>(pos), static_cast<int32_t>(end)});
+    pos = end;
+  }
+}
+
+void findCjk(std::u16string_view shadow, std::u16string_view token, std::vector<Range>& matches) {
+  findEach(
+      shadow, token[0], [&](size_t pos) { return cjkEnd(shadow, pos, token); }, matches);
 }
 
 // Window edges never fall between the halves of a surrogate pair: a cut character is left out.
@@ -131,30 +143,63 @@ int32_t cutEnd(std::u16string_view s, int64_t offset) {
   return static_cast<int32_t>(splitsPair(s, offset) ? offset - 1 : offset);
 }
 
-// A query token as searched in the shadow.
+// Where a quoted phrase ends when it starts at `at`, or npos: its words in order, anything but
+// letters and numbers between them, each word whole (the last one a prefix when allowed).
+size_t phraseEnd(std::u16string_view shadow, size_t at, const std::vector<std::u16string>& words,
+                 const std::vector<bool>& cjk, bool prefix) {
+  const size_t n = shadow.size();
+  for (size_t k = 0; k < words.size(); ++k) {
+    if (k > 0)
+      while (at < n && !detail::isLetterOrNumber(codePointAt(shadow, at)))
+        at += U16_LENGTH(codePointAt(shadow, at));
+    if (cjk[k]) {
+      at = cjkEnd(shadow, at, words[k]);
+      if (at == std::u16string_view::npos) return at;
+      continue;
+    }
+    if (shadow.substr(at, words[k].size()) != words[k]) return std::u16string_view::npos;
+    at += words[k].size();
+    if (!(prefix && k + 1 == words.size()) && letterOrNumberAt(shadow, static_cast<int64_t>(at)))
+      return std::u16string_view::npos;
+  }
+  return at;
+}
+
+// A query term as searched in the shadow.
 struct Term {
-  std::u16string text;
-  bool cjk;
-  bool prefix;  // the last word of the query matches as a word prefix
+  std::vector<std::u16string> words;  // one word, or a quoted phrase
+  std::vector<bool> cjk;
+  bool prefix;  // the last word matches as a word prefix
 
   bool operator==(const Term&) const = default;
 };
 
-// The query's tokens, each searched once: a repeated token finds the same hits again.
-std::vector<Term> searchTerms(const std::vector<detail::QueryToken>& tokens) {
+void findPhrase(std::u16string_view shadow, const Term& term, std::vector<Range>& matches) {
+  const auto endAt = [&](size_t pos) {
+    if (!term.cjk.front() && letterOrNumberAt(shadow, static_cast<int64_t>(pos) - 1))
+      return std::u16string_view::npos;
+    return phraseEnd(shadow, pos, term.words, term.cjk, term.prefix);
+  };
+  findEach(shadow, term.words.front()[0], endAt, matches);
+}
+
+// The query's terms, each searched once: a repeated term finds the same hits again.
+std::vector<Term> searchTerms(const std::vector<detail::QueryTerm>& queryTerms) {
   std::vector<Term> terms;
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    Term term{std::u16string(tokens[k].text.getBuffer(), tokens[k].text.length()), tokens[k].cjk,
-              !tokens[k].cjk && k + 1 == tokens.size()};
+  for (const detail::QueryTerm& q : queryTerms) {
+    Term term{{}, {}, q.prefix};
+    for (const detail::QueryToken& word : q.words) {
+      term.words.emplace_back(word.text.getBuffer(), word.text.length());
+      term.cjk.push_back(word.cjk);
+    }
     if (std::find(terms.begin(), terms.end(), term) == terms.end())
       terms.push_back(std::move(term));
   }
   return terms;
 }
 
-}  // namespace
-
-std::string makeSnippet(std::string_view textUtf8, std::string_view query, int radius) {
+std::string snippetOf(std::string_view textUtf8, const std::vector<detail::QueryTerm>& queryTerms,
+                      int radius) {
   std::u16string text = utf16Of(textUtf8);
   // Marker characters that happen to be in the text would unbalance the highlighting: drop them.
   std::erase_if(text, [](char16_t u) { return u == kHitStartUnit || u == kHitEndUnit; });
@@ -162,16 +207,17 @@ std::string makeSnippet(std::string_view textUtf8, std::string_view query, int r
   const auto length = static_cast<int64_t>(text.size());
   const int64_t r = std::max(radius, 0);
 
-  const std::vector<detail::QueryToken> tokens = detail::queryTokens(query);
-  if (tokens.empty()) return utf8Of(view.substr(0, cutEnd(view, std::min(2 * r, length))));
+  if (queryTerms.empty()) return utf8Of(view.substr(0, cutEnd(view, std::min(2 * r, length))));
 
   const Shadow shadow = buildShadow(view);
   std::vector<Range> matches;
-  for (const Term& term : searchTerms(tokens)) {
-    if (term.cjk)
-      findCjk(shadow.text, term.text, matches);
+  for (const Term& term : searchTerms(queryTerms)) {
+    if (term.words.size() > 1)
+      findPhrase(shadow.text, term, matches);
+    else if (term.cjk.front())
+      findCjk(shadow.text, term.words.front(), matches);
     else
-      findWord(shadow.text, term.text, term.prefix, matches);
+      findWord(shadow.text, term.words.front(), term.prefix, matches);
   }
 
   if (matches.empty()) {
@@ -218,6 +264,16 @@ std::string makeSnippet(std::string_view textUtf8, std::string_view query, int r
   out.append(view.substr(cursor, windowEnd - cursor));
   if (windowEnd < length) out += kEllipsisUnit;
   return utf8Of(out);
+}
+
+}  // namespace
+
+std::string makeSnippet(std::string_view text, std::string_view query, int radius) {
+  return snippetOf(text, detail::plainQueryTerms(query), radius);
+}
+
+std::string makeQuotedSnippet(std::string_view text, std::string_view query, int radius) {
+  return snippetOf(text, detail::quotedQueryTerms(query), radius);
 }
 
 std::vector<SnippetSegment> splitSnippet(std::string_view snippet) {

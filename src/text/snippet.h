@@ -16,6 +16,10 @@ inline constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
 // Callers use radius 70 for verses and notes, 60 for hymn lyrics and 90 for book passages.
 std::string makeSnippet(std::string_view text, std::string_view query, int radius = 70);
 
+// As makeSnippet, with the query read as quotedPhraseQuery reads it (search_query.h): a quoted
+// phrase is highlighted only where its words stand together, as one stretch.
+std::string makeQuotedSnippet(std::string_view text, std::string_view query, int radius = 70);
+
 struct SnippetSegment {
   std::string text;  // never empty
   bool hit = false;  // inside a highlighted hit

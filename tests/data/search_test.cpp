@@ -87,5 +87,35 @@ TEST_F(SearchTest, NotesMatchingAllWords) {
   EXPECT_TRUE(search({{"query", "amor bem"}})["notes"].empty());
 }
 
+TEST_F(SearchTest, QuotedPhrasesAreFoundAsTyped) {
+  desk.notes().create({62, 4, 8, {}, "Deus é amor, diz João", {}, {}, {}});
+  desk.notes().create({7, 11, 23, {}, "Os amorreus e o Deus de Israel", {}, {}, {}});
+  struct Case {
+    std::string query;
+    std::vector<std::string> verses;
+    std::vector<std::string> notes;  // snippets, hits as [ and ]
+  };
+  const std::vector<Case> cases = {
+      {R"("Filho unigênito de Deus")", {"livre João 3:18"}, {}},
+      {R"("unigênito Filho")", {}, {}},
+      {R"("Deus é amor")", {}, {"[Deus é amor], diz João"}},
+      // Without quotes "amor" is a prefix and the words need not stand together.
+      {"Deus é amor", {}, {"Os [amor]reus [e] o [Deus] de Israel", "[Deus] [é] [amor], diz João"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const json result = search({{"query", c.query}});
+    EXPECT_EQ(refs(result["verses"]), c.verses);
+    std::vector<std::string> snippets;
+    for (const json& note : result["notes"]) {
+      std::string s = note["snippet"];
+      for (char& ch : s) ch = ch == '\x02' ? '[' : ch == '\x03' ? ']' : ch;
+      snippets.push_back(s);
+    }
+    std::sort(snippets.begin(), snippets.end());
+    EXPECT_EQ(snippets, c.notes);
+  }
+}
+
 }  // namespace
 }  // namespace kalamo::data

@@ -62,6 +62,40 @@ TEST(AllWordsQuery, AndsEveryTokenWithTheLastAsPrefix) {
   }
 }
 
+TEST(QuotedPhraseQuery, QuotedStretchesArePhrasesWithoutPrefix) {
+  const std::vector<QueryCase> cases = {
+      {R"("Deus é amor")", R"("deus e amor")"},
+      {"“Deus é amor”", R"("deus e amor")"},
+      {R"("amor")", R"("amor")"},
+      // Outside the quotes the words keep the all-words rules, the last one a prefix.
+      {R"(mundo "Deus é amor" am)", R"("mundo" "deus e amor" "am"*)"},
+      {R"("Deus é amor" mundo)", R"("deus e amor" "mundo"*)"},
+      // A quote still open is being typed: its last word is a prefix.
+      {R"(fé "Deus é am)", R"("fe" "deus e am"*)"},
+      {R"(amor ")", R"("amor"*)"},
+      {R"("神爱 世人")", R"("神 爱 世 人")"},
+      {R"("amor 神爱")", R"("amor 神 爱")"},
+      {R"(""  "?!")", std::nullopt},
+      // Without quotes: exactly the all-words expression.
+      {"amor de Deus", R"("amor" "de" "deus"*)"},
+      {"神爱 amor", R"("神 爱" "amor"*)"},
+  };
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(quotedPhraseQuery(c.query), c.expected);
+  }
+}
+
+TEST(QuotedPhraseQuery, LongQueriesKeepTheBoundsOfThePlainReading) {
+  // More words than a search uses: read as the all-words query reads it, quotes and all.
+  std::string many = "\"";
+  for (std::size_t i = 0; i <= kMaxQueryWords; ++i) many += "w" + std::to_string(i) + " ";
+  many += "\"";
+  EXPECT_EQ(quotedPhraseQuery(many), allWordsQuery(many));
+  const std::string pasted = "\"" + std::string(kMaxQueryBytes, 'a') + " b\"";
+  EXPECT_EQ(quotedPhraseQuery(pasted), allWordsQuery(pasted));
+}
+
 TEST(AnyWordsQuery, OrsFilteredTermsWithCrudeStems) {
   const std::vector<QueryCase> cases = {
       {"o que a bíblia diz sobre ansiedade", R"("ansied"*)"},
@@ -206,6 +240,29 @@ TEST_F(Fts5Match, ExpressionsFindTheIndexedText) {
       {anyWordsQuery("o que a bíblia diz sobre os ansiosos"), 1},  // "ansio"*
       {anyWordsQuery("deus ansiosos"), 2},
       {anyWordsQuery("神 ελπις"), 1},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(cases[i].expression.has_value());
+    EXPECT_EQ(count(*cases[i].expression), cases[i].rows) << *cases[i].expression;
+  }
+}
+
+TEST_F(Fts5Match, QuotedPhrasesFindTheWordsTogether) {
+  add("Deus é amor");                     // 1 João 4:8
+  add("Os amorreus e o Deus de Israel");  // Juízes 11:23
+  add("神爱世人，甚至将他的独生子赐给他们");
+  struct Case {
+    std::optional<std::string> expression;
+    int rows;
+  };
+  const std::vector<Case> cases = {
+      {allWordsQuery(R"("Deus é amor")"), 2},  // quotes dropped: "amor"* finds amorreus
+      {quotedPhraseQuery(R"("Deus é amor")"), 1},
+      {quotedPhraseQuery(R"("é Deus")"), 0},    // the words out of order
+      {quotedPhraseQuery(R"("Deus é am)"), 1},  // an open quote: its last word a prefix
+      {quotedPhraseQuery(R"("amor" deus)"), 1},
+      {quotedPhraseQuery(R"("独生子")"), 1},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);

@@ -87,6 +87,34 @@ TEST(MakeSnippet, CutsAWindowAroundTheFirstHit) {
   });
 }
 
+TEST(MakeQuotedSnippet, HighlightsAQuotedPhraseOnlyWhereItsWordsStandTogether) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string query;
+    std::string expected;  // markers as [ and ]
+  };
+  const std::vector<Case> cases = {
+      {"one stretch over the words between",
+       "Aquele que não ama não conhece a Deus; porque Deus é amor.", R"("Deus é amor")",
+       "Aquele que não ama não conhece a Deus; porque [Deus é amor]."},
+      {"no prefix inside quotes", "os amorreus que Deus expulsou", R"("amor")",
+       "os amorreus que Deus expulsou"},
+      {"punctuation between the words", "Deus, é amor", R"("deus e amor")", "[Deus, é amor]"},
+      {"the words out of order", "amor é Deus", R"("Deus é amor")", "amor é Deus"},
+      {"open quote: the last word a prefix", "Deus é amoroso", R"("deus e amo)",
+       "[Deus é amo]roso"},
+      {"outside words keep their rules", "Deus é amor e o mundo", R"("é amor" mun)",
+       "Deus [é amor] e o [mun]do"},
+      {"CJK inside a phrase", "神爱 世人", R"("神爱世")", "[神爱 世]人"},
+      {"no quotes: as makeSnippet", "os amorreus", "Deus é amor", "os [amor]reus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(bracketed(makeQuotedSnippet(c.text, c.query, 70)), c.expected);
+  }
+}
+
 TEST(MakeSnippet, HandlesAMegabyteOfText) {
   std::string text(1 << 20, 'a');
   text += " amor";

@@ -3,6 +3,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export const KALAMO = process.env.KALAMO_BIN ?? path.resolve(import.meta.dirname, '../../build/tools/kalamo/kalamo');
@@ -85,13 +86,15 @@ export async function openPage(browser, { width = 1280, height = 800, colorSchem
   return { page, context, problems };
 }
 
-// Bible packs built from the open content by kalamo-pack, once per build folder (rebuilt when the
+// Bible packs built from the open content by kalamo-pack (Portuguese, two English, Greek NT and
+// Hebrew OT), once per build folder (rebuilt when the
 // pack builder is newer). Returns null when the content folder or the builder is missing.
 const PACK_SOURCES = {
   livre: 'bibles/pt-biblia-livre/tr',
   web: 'bibles/en-web/engWEB2015eb.imp',
   kjv: 'bibles/en-kjv-pce/KJVPCE.imp',
   tischendorf: 'bibles/grc-tischendorf8/unicode',
+  codex: 'bibles/hbo-wlc-morphhb/wlc',
 };
 
 export function contentPacks() {
@@ -128,4 +131,63 @@ export function serves(method) {
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// The synced reading settings. A fresh device clears them: once moved, the database's copy wins
+// over the device's.
+export const READING_SETTINGS = [
+  'reading_font_scale',
+  'reading_high_contrast',
+  'reading_theme',
+  'reading_line_height',
+  'reading_measure',
+  'reading_mode',
+  'annotations_hidden',
+  'reading_font',
+  'reading_align',
+  'reading_tone',
+  'reading_page_turn',
+];
+
+// `kalamo serve` over a copy of the content packs (none when `packs` is null) and a browser, for
+// one test file or script. `rpc` throws on a failed call; `fresh` opens a page on a clean device
+// store with the given reading preferences (page turn off unless asked), onboarding seen unless
+// `options.onboarding`.
+export async function contentDesk(packs) {
+  const dataDir = packs ? dataDirWithPacks(packs) : undefined;
+  const server = await startServer({ dataDir });
+  const browser = await launchBrowser();
+  const rpc = async (method, ...args) => {
+    const reply = await server.call(method, ...args);
+    if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
+    return reply.value;
+  };
+  return {
+    server,
+    browser,
+    rpc,
+    async fresh(prefs = {}, options = {}) {
+      for (const key of Object.keys(await rpc('device.snapshot'))) await rpc('device.remove', key);
+      if (!options.onboarding) await rpc('device.set', 'kalamo.onboarding-done', '1');
+      await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, ...prefs }));
+      for (const key of READING_SETTINGS) await rpc('setPref', key, null);
+      return openPage(browser, options);
+    },
+    async stop() {
+      await browser.close();
+      await server.stop();
+      if (dataDir) fs.rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// A content desk for the test file that calls this: started before its first test, stopped after
+// the last. The returned object takes the desk's fields once started (nothing when `packs` is null).
+export function contentDeskForFile(packs) {
+  const desk = {};
+  before(async () => {
+    if (packs) Object.assign(desk, await contentDesk(packs));
+  });
+  after(() => desk.stop?.());
+  return desk;
 }

@@ -1,61 +1,20 @@
 // The reader and the search box in a real browser against `kalamo serve` with Bible packs built
-// from the open content (Bíblia Livre, WEB, KJV, Tischendorf).
+// from the open content (Bíblia Livre, WEB, KJV, Tischendorf, WLC).
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
+import { contentDeskForFile, contentPacks, serves } from './harness.mjs';
 
 const skip = !serves('getPassage') ? 'this build has no getPassage' : contentPacks() ? false : 'no content folder or pack builder';
 const packs = skip ? null : contentPacks();
 
-let server;
-let browser;
-let dataDir;
-before(async () => {
-  if (!packs) return;
-  dataDir = dataDirWithPacks(packs);
-  server = await startServer({ dataDir });
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  if (dataDir) fs.rmSync(dataDir, { recursive: true, force: true });
-});
-
-async function rpc(method, ...args) {
-  const reply = await server.call(method, ...args);
-  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
-  return reply.value;
-}
-
+const desk = contentDeskForFile(packs);
+const rpc = (method, ...args) => desk.rpc(method, ...args);
 // A fresh device store (onboarding seen) with the given reading preferences.
-async function fresh(prefs = {}, options = {}) {
-  const snapshot = await rpc('device.snapshot');
-  for (const key of Object.keys(snapshot)) await rpc('device.remove', key);
-  await rpc('device.set', 'kalamo.onboarding-done', '1');
-  await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, ...prefs }));
-  // The database's reading settings win over the device's once moved: none are left from before.
-  for (const key of [
-    'reading_font_scale',
-    'reading_high_contrast',
-    'reading_theme',
-    'reading_line_height',
-    'reading_measure',
-    'reading_mode',
-    'annotations_hidden',
-    'reading_font',
-    'reading_align',
-    'reading_tone',
-    'reading_page_turn',
-  ])
-    await rpc('setPref', key, null);
-  return openPage(browser, options);
-}
+const fresh = (prefs, options) => desk.fresh(prefs, options);
 
 async function open(page, params) {
-  await page.goto(server.at(params));
+  await page.goto(desk.server.at(params));
   await page.locator('.verses, .parallel, .passage-failure').first().waitFor();
 }
 
@@ -111,7 +70,7 @@ describe('reader', { skip }, () => {
 
   test('copying verses 1, 2 and 4 puts the compressed reference and the numbered verses on the clipboard', async () => {
     const { page, context } = await fresh();
-    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: desk.server.origin });
     await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
     for (const n of [1, 2, 4]) await verseButton(page, n).click();
     const bar = page.getByRole('toolbar', { name: 'Ações do versículo' });
@@ -256,13 +215,14 @@ describe('reader', { skip }, () => {
     assert.match(await books.locator('h2').textContent(), /66 livros/);
     for (const heading of ['Antigo Testamento', 'Novo Testamento']) await books.getByRole('heading', { name: heading }).waitFor();
     assert.equal(await books.getByRole('button', { name: /^Mateus\b/ }).getAttribute('aria-current'), 'true');
-    assert.match(await library.locator('.lib-local').textContent(), /4 versões · 3 idiomas/);
+    assert.match(await library.locator('.lib-local').textContent(), /5 versões · 4 idiomas/);
     await books.getByRole('button', { name: /^Marcos\b/ }).click();
     await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Marcos 1');
     await library.locator('summary', { hasText: 'Inglês' }).click(); // only the main version's language starts open
     await library.getByRole('button', { name: 'KJV' }).click();
     await page.waitForFunction(() => new URL(location.href).searchParams.get('v') === 'kjv');
-    assert.equal(await page.getByRole('combobox', { name: 'Versão principal' }).inputValue(), 'kjv');
+    // the picker follows once the passage in that version has loaded
+    await page.waitForFunction(() => document.querySelector('select[aria-label="Versão principal"]')?.value === 'kjv');
 
     // a verse with no text in the main version, and a chapter numbered differently
     await open(page, q({ ref: 'Atos 28', v: 'livre' }));
@@ -400,10 +360,10 @@ describe('search box', { skip }, () => {
     assert.equal(new URL(page.url()).searchParams.get('v'), 'livre');
 
     await box.fill('zzzqqq');
-    await drop.getByText('Nada encontrado para “zzzqqq”.').waitFor();
+    await page.locator('.search-drop').getByText('Nada encontrado para “zzzqqq”.').waitFor();
     await box.fill('a');
     await page.waitForTimeout(400);
-    assert.equal(await drop.count(), 0);
+    assert.equal(await page.locator('.search-drop').count(), 0);
     await rpc('deleteNote', note.id);
     await context.close();
   });
@@ -428,7 +388,7 @@ describe('search box', { skip }, () => {
 describe('ask panel', { skip }, () => {
   test('sends from three characters, cuts the question at 500 and keeps it after answering', async () => {
     const { page, context } = await fresh();
-    await page.goto(server.at());
+    await page.goto(desk.server.at());
     const field = page.getByLabel('Sua pergunta');
     const send = page.getByRole('button', { name: 'Perguntar' });
     await field.fill('fé');

@@ -110,7 +110,7 @@ describe('command palette', () => {
 
     await page.keyboard.type('graça');
     await list.getByRole('option', { name: 'Buscar “graça” na Bíblia' }).waitFor();
-    await list.getByText('Nada encontrado.').waitFor();
+    await page.getByRole('dialog', { name: 'Paleta de comandos' }).getByText('Nada encontrado.').waitFor(); // beside the list
 
     await page.getByRole('dialog', { name: 'Paleta de comandos' }).getByRole('combobox').fill('1 Co 13:4');
     await list.getByRole('option', { name: 'Ir para 1 Coríntios 13:4' }).waitFor();

@@ -1,48 +1,19 @@
-// Pictures of the home page, the reader, the reading settings and the palette for a person to look
-// at: light and dark, wide and narrow. Not a test; it checks nothing.
+// Pictures of the home page, the reader (Hebrew too), the reading settings, the verse actions and
+// the palette for a person to look at: light and dark, wide and narrow. Not a test; it checks nothing.
 //
 //   node ui/e2e/shots.mjs [folder]     (default build/shots; KALAMO_BIN, KALAMO_UI_DIST,
 //                                       KALAMO_PACK_BIN, KALAMO_CONTENT_DIR as for the e2e suite)
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
+import { contentDesk, contentPacks } from './harness.mjs';
 
 const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
 fs.mkdirSync(dir, { recursive: true });
 const packs = contentPacks();
-const dataDir = packs ? dataDirWithPacks(packs) : undefined;
-const server = await startServer({ dataDir });
-const browser = await launchBrowser();
-
-const rpc = async (method, ...args) => {
-  const reply = await server.call(method, ...args);
-  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
-  return reply.value;
-};
-
-// A fresh device store (onboarding seen) with the given reading preferences.
-async function fresh(prefs, viewport) {
-  for (const key of Object.keys(await rpc('device.snapshot'))) await rpc('device.remove', key);
-  await rpc('device.set', 'kalamo.onboarding-done', '1');
-  await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, ...prefs }));
-  // The database's reading settings win over the device's once moved: none are left from the last picture.
-  for (const key of [
-    'reading_font_scale',
-    'reading_high_contrast',
-    'reading_theme',
-    'reading_line_height',
-    'reading_measure',
-    'reading_mode',
-    'annotations_hidden',
-    'reading_font',
-    'reading_align',
-    'reading_tone',
-    'reading_page_turn',
-  ])
-    await rpc('setPref', key, null);
-  return openPage(browser, viewport);
-}
+const desk = await contentDesk(packs);
+const server = desk.server;
+const fresh = (prefs, viewport) => desk.fresh(prefs, viewport);
 
 // Fonts loaded and no animation running.
 async function settle(page) {
@@ -98,11 +69,44 @@ try {
       await shoot(page, `reader-${size.width}-${theme}`);
       await context.close();
     }
+
+    // Hebrew: Gênesis 1 in the WLC as the main version and as a parallel, both modes.
+    for (const theme of ['light', 'dark'])
+      for (const mode of ['read', 'study'])
+        for (const [kind, params] of [
+          ['main', 'ref=G%C3%AAnesis%201&v=codex'],
+          ['parallel', 'ref=G%C3%AAnesis%201&v=livre&p=codex'],
+        ]) {
+          const { page, context } = await fresh({ theme, mode }, WIDE);
+          await page.goto(server.at(params));
+          await page.locator('.verses, .parallel').first().waitFor();
+          await shoot(page, `wlc-${kind}-${mode}-${theme}`);
+          await context.close();
+        }
+
+    // The reading settings on the reader at three widths, and the actions bar at a chapter's end.
+    for (const size of [WIDE, { width: 1024, height: 768 }, NARROW]) {
+      const { page, context } = await fresh({ theme: 'light' }, size);
+      await page.goto(server.at('ref=Romanos%208&v=livre'));
+      await page.locator('.verses').first().waitFor();
+      await page.getByRole('button', { name: 'Ajustes de leitura' }).first().click();
+      await page.getByRole('dialog', { name: 'Ajustes de leitura' }).waitFor();
+      await shoot(page, `settings-reader-${size.width}`);
+      await context.close();
+    }
+    for (const size of [WIDE, NARROW]) {
+      const { page, context } = await fresh({ theme: 'light', mode: 'study' }, size);
+      await page.goto(server.at('ref=Romanos%208&v=livre'));
+      await page.locator('.verses').first().waitFor();
+      await page.getByRole('button', { name: 'Abrir o versículo 39', exact: true }).click();
+      await page.getByRole('toolbar', { name: 'Ações do versículo' }).locator('.va-ref').waitFor();
+      await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+      await shoot(page, `actions-end-${size.width}`);
+      await context.close();
+    }
   } else {
     console.error('sem pasta de conteúdo ou kalamo-pack: só as páginas sem Bíblia');
   }
 } finally {
-  await browser.close();
-  await server.stop();
-  if (dataDir) fs.rmSync(dataDir, { recursive: true, force: true });
+  await desk.stop();
 }

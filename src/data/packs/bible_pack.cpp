@@ -132,8 +132,9 @@ std::vector<int> BiblePack::getMisalignedChapters(int book) {
 
 std::vector<SearchHit> BiblePack::search(std::string_view query,
                                          const BibleSearchOptions& options) {
-  const auto expression =
-      options.match == MatchMode::Any ? text::anyWordsQuery(query) : text::allWordsQuery(query);
+  const auto expression = options.match == MatchMode::Any       ? text::anyWordsQuery(query)
+                          : options.match == MatchMode::Phrases ? text::quotedPhraseQuery(query)
+                                                                : text::allWordsQuery(query);
   if (!expression || options.limit <= 0) return {};
   const std::string& translationId = translation().id;
   std::string sql = std::string("SELECT v.book, v.ref_chapter, v.ref_verse, v.chapter, v.verse, ") +
@@ -154,7 +155,9 @@ std::vector<SearchHit> BiblePack::search(std::string_view query,
     SearchHit hit;
     hit.verse = verseOf(source_, row);
     hit.translationId = translationId;
-    hit.snippet = text::makeSnippet(hit.verse.text, query, 70);
+    hit.snippet = options.match == MatchMode::Phrases
+                      ? text::makeQuotedSnippet(hit.verse.text, query, 70)
+                      : text::makeSnippet(hit.verse.text, query, 70);
     hit.rank = source_.number(row, "rank");
     hits.push_back(std::move(hit));
   }

@@ -15,7 +15,9 @@
 
 namespace kalamo::data {
 
-enum class MatchMode { All, Any };
+// All: every word (allWordsQuery); Phrases: every word, quoted stretches as phrases
+// (quotedPhraseQuery); Any: any word (anyWordsQuery).
+enum class MatchMode { All, Phrases, Any };
 
 struct BibleSearchOptions {
   MatchMode match = MatchMode::All;

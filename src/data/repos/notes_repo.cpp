@@ -287,8 +287,10 @@ std::vector<Note> NotesRepo::onThisDay(int month, int day, int year, std::int64_
 
 std::vector<NoteHit> NotesRepo::search(const std::string& query, std::int64_t limit,
                                        SearchMatch match) {
-  const std::optional<std::string> expr =
-      match == SearchMatch::any ? text::anyWordsQuery(query) : text::allWordsQuery(query);
+  const std::optional<std::string> expr = match == SearchMatch::any ? text::anyWordsQuery(query)
+                                          : match == SearchMatch::phrases
+                                              ? text::quotedPhraseQuery(query)
+                                              : text::allWordsQuery(query);
   if (!expr) return {};
   const json rows = db_.all(
       "SELECT notes.id AS id, book, chapter, verse_start, verse_end, notes.body AS body, kind, "
@@ -303,7 +305,9 @@ std::vector<NoteHit> NotesRepo::search(const std::string& query, std::int64_t li
     // A sermon record with a blank body is excerpted from its source.
     const std::string excerptOf =
         isBlank(hit.note.body) ? hit.note.source.value_or("") : hit.note.body;
-    hit.snippet = text::makeSnippet(excerptOf, query, kSnippetRadius);
+    hit.snippet = match == SearchMatch::phrases
+                      ? text::makeQuotedSnippet(excerptOf, query, kSnippetRadius)
+                      : text::makeSnippet(excerptOf, query, kSnippetRadius);
     hits.push_back(std::move(hit));
   }
   return hits;

@@ -18,7 +18,9 @@
 
 namespace kalamo::data {
 
-enum class SearchMatch { all, any };
+// all: every word (allWordsQuery); phrases: every word, quoted stretches as phrases
+// (quotedPhraseQuery); any: any word (anyWordsQuery).
+enum class SearchMatch { all, phrases, any };
 
 class NotesRepo {
  public:

@@ -38,6 +38,7 @@ json verseHits(BibleLibrary& library, const std::string& query, const std::strin
   LibrarySearchOptions options;
   options.translationId = translation;
   options.limit = limit;
+  options.match = MatchMode::Phrases;
   json verses = json::array();
   for (const SearchHit& hit : library.search(query, options)) {
     const std::string ref = text::formatReference(
@@ -52,7 +53,7 @@ json verseHits(BibleLibrary& library, const std::string& query, const std::strin
 
 json noteHits(NotesRepo& notes, const std::string& query, const std::string& lang) {
   json found = json::array();
-  for (const NoteHit& hit : notes.search(query, kNoteHits, SearchMatch::all)) {
+  for (const NoteHit& hit : notes.search(query, kNoteHits, SearchMatch::phrases)) {
     const Note& n = hit.note;
     const std::string ref =
         text::formatReference({static_cast<int>(n.book), static_cast<int>(n.chapter),

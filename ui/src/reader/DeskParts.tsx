@@ -145,7 +145,14 @@ export function LibraryLists({ desk }: { desk: Desk }) {
   return (
     <>
       <BookList books={passage.books} current={passage.book} onOpen={openBook} />
-      <VersionList groups={desk.versionGroups} columns={passage.columns} count={passage.available.length} onChoose={desk.setVersion} />
+      <VersionList
+        groups={desk.versionGroups}
+        columns={passage.columns}
+        count={passage.available.length}
+        total={passage.library.translations}
+        bookName={passage.bookName}
+        onChoose={desk.setVersion}
+      />
     </>
   );
 }

@@ -38,7 +38,15 @@ function BookListOf(props: { books: BookEntry[]; current: number; onOpen: (book:
 
 const ROLE_LABEL = { main: 'principal', parallel: 'em paralelo', original: 'original' } as const;
 
-function VersionListOf(props: { groups: LanguageGroup[]; columns: Column[]; count: number; onChoose: (id: string) => void }) {
+// `count` versions hold the book shown, out of the `total` installed (the local library's count).
+function VersionListOf(props: {
+  groups: LanguageGroup[];
+  columns: Column[];
+  count: number;
+  total: number;
+  bookName: string;
+  onChoose: (id: string) => void;
+}) {
   const mainLang = props.columns[0]?.lang;
   const order = (id: string) => {
     const i = props.columns.findIndex((c) => c.id === id);
@@ -47,7 +55,14 @@ function VersionListOf(props: { groups: LanguageGroup[]; columns: Column[]; coun
   return (
     <section className="lib-section" aria-label="Versões">
       <h2 className="lib-title">
-        Versões <span className="lib-count">{props.count}</span>
+        Versões{' '}
+        {props.count === props.total ? (
+          <span className="lib-count">{props.count}</span>
+        ) : (
+          <span className="lib-count" title={`${props.count} das ${props.total} versões têm ${props.bookName}`}>
+            {props.count} de {props.total}
+          </span>
+        )}
       </h2>
       {props.groups.map((g) => {
         // shown versions first, in column order; the rest keep library order

@@ -28,11 +28,18 @@ export function PageTurnFrame(props: { turn: Turn | null; onDone: () => void; ch
     const options = { duration: TURN_MS, easing: 'linear', fill: 'forwards' as const };
     const animations = [
       el.animate(
-        frames.map((f) => ({
-          offset: f.offset,
-          transform: `translateZ(${f.lift.toFixed(2)}px) rotateY(${f.rotate.toFixed(2)}deg)`,
-          opacity: f.opacity,
-        })),
+        frames.map((f) => ({ offset: f.offset, transform: `translateZ(${f.lift.toFixed(2)}px) rotateY(${f.rotate.toFixed(2)}deg)` })),
+        options,
+      ),
+      // Each face fades on its own (an opacity on the leaf would flatten it and show the old
+      // page mirrored on its back); the front, with the old text, is gone once the leaf is past
+      // upright.
+      el.querySelector('.leaf-front')!.animate(
+        frames.map((f) => ({ offset: f.offset, opacity: Math.abs(f.rotate) < 90 ? f.opacity : 0 })),
+        options,
+      ),
+      el.querySelector('.leaf-back')!.animate(
+        frames.map((f) => ({ offset: f.offset, opacity: f.opacity })),
         options,
       ),
       el.querySelector('.leaf-front-shade')!.animate(
@@ -61,7 +68,7 @@ export function PageTurnFrame(props: { turn: Turn | null; onDone: () => void; ch
   }, [turn, onDone]);
 
   return (
-    <div className="turn-frame" ref={frame} style={{ perspective: `${PERSPECTIVE_PX}px` }}>
+    <div className={`turn-frame${turn ? ' turning' : ''}`} ref={frame} style={{ perspective: `${PERSPECTIVE_PX}px` }}>
       {props.children}
       {turn && (
         <div

@@ -2,7 +2,9 @@
 // selection and the verse actions; a three-column desk from 1024 px, one column with section
 // tabs below. The desk's state lives in useDesk, its keys in useReaderKeys, each layout in its
 // own component and each panel under panels/.
-import { useEffect } from 'react';
+import { useCallback, useEffect } from 'react';
+
+import { useOpenedHeadingFocus } from '../common/headingFocus';
 
 import { prefersReducedMotion } from '../common/viewport';
 import { NarrowDesk } from './NarrowDesk';
@@ -10,6 +12,7 @@ import { EMPTY_SELECTION } from './selection';
 import type { PassageFailure, PassageResult, PassageView } from './types';
 import { useDesk, type DeskInput } from './useDesk';
 import { useReaderKeys } from './useReaderKeys';
+import { useVerseActionsKeys } from './useVerseActionsKeys';
 import { VerseActions } from './VerseActions';
 import { WideDesk } from './WideDesk';
 
@@ -58,6 +61,12 @@ function Desk(props: DeskInput & { passage: PassageView }) {
   const desk = useDesk(props);
   useReaderKeys(desk);
   const { selection, setSelection, onTool } = desk;
+  const clearSelection = useCallback(() => {
+    setSelection(EMPTY_SELECTION);
+    onTool(null);
+  }, [setSelection, onTool]);
+  useVerseActionsKeys(selection, clearSelection);
+  useOpenedHeadingFocus(desk.passage.reference);
 
   // The primary verse is scrolled into view.
   useEffect(() => {
@@ -77,10 +86,7 @@ function Desk(props: DeskInput & { passage: PassageView }) {
         onHighlight={(color) => desk.markVerses(selection.verses, color)}
         onNote={() => desk.openComposer({ first: selection.verses[0], last: selection.verses[selection.verses.length - 1], kind: 'note' })}
         onTool={onTool}
-        onClear={() => {
-          setSelection(EMPTY_SELECTION);
-          onTool(null);
-        }}
+        onClear={clearSelection}
       />
     ) : null;
   return desk.wide ? <WideDesk desk={desk} actions={actions} /> : <NarrowDesk desk={desk} actions={actions} />;

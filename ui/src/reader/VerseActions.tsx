@@ -1,5 +1,5 @@
 // The verse actions bar: the selected verses' reference, the highlight colours and the actions.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { commonColor } from './selection';
@@ -34,6 +34,22 @@ async function writeClipboard(text: string): Promise<void> {
   if (!ok) throw new Error('copy refused');
 }
 
+// The page keeps room below the text for the bar (the reader's bottom padding and the scroll
+// padding use --actions-space), so a selected verse and the chapter's footer scroll clear of it.
+function keepRoomFor(bar: HTMLElement) {
+  const root = document.documentElement;
+  const update = () => root.style.setProperty('--actions-space', `${Math.ceil(window.innerHeight - bar.getBoundingClientRect().top)}px`);
+  update();
+  const observer = new ResizeObserver(update);
+  observer.observe(bar);
+  window.addEventListener('resize', update);
+  return () => {
+    observer.disconnect();
+    window.removeEventListener('resize', update);
+    root.style.removeProperty('--actions-space');
+  };
+}
+
 export function VerseActions(props: {
   passage: PassageView;
   verses: number[];
@@ -48,6 +64,8 @@ export function VerseActions(props: {
   const [error, setError] = useState<string | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
+  const bar = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => keepRoomFor(bar.current!), []);
 
   const highlightOf = (v: number) => passage.marks.find((m) => m.verse === v && m.style === 'highlight')?.color ?? null;
   const common = commonColor(verses, highlightOf);
@@ -85,7 +103,7 @@ export function VerseActions(props: {
   };
 
   return (
-    <div className={`verse-actions ${props.narrow ? 'dock' : 'floating'}`} role="toolbar" aria-label="Ações do versículo">
+    <div ref={bar} className={`verse-actions ${props.narrow ? 'dock' : 'floating'}`} role="toolbar" aria-label="Ações do versículo">
       <div className="va-head">
         {reference?.key === versesKey ? (
           <strong className="va-ref">{reference.ref}</strong>

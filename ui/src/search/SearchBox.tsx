@@ -3,13 +3,16 @@
 import { useEffect, useId, useMemo, useRef, useState } from 'react';
 
 import { call, type SearchResult, type SnippetSegment as Segment } from '../bridge/methods';
+import { focusHeadingOnOpen } from '../common/headingFocus';
 import { Icon } from '../common/icons';
 import { searchTarget } from '../shell/passage';
 import { DEBOUNCE_MS, queryOf, ResultCache } from './searchCache';
+import { SearchNotice } from './SearchNotice';
 
 // A result with every snippet already cut into plain and highlighted stretches.
 export interface ShownResult {
   query: string;
+  failed?: boolean; // the search did not answer: said so, and not kept
   result: SearchResult;
   verseSnippets: Segment[][];
   noteSnippets: Segment[][];
@@ -49,6 +52,7 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
   const [loading, setLoading] = useState(false);
   const [open, setOpen] = useState(false);
   const [active, setActive] = useState(-1);
+  const [attempt, setAttempt] = useState(0);
   const cache = useMemo(() => new ResultCache<ShownResult>(), []);
   const input = useRef<HTMLInputElement>(null);
   const listId = useId();
@@ -67,7 +71,7 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
       cache.set(q, props.version, r);
       return r;
     } catch {
-      return null; // a failed search shows no results and no error
+      return null;
     }
   };
 
@@ -83,14 +87,14 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
     setLoading(true);
     void search(query).then((r) => {
       if (!live) return;
-      setShown(r ?? { query, result: { reference: null, verses: [], notes: [] }, verseSnippets: [], noteSnippets: [] });
+      setShown(r ?? { query, failed: true, result: { reference: null, verses: [], notes: [] }, verseSnippets: [], noteSnippets: [] });
       setLoading(false);
     });
     return () => {
       live = false;
       setLoading(false);
     };
-  }, [query, props.version]); // eslint-disable-line react-hooks/exhaustive-deps -- `search` is rebuilt each render and reads the same query and version
+  }, [query, props.version, attempt]); // eslint-disable-line react-hooks/exhaustive-deps -- `search` is rebuilt each render and reads the same query and version
 
   const entries: { heading: string; items: Entry[] }[] = [];
   const current = shown && shown.query === query ? shown : null;
@@ -120,6 +124,7 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
   };
   const choose = (ref: string) => {
     reset();
+    focusHeadingOnOpen();
     props.onOpen(ref);
   };
 
@@ -127,12 +132,13 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
     if (active >= 0 && flat[active]) return choose(flat[active].ref);
     const q = queryOf(text);
     if (!q) return;
-    const r = shown && shown.query === q ? shown : await search(q);
+    const r = shown && shown.query === q && !shown.failed ? shown : await search(q);
     const target = r ? searchTarget(r.result) : null;
     if (target) choose(target);
   };
 
   const showDrop = open && !!query;
+  const listed = showDrop && flat.length > 0;
   return (
     <div
       className="search-box-wrap"
@@ -146,9 +152,10 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
           ref={input}
           role="combobox"
           aria-label="Buscar"
-          aria-expanded={showDrop}
-          aria-controls={listId}
+          aria-expanded={listed}
+          aria-controls={listed ? listId : undefined}
           aria-autocomplete="list"
+          aria-activedescendant={active >= 0 && flat[active] ? `${listId}-${flat[active].key}` : undefined}
           placeholder="Buscar passagem ou texto…"
           value={text}
           autoFocus={props.autoFocus}
@@ -176,35 +183,42 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
         />
       </div>
       {showDrop && (
-        <div className="search-drop" id={listId} role="listbox" aria-label="Resultados da busca">
+        <div className="search-drop">
           {!current && loading && (
             <p className="search-status" role="status">
               Buscando…
             </p>
           )}
-          {current && flat.length === 0 && <p className="search-status">Nada encontrado para “{current.query}”.</p>}
-          {entries.map((g) => (
-            <div key={g.heading} role="group" aria-label={g.heading} className="search-group">
-              <div className="search-heading">{g.heading}</div>
-              {g.items.map((item) => {
-                const index = flat.indexOf(item);
-                return (
-                  <div
-                    key={item.key}
-                    role="option"
-                    aria-selected={index === active}
-                    tabIndex={-1}
-                    className="search-item"
-                    onMouseDown={(e) => e.preventDefault()}
-                    onClick={() => choose(item.ref)}
-                  >
-                    <span className="search-title">{item.title}</span>
-                    {item.segments && <Snippet segments={item.segments} />}
-                  </div>
-                );
-              })}
+          {current && flat.length === 0 && (
+            <SearchNotice query={current.query} failed={!!current.failed} onRetry={() => setAttempt((n) => n + 1)} />
+          )}
+          {flat.length > 0 && (
+            <div id={listId} role="listbox" aria-label="Resultados da busca">
+              {entries.map((g) => (
+                <div key={g.heading} role="group" aria-label={g.heading} className="search-group">
+                  <div className="search-heading">{g.heading}</div>
+                  {g.items.map((item) => {
+                    const index = flat.indexOf(item);
+                    return (
+                      <div
+                        key={item.key}
+                        id={`${listId}-${item.key}`}
+                        role="option"
+                        aria-selected={index === active}
+                        tabIndex={-1}
+                        className="search-item"
+                        onMouseDown={(e) => e.preventDefault()}
+                        onClick={() => choose(item.ref)}
+                      >
+                        <span className="search-title">{item.title}</span>
+                        {item.segments && <Snippet segments={item.segments} />}
+                      </div>
+                    );
+                  })}
+                </div>
+              ))}
             </div>
-          ))}
+          )}
         </div>
       )}
     </div>

@@ -25,6 +25,8 @@ import { Palette } from './Palette';
 import type { PaletteAction, PaletteContext } from './paletteItems';
 import { slashOpensPalette } from './paletteItems';
 import { searchTarget } from './passage';
+import { SearchNotice } from '../search/SearchNotice';
+import { focusText } from './skipLink';
 import { SectionChips } from './SectionChips';
 
 const KNOWN_PATHS = ['/', '/index.html'];
@@ -42,6 +44,8 @@ export function App() {
   const [selectVerse, setSelectVerse] = useState<{ verse: number; seq: number } | null>(null);
   const [newNote, setNewNote] = useState(0);
   const [desk, setDesk] = useState<DeskSummary | null>(null);
+  // A palette search that opened nothing: found nothing, or failed.
+  const [searchNotice, setSearchNotice] = useState<{ query: string; failed: boolean } | null>(null);
   const [onboarding, setOnboarding] = useState(
     () => deviceStorage.getItem(ONBOARDING_KEY) === null && layoutFor(window.innerWidth) !== 'wide',
   );
@@ -56,6 +60,7 @@ export function App() {
     setKnown(true);
     setLoc(parseLocation(buildSearch(next)));
     setSelectVerse(null);
+    setSearchNotice(null);
     window.scrollTo(0, 0);
   }, []);
 
@@ -89,12 +94,14 @@ export function App() {
 
   const runSearch = useCallback(
     async (query: string) => {
+      setSearchNotice(null);
       try {
         const result = await call('searchBible', { query, version: mainVersion });
         const target = searchTarget(result);
         if (target) openReference(target);
+        else setSearchNotice({ query, failed: false });
       } catch {
-        // a failed search opens nothing
+        setSearchNotice({ query, failed: true });
       }
     },
     [openReference, mainVersion],
@@ -203,16 +210,27 @@ export function App() {
 
   return (
     <div className={`shell layout-${layout}`}>
+      <a className="skip-link" href="#texto" onClick={focusText}>
+        Pular para o texto
+      </a>
       <NavBar layout={layout} page={page} onSelect={selectDestination} />
       <div className="frame">
         <Header layout={layout} page={page} version={mainVersion} onOpen={openReference} onNewNote={openNewNote} />
         <SectionChips page={page} onOpen={openSection} />
-        <main className={`content reading-surface${page === 'desk' ? ' desk-content' : ''}`}>
+        <main id="texto" tabIndex={-1} className={`content reading-surface${page === 'desk' ? ' desk-content' : ''}`}>
           <PageErrorBoundary resetKey={`${page}:${attempt}`} onRetry={retry} onHome={goHome}>
             {content}
           </PageErrorBoundary>
         </main>
       </div>
+      {searchNotice && (
+        <div className="toast">
+          <SearchNotice query={searchNotice.query} failed={searchNotice.failed} onRetry={() => void runSearch(searchNotice.query)} />
+          <button type="button" className="icon-button" aria-label="Fechar" onClick={() => setSearchNotice(null)}>
+            ×
+          </button>
+        </div>
+      )}
       {paletteOpen && <Palette context={paletteContext} onClose={() => setPaletteOpen(false)} onAction={onAction} />}
       {onboarding && (
         <Onboarding

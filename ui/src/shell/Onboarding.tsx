@@ -1,4 +1,7 @@
+import * as Dialog from '@radix-ui/react-dialog';
 import { useState } from 'react';
+
+import { useReturnFocus } from '../common/returnFocus';
 
 const STEPS: [string, string][] = [
   [
@@ -17,28 +20,39 @@ export function Onboarding({ onFinish }: { onFinish: () => void }) {
   const [step, setStep] = useState(0);
   const [title, text] = STEPS[step]!;
   const last = step === STEPS.length - 1;
+  const returnFocus = useReturnFocus();
+  // A modal: it takes the focus and keeps it; Escape is "Pular"; closing gives the focus back.
   return (
-    <div className="modal-backdrop">
-      <div className="onboarding" role="dialog" aria-modal="true" aria-labelledby="onboarding-title">
-        <p className="onboarding-step">
-          Passo {step + 1} de {STEPS.length}
-        </p>
-        <h2 id="onboarding-title">{title}</h2>
-        <p>{text}</p>
-        <div className="dots" aria-hidden="true">
-          {STEPS.map((_, i) => (
-            <span key={i} className={i === step ? 'dot on' : 'dot'} />
-          ))}
-        </div>
-        <div className="onboarding-actions">
-          <button type="button" className="button ghost" onClick={onFinish}>
-            Pular
-          </button>
-          <button type="button" className="button primary" onClick={() => (last ? onFinish() : setStep(step + 1))}>
-            {last ? 'Começar a estudar' : 'Próximo'}
-          </button>
-        </div>
-      </div>
-    </div>
+    <Dialog.Root open onOpenChange={(open) => !open && onFinish()}>
+      <Dialog.Portal>
+        <Dialog.Overlay className="modal-backdrop">
+          <Dialog.Content
+            className="onboarding"
+            aria-describedby="onboarding-text"
+            onPointerDownOutside={(e) => e.preventDefault()}
+            onCloseAutoFocus={returnFocus}
+          >
+            <p className="onboarding-step">
+              Passo {step + 1} de {STEPS.length}
+            </p>
+            <Dialog.Title>{title}</Dialog.Title>
+            <p id="onboarding-text">{text}</p>
+            <div className="dots" aria-hidden="true">
+              {STEPS.map((_, i) => (
+                <span key={i} className={i === step ? 'dot on' : 'dot'} />
+              ))}
+            </div>
+            <div className="onboarding-actions">
+              <button type="button" className="button ghost" onClick={onFinish}>
+                Pular
+              </button>
+              <button type="button" className="button primary" onClick={() => (last ? onFinish() : setStep(step + 1))}>
+                {last ? 'Começar a estudar' : 'Próximo'}
+              </button>
+            </div>
+          </Dialog.Content>
+        </Dialog.Overlay>
+      </Dialog.Portal>
+    </Dialog.Root>
   );
 }

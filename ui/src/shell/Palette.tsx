@@ -1,8 +1,10 @@
 // The command palette: a passage to go to, a search to run, or an action.
+import * as Dialog from '@radix-ui/react-dialog';
 import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import { nothingFound, paletteGroups, type PaletteAction, type PaletteContext, type ParsedReference } from './paletteItems';
+import { useReturnFocus } from '../common/returnFocus';
+import { nothingFound, paletteGroups, preferredIndex, type PaletteAction, type PaletteContext, type ParsedReference } from './paletteItems';
 
 // Reads the text as a passage reference through the core (chapter defaulting to 1).
 export async function parseForPalette(text: string): Promise<ParsedReference | null> {
@@ -20,8 +22,8 @@ export function Palette(props: { context: PaletteContext; onClose: () => void; o
   const [parsed, setParsed] = useState<{ text: string; ref: ParsedReference | null }>({ text: '', ref: null });
   const [active, setActive] = useState(0);
   const input = useRef<HTMLInputElement>(null);
+  const returnFocus = useReturnFocus();
 
-  useEffect(() => input.current?.focus(), []);
   useEffect(() => {
     let live = true;
     void parseForPalette(text).then((ref) => live && setParsed({ text, ref }));
@@ -40,12 +42,12 @@ export function Palette(props: { context: PaletteContext; onClose: () => void; o
     [text, parsed, settled, props.context],
   );
   const flat = groups.flatMap((g) => g.items);
-  // A new text, or the core's answer for it, starts from the first item.
+  // A new text, or the core's answer for it, starts from the item Enter should run.
   const listKey = `${settled}:${text}`;
   const [activeFor, setActiveFor] = useState(listKey);
   if (activeFor !== listKey) {
     setActiveFor(listKey);
-    setActive(0);
+    setActive(preferredIndex(groups, text));
   }
 
   const choose = (action: PaletteAction) => {
@@ -55,10 +57,7 @@ export function Palette(props: { context: PaletteContext; onClose: () => void; o
   };
 
   const onKeyDown = (e: React.KeyboardEvent) => {
-    if (e.key === 'Escape') {
-      e.preventDefault();
-      props.onClose();
-    } else if (e.key === 'ArrowDown') {
+    if (e.key === 'ArrowDown') {
       e.preventDefault();
       setActive((a) => Math.min(flat.length - 1, a + 1));
     } else if (e.key === 'ArrowUp') {
@@ -72,54 +71,68 @@ export function Palette(props: { context: PaletteContext; onClose: () => void; o
   };
 
   let index = 0;
+  // A modal: Tab stays inside, Escape or a click outside closes it, and the focus goes back to
+  // where it was.
   return (
-    <div className="modal-backdrop palette-backdrop" onMouseDown={(e) => e.target === e.currentTarget && props.onClose()}>
-      <div className="palette" role="dialog" aria-modal="true" aria-labelledby="palette-title" aria-describedby="palette-desc">
-        <h2 id="palette-title" className="sr-only">
-          Paleta de comandos
-        </h2>
-        <p id="palette-desc" className="sr-only">
-          Digite uma passagem, como Jo 3:16, ou o nome de uma ação.
-        </p>
-        <input
-          ref={input}
-          className="palette-input"
-          role="combobox"
-          aria-expanded="true"
-          aria-controls="palette-list"
-          aria-activedescendant={flat[active] ? `palette-${flat[active]!.id}` : undefined}
-          placeholder="Ir para passagem (1 Co 13:4) ou escolher uma ação…"
-          value={text}
-          onChange={(e) => setText(e.target.value)}
-          onKeyDown={onKeyDown}
-        />
-        <div id="palette-list" role="listbox" aria-label="Comandos" className="palette-list">
-          {groups.map((g) => (
-            <div key={g.heading} role="group" aria-label={g.heading} className="palette-group">
-              <div className="palette-heading" aria-hidden="true">
-                {g.heading}
-              </div>
-              {g.items.map((item) => {
-                const i = index++;
-                return (
-                  <div
-                    key={item.id}
-                    id={`palette-${item.id}`}
-                    role="option"
-                    aria-selected={i === active}
-                    className="palette-item"
-                    onMouseMove={() => setActive(i)}
-                    onClick={() => choose(item.action)}
-                  >
-                    {item.label}
-                  </div>
-                );
-              })}
+    <Dialog.Root open onOpenChange={(open) => !open && props.onClose()}>
+      <Dialog.Portal>
+        <Dialog.Overlay className="modal-backdrop palette-backdrop">
+          <Dialog.Content
+            className="palette"
+            onOpenAutoFocus={(e) => {
+              e.preventDefault();
+              input.current?.focus();
+            }}
+            onCloseAutoFocus={returnFocus}
+          >
+            <Dialog.Title className="sr-only">Paleta de comandos</Dialog.Title>
+            <Dialog.Description className="sr-only">Digite uma passagem, como Jo 3:16, ou o nome de uma ação.</Dialog.Description>
+            <input
+              ref={input}
+              className="palette-input"
+              role="combobox"
+              aria-label="Comando"
+              aria-expanded={groups.length > 0}
+              aria-controls={groups.length > 0 ? 'palette-list' : undefined}
+              aria-activedescendant={flat[active] ? `palette-${flat[active]!.id}` : undefined}
+              placeholder="Ir para passagem (1 Co 13:4) ou escolher uma ação…"
+              value={text}
+              onChange={(e) => setText(e.target.value)}
+              onKeyDown={onKeyDown}
+            />
+            <div className="palette-list">
+              {groups.length > 0 && (
+                <div id="palette-list" role="listbox" aria-label="Comandos">
+                  {groups.map((g) => (
+                    <div key={g.heading} role="group" aria-label={g.heading} className="palette-group">
+                      <div className="palette-heading" aria-hidden="true">
+                        {g.heading}
+                      </div>
+                      {g.items.map((item) => {
+                        const i = index++;
+                        return (
+                          <div
+                            key={item.id}
+                            id={`palette-${item.id}`}
+                            role="option"
+                            aria-selected={i === active}
+                            className="palette-item"
+                            onMouseMove={() => setActive(i)}
+                            onClick={() => choose(item.action)}
+                          >
+                            {item.label}
+                          </div>
+                        );
+                      })}
+                    </div>
+                  ))}
+                </div>
+              )}
+              {nothingFound(groups) && <div className="palette-empty">Nada encontrado.</div>}
             </div>
-          ))}
-          {nothingFound(groups) && <div className="palette-empty">Nada encontrado.</div>}
-        </div>
-      </div>
-    </div>
+          </Dialog.Content>
+        </Dialog.Overlay>
+      </Dialog.Portal>
+    </Dialog.Root>
   );
 }

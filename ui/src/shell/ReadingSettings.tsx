@@ -1,5 +1,8 @@
 // The reading-settings popover: every control applies at once through the store's setters.
-import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
+import * as Popover from '@radix-ui/react-popover';
+import { useId, type ReactNode } from 'react';
+
+import { RAIL_FROM, useViewport } from '../common/viewport';
 
 import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
@@ -116,9 +119,10 @@ export function ReadingSettingsPanel() {
         label="Margens"
         value={prefs.measure}
         options={[
-          { value: 'narrow', label: 'Estreitas' },
+          // Narrow margins leave the text its widest measure; wide margins the narrowest.
+          { value: 'wide', label: 'Estreitas' },
           { value: 'normal', label: 'Normais' },
-          { value: 'wide', label: 'Largas' },
+          { value: 'narrow', label: 'Largas' },
         ]}
         onChange={store.setMeasure}
       />
@@ -161,39 +165,33 @@ export function ReadingSettingsPanel() {
   );
 }
 
+// Room kept free below the panel: the bottom navigation bar on narrow windows.
+const showsBottomBar = (width: number) => width < RAIL_FROM;
+const BOTTOM_BAR_PX = 72;
+const EDGE_PX = 8;
+
+// The panel fits the window at every size and scrolls inside itself; Escape closes it and the
+// focus goes back to the button.
 export function ReadingSettingsButton() {
-  const [open, setOpen] = useState(false);
-  const ref = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return;
-    const onDown = (e: MouseEvent) => {
-      if (ref.current && !ref.current.contains(e.target as Node)) setOpen(false);
-    };
-    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && setOpen(false);
-    document.addEventListener('mousedown', onDown);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onDown);
-      document.removeEventListener('keydown', onKey);
-    };
-  }, [open]);
+  const bottomBar = useViewport(showsBottomBar);
   return (
-    <div className="rs-anchor" ref={ref}>
-      <button
-        type="button"
-        className="icon-button rs-button"
-        aria-label="Ajustes de leitura"
-        aria-expanded={open}
-        aria-haspopup="dialog"
-        onClick={() => setOpen((o) => !o)}
-      >
-        Aa
-      </button>
-      {open && (
-        <div className="popover" role="dialog" aria-label="Ajustes de leitura">
+    <Popover.Root modal>
+      <Popover.Trigger asChild>
+        <button type="button" className="icon-button rs-button" aria-label="Ajustes de leitura">
+          Aa
+        </button>
+      </Popover.Trigger>
+      <Popover.Portal>
+        <Popover.Content
+          className="popover"
+          aria-label="Ajustes de leitura"
+          align="end"
+          sideOffset={EDGE_PX}
+          collisionPadding={{ top: EDGE_PX, left: EDGE_PX, right: EDGE_PX, bottom: EDGE_PX + (bottomBar ? BOTTOM_BAR_PX : 0) }}
+        >
           <ReadingSettingsPanel />
-        </div>
-      )}
-    </div>
+        </Popover.Content>
+      </Popover.Portal>
+    </Popover.Root>
   );
 }

@@ -1,7 +1,7 @@
 // Subsequence matching for the command palette: every typed character must appear in order;
 // runs of consecutive characters and word starts score higher. Case and accents are ignored.
 
-function fold(s: string): string {
+export function fold(s: string): string {
   return s.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
 }
 

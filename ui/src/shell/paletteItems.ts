@@ -1,7 +1,7 @@
 // The command palette's groups and items for the typed text and the current page.
 import { THEMES, type ReadingMode, type Theme } from '../prefs/readingPrefs';
 import { paletteThemeLabel } from '../prefs/themes';
-import { fuzzyScore } from './fuzzy';
+import { fold, fuzzyScore } from './fuzzy';
 import type { PageKind } from './location';
 
 export interface ParsedReference {
@@ -133,4 +133,24 @@ export function slashOpensPalette(el: Element | null): boolean {
   return !el.closest(
     'input, textarea, select, [contenteditable=""], [contenteditable="true"], [role="tablist"], [role="combobox"], [role="radiogroup"], [role="menu"], [role="listbox"], [data-reading-mode-toggle]',
   );
+}
+
+// Whether the typed text starts the label or one of its words ("escuro" starts "Tema: Escuro").
+function startsLabel(typed: string, label: string): boolean {
+  const l = fold(label.replace(/ ✓$/, ''));
+  for (let i = 0; i < l.length; i++) {
+    const wordStart = i === 0 || !/[\p{L}\p{N}]/u.test(l[i - 1]!);
+    if (wordStart && l.startsWith(typed, i)) return true;
+  }
+  return false;
+}
+
+// The item Enter runs before the user moves: the first one, unless that is the forced search
+// and an action's label starts with the typed text: then the user meant the action.
+export function preferredIndex(groups: PaletteGroup[], text: string): number {
+  const flat = groups.flatMap((g) => g.items);
+  const typed = fold(text.trim());
+  if (flat[0]?.action.kind !== 'search' || !typed) return 0;
+  const i = flat.findIndex((item) => item.action.kind !== 'search' && startsLabel(typed, item.label));
+  return i < 0 ? 0 : i;
 }

@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { fuzzyScore } from './fuzzy';
 import { buildSearch, parseLocation, selectPage } from './location';
 import { destinationLocation } from './navigation';
-import { nothingFound, paletteGroups, type PaletteContext } from './paletteItems';
+import { nothingFound, paletteGroups, preferredIndex, type PaletteContext } from './paletteItems';
 
 describe('location', () => {
   it.each([
@@ -103,5 +103,26 @@ describe('command palette', () => {
     expect(fuzzyScore('cntr', 'Contraste reforçado')).not.toBeNull();
     expect(fuzzyScore('xyz', 'Contraste reforçado')).toBeNull();
     expect(fuzzyScore('inic', 'Início')! > fuzzyScore('inic', 'Modo Leitura — início')!).toBe(true);
+  });
+
+  // Enter runs the item first chosen: an action whose label (or one of its words) the text starts,
+  // rather than the forced search; otherwise the first item.
+  it.each([
+    ['escuro', 'Tema: Escuro ✓'],
+    ['ESCURO ', 'Tema: Escuro ✓'],
+    ['modo lei', 'Modo Leitura'],
+    ['sépia', 'Tema: Sépia'],
+    ['graça', 'Buscar “graça” na Bíblia'],
+    ['escuridão', 'Buscar “escuridão” na Bíblia'],
+    ['cntr', 'Buscar “cntr” na Bíblia'], // a fuzzy match alone is not what was meant
+  ])('"%s" first chooses %s', (text, label) => {
+    const groups = paletteGroups(text, null, ctx);
+    expect(groups.flatMap((g) => g.items)[preferredIndex(groups, text)]!.label).toBe(label);
+    expect(groups[0]!.heading).toBe('Buscar');
+  });
+
+  it('a passage to go to stays first', () => {
+    const groups = paletteGroups('Ex 1', { title: 'Êxodo 1', verse: null }, ctx);
+    expect(preferredIndex(groups, 'Ex 1')).toBe(0);
   });
 });
