@@ -244,6 +244,23 @@ std::optional<std::string> quotedPhraseQuery(std::string_view query) {
   return expression;
 }
 
+std::string searchedText(std::string_view query) {
+  std::vector<QueryToken> kept;
+  if (query.size() <= kMaxQueryBytes) {
+    std::vector<QueryToken> all = detail::scanTokens(query);
+    if (all.size() <= kMaxQueryWords) return std::string(query);
+    kept = detail::boundedTokens(std::move(all));
+  } else {
+    kept = detail::queryTokens(query);
+  }
+  std::string text;
+  for (const QueryToken& token : kept) {
+    if (!text.empty()) text += ' ';
+    text += detail::toUtf8(token.text);
+  }
+  return text;
+}
+
 std::optional<std::string> anyWordsQuery(std::string_view query) {
   std::vector<std::string> terms;
   std::set<std::string> taken;

@@ -25,6 +25,13 @@ inline constexpr std::size_t kMaxQueryBytes = 2048;
 // The part of `query` a search reads: at most kMaxQueryBytes, cut between two characters.
 std::string_view queryPrefix(std::string_view query);
 
+// The text a search works from: `query` itself while it is within both bounds above (quotes
+// and all, as typed), else the tokens the bounds keep, joined by spaces, which every builder and
+// the snippet builder read exactly as they read the whole text. Search methods reduce a pasted
+// text once with this, so no later step of the search (each hit's snippet above all) grows with
+// what was pasted.
+std::string searchedText(std::string_view query);
+
 struct Token {
   std::string text;  // normalised, never empty
   bool cjk = false;  // holds at least one Han, Hiragana or Katakana character

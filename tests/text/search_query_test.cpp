@@ -168,9 +168,21 @@ TEST(QueryBound, SearchesUseTheFirstDistinctWordsOnly) {
     EXPECT_EQ(allWordsQuery(c.query), c.all);
     EXPECT_EQ(anyWordsQuery(c.query), c.any);
     EXPECT_LE(tokenizeQuery(c.query).size(), kMaxQueryWords + 1);
+    // A search reduces a pasted text once; every builder reads what is left as it reads the
+    // whole text.
+    const std::string reduced = searchedText(c.query);
+    EXPECT_LE(reduced.size(), kMaxQueryBytes);
+    EXPECT_EQ(allWordsQuery(reduced), c.all);
+    EXPECT_EQ(anyWordsQuery(reduced), c.any);
+    EXPECT_EQ(quotedPhraseQuery(reduced), quotedPhraseQuery(c.query));
+    EXPECT_EQ(makeSnippet("w1 w33 w2 amor graça paz fé", reduced),
+              makeSnippet("w1 w33 w2 amor graça paz fé", c.query));
   }
   // Highlighting follows the same words.
   EXPECT_EQ(makeSnippet("w1 w33 w2", numberedWords(1, 40)), "\x02w1\x03 w33 \x02w2\x03");
+  // Within the bounds the text stays as typed, quotes included.
+  for (const char* typed : {"amor amor fé amor", "\"Deus é amor\" graça", "João 3:16"})
+    EXPECT_EQ(searchedText(typed), typed);
 }
 
 class Fts5Match : public ::testing::Test {

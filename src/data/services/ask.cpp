@@ -152,7 +152,7 @@ json gatherSources(StudyData& data, const AskRequest& request, const SourceLimit
       if (!versionId) versionId = used;
     }
   }
-  const std::string searchText = withoutReferences(asked, found);
+  const std::string searchText = text::searchedText(withoutReferences(asked, found));
   if (!versionId && data.bible) versionId = searchTranslation(*data.bible, request.version);
 
   const auto verses = [&] {

@@ -4,6 +4,7 @@
 
 #include "data/packs/ebook_pack.h"
 #include "data/services/envelope.h"
+#include "text/search_query.h"
 
 namespace kalamo::data {
 
@@ -66,12 +67,13 @@ json searchEbooks(StudyData& data, std::string_view query,
                   const std::optional<std::string>& ebookId) {
   if (data.empty()) return json{{"ok", true}, {"query", query}, {"hits", json::array()}};
   std::vector<BookHit> hits;
+  const std::string searched = text::searchedText(query);
   if (ebookId) {
     for (const auto& book : data.ebooks)
-      if (book->id() == *ebookId) hits = book->search(query, kOneBookLimit);
+      if (book->id() == *ebookId) hits = book->search(searched, kOneBookLimit);
   } else {
     for (const auto& book : data.ebooks) {
-      std::vector<BookHit> some = book->search(query, kPerBookLimit);
+      std::vector<BookHit> some = book->search(searched, kPerBookLimit);
       hits.insert(hits.end(), std::make_move_iterator(some.begin()),
                   std::make_move_iterator(some.end()));
     }

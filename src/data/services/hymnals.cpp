@@ -4,6 +4,7 @@
 
 #include "data/packs/hymnal_pack.h"
 #include "data/services/envelope.h"
+#include "text/search_query.h"
 
 namespace kalamo::data {
 
@@ -76,9 +77,10 @@ json searchHymns(StudyData& data, std::string_view query,
                  const std::optional<std::string>& hymnalId) {
   if (data.empty()) return json{{"ok", true}, {"query", query}, {"hits", json::array()}};
   std::vector<HymnHit> hits;
+  const std::string searched = text::searchedText(query);
   for (const auto& hymnal : data.hymnals) {
     if (hymnalId && hymnal->id() != *hymnalId) continue;
-    std::vector<HymnHit> some = hymnal->search(query);
+    std::vector<HymnHit> some = hymnal->search(searched);
     hits.insert(hits.end(), std::make_move_iterator(some.begin()),
                 std::make_move_iterator(some.end()));
   }

@@ -87,12 +87,13 @@ json searchBible(StudyData& data, const json& request) {
     const std::string plain = text::formatReference(*ref, lang);
     result["reference"] = {{"title", text::displayReference(plain)}, {"ref", plain}};
   }
+  const std::string searched = text::searchedText(query);
   if (data.bible) {
     if (const auto translation = searchTranslation(*data.bible, stringField(request, "version")))
-      result["verses"] = verseHits(*data.bible, query, *translation,
+      result["verses"] = verseHits(*data.bible, searched, *translation,
                                    limitField(request, "limit", kDefaultVerseHits), lang);
   }
-  if (data.notes) result["notes"] = noteHits(*data.notes, query, lang);
+  if (data.notes) result["notes"] = noteHits(*data.notes, searched, lang);
   return result;
 }
 
