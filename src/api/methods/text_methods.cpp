@@ -7,8 +7,10 @@
 #include "data/packs/version_descriptor.h"
 #include "data/repos/text_mark.h"
 #include "data/segment_marks.h"
+#include "text/normalize.h"
 #include "text/reference.h"
 #include "text/snippet.h"
+#include "text/verse_themes.h"
 
 namespace kalamo::api {
 namespace {
@@ -30,6 +32,20 @@ void addTextMethods(MethodTable& table) {
     return {{"ref", *ref},
             {"title", text::formatReference(*ref)},
             {"verse", ref->verseStart ? json(*ref->verseStart) : json()}};
+  });
+
+  table.add("text.normalize", [](const json& args) -> json {
+    json out = json::array();
+    for (const json& item : ArgReader(args, "text.normalize").list(0))
+      out.push_back(item.is_string() ? text::normalizeText(item.get<std::string>())
+                                     : std::string());
+    return out;
+  });
+
+  table.add("text.verseThemes", [](const json&) -> json {
+    json out = json::array();
+    for (std::string_view theme : text::kThemeVocabulary) out.push_back(std::string(theme));
+    return out;
   });
 
   table.add("text.splitSnippets", [](const json& args) -> json {

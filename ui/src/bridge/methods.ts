@@ -12,6 +12,10 @@ import type {
   TextMark,
   VersionDescriptor,
 } from '../reader/types';
+import type { BookHit, BookInfo, Section, SectionEntry } from '../books/types';
+import type { HomeDay, HomeFailure } from '../home/types';
+import type { Failure, Hymn, HymnalInfo, HymnHit, HymnSummary } from '../hymnal/types';
+import type { PlanDay, PlanOverview } from '../plans/types';
 import { invoke } from './bridge';
 
 export interface PassageRequest {
@@ -70,6 +74,24 @@ export interface Methods {
   'text.segmentByMarks': { args: [{ text: string; marks: TextMark[] }[]]; result: MarkedSegment[][] };
   'text.splitSnippets': { args: [snippets: string[]]; result: SnippetSegment[][] };
   'text.parseReference': { args: [text: string]; result: ParsedReference | null };
+  getHome: { args: [{ date: string; lang: string }]; result: HomeDay | HomeFailure };
+  markStorySeen: { args: [date: string, id: string]; result: null };
+  setPref: { args: [key: string, value: string | null]; result: null };
+  'plans.overview': { args: [today: string]; result: PlanOverview };
+  'plans.day': { args: [id: string, day: number, today: string]; result: PlanDay };
+  startPlan: { args: [id: string, today: string]; result: null };
+  stopPlan: { args: [id: string]; result: null };
+  setPlanDay: { args: [id: string, day: number, read: boolean, today: string]; result: null };
+  getHymnals: { args: []; result: { ok: true; hymnals: HymnalInfo[] } };
+  getHymnalIndex: { args: [id: string]; result: { ok: true; hymnal: HymnalInfo; hymns: HymnSummary[] } | Failure };
+  getHymn: { args: [id: string, seq: number]; result: { ok: true; hymn: Hymn } | Failure };
+  searchHymns: { args: [query: string, id: string]; result: { ok: true; hits: HymnHit[] } };
+  getEbooks: { args: []; result: { ok: true; ebooks: BookInfo[] } };
+  getEbookIndex: { args: [id: string]; result: { ok: true; ebook: BookInfo; sections: SectionEntry[] } | Failure };
+  getEbookSection: { args: [id: string, seq: number]; result: { ok: true; section: Section } | Failure };
+  searchEbooks: { args: [query: string, id?: string]; result: { ok: true; hits: BookHit[] } };
+  'text.normalize': { args: [texts: string[]]; result: string[] };
+  'text.verseThemes': { args: []; result: string[] };
   'device.set': { args: [key: string, value: string]; result: null };
   'device.remove': { args: [key: string]; result: null };
 }

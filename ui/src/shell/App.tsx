@@ -28,7 +28,7 @@ import { searchTarget } from './passage';
 import { SectionChips } from './SectionChips';
 
 const KNOWN_PATHS = ['/', '/index.html'];
-const PAGES = { notes: NotesPage, devotional: DevotionalPage, plans: PlansPage, hymnal: HymnalPage, books: BooksPage };
+const PAGES = { devotional: DevotionalPage, plans: PlansPage, hymnal: HymnalPage, books: BooksPage };
 
 function currentLocation(): Location {
   return parseLocation(window.location.search);
@@ -194,10 +194,10 @@ export function App() {
         onSummary={setDesk}
       />
     );
-  else if (page === 'home') content = <HomePage onOpen={openReference} />;
+  else if (page === 'notes') content = <NotesPage />;
   else {
-    const P = PAGES[page];
-    content = <P />;
+    const P = page === 'home' ? HomePage : PAGES[page];
+    content = <P location={loc} onNavigate={navigate} onOpen={openReference} wide={layout !== 'narrow'} />;
   }
 
   return (
