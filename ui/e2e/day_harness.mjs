@@ -13,7 +13,7 @@ const builder = process.env.KALAMO_PACK_BIN ?? path.resolve(import.meta.dirname,
 // The folder of built packs, or null when the content or the builder is missing.
 export function defaultPacks() {
   if (!fs.existsSync(content) || !fs.existsSync(builder)) return null;
-  const cache = process.env.KALAMO_E2E_ALL_PACKS ?? path.join(os.tmpdir(), 'kalamo-e2e-all-packs');
+  const cache = process.env.KALAMO_E2E_ALL_PACKS ?? path.resolve(import.meta.dirname, '../../build/e2e-all-packs');
   const stamp = path.join(cache, '.built');
   if (fs.existsSync(stamp) && fs.statSync(stamp).mtimeMs > fs.statSync(builder).mtimeMs) return cache;
   fs.rmSync(cache, { recursive: true, force: true });

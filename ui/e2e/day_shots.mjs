@@ -48,6 +48,7 @@ try {
     [{ width: 390, height: 844 }, 'dark'],
   ]) {
     await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ theme, pageTurn: false }));
+    await rpc('setPref', 'reading_theme', null); // the database's setting would win over the device's
     const { page, context } = await openPage(browser, { ...size, colorScheme: theme });
     for (const [name, params, text] of PAGES) {
       await page.goto(server.at(params));

@@ -13,5 +13,5 @@ export const clampStep = (step: number): number => Math.min(SIZE_STEPS - 1, Math
 // Font sizes in px for the normal hymn view, the worship mode (the same index, larger) and the
 // book reader.
 export const HYMN_SIZES = [16, 19, 22, 26, 31];
-export const WORSHIP_SIZES = [34, 42, 52, 64, 78];
+export const WORSHIP_SIZES = [40, 52, 64, 78, 96];
 export const BOOK_SIZES = [15, 18, 20, 23, 27];
