@@ -57,6 +57,7 @@ TEST(TextMethods, ListFormsForTheReaderAndTheSearchBox) {
            {"lang":"grc","langName":"Grego bíblico (koiné)","items":[{"id":"tischendorf",
              "label":"Tischendorf","name":"T","lang":"grc","langName":"Grego bíblico (koiné)",
              "direction":"ltr"}]}])j"},
+      {"text.normalize", R"([["Justificação ÉDEN", 7]])", R"(["justificacao eden", ""])"},
       {"text.splitSnippets", R"(["não é lista"])", nullptr},
       {"text.segmentByMarks", R"([[{"marks":[]}]])", nullptr},
       {"text.segmentByMarks", R"([[{"text":"x","marks":[{"id":"a"}]}]])", nullptr},

@@ -2,15 +2,17 @@
 // and reading position kept on the device.
 import { useEffect, useState } from 'react';
 
-import { call, type SnippetSegment } from '../bridge/methods';
+import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
 import { plural } from '../common/localDate';
 import { arrowKeysAllowed } from '../common/pageKeys';
 import { SizeButtons } from '../common/SizeButtons';
+import { Snippet } from '../common/Snippet';
+import { useSnippetSearch } from '../common/useSnippetSearch';
 import { messageOf, useAsync } from '../common/useAsync';
 import { BOOK_SIZES, readStep } from '../hymnal/sizes';
 import { authorDisplay, LAST_KEY, positionKey, readPosition, SIZE_KEY } from './catalogue';
-import type { BookHit, BookInfo, Section, SectionEntry } from './types';
+import type { BookInfo, Section, SectionEntry } from './types';
 
 const SEARCH_DELAY_MS = 250;
 const MAX_DEPTH = 4;
@@ -114,29 +116,7 @@ function BookContents(props: {
 }) {
   const { book } = props;
   const [query, setQuery] = useState('');
-  const [hits, setHits] = useState<{ hits: BookHit[]; snippets: SnippetSegment[][] } | null>(null);
-  useEffect(() => {
-    const text = query.trim();
-    if (!text) return;
-    let live = true;
-    const timer = window.setTimeout(async () => {
-      try {
-        const r = await call('searchEbooks', text, book.id);
-        const snippets = await call(
-          'text.splitSnippets',
-          r.hits.map((h) => h.snippet),
-        );
-        if (live) setHits({ hits: r.hits, snippets });
-      } catch {
-        if (live) setHits({ hits: [], snippets: [] });
-      }
-    }, SEARCH_DELAY_MS);
-    return () => {
-      live = false;
-      window.clearTimeout(timer);
-    };
-  }, [query, book.id]);
-  const results = query.trim() ? hits : null;
+  const results = useSnippetSearch(query, SEARCH_DELAY_MS, (text) => call('searchEbooks', text, book.id).then((r) => r.hits), book.id);
 
   let list: React.ReactNode;
   if (results)
@@ -149,9 +129,7 @@ function BookContents(props: {
             <li key={h.seq}>
               <button type="button" onClick={() => props.onOpen(h.seq)}>
                 {h.title}
-                <span className="hymn-snippet">
-                  {(results.snippets[i] ?? []).map((s, k) => (s.hit ? <mark key={k}>{s.text}</mark> : <span key={k}>{s.text}</span>))}
-                </span>
+                <Snippet className="hymn-snippet" segments={results.snippets[i]} />
               </button>
             </li>
           ))}

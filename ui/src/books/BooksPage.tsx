@@ -4,9 +4,11 @@ import { useEffect, useMemo, useState } from 'react';
 
 import { call, type SnippetSegment } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
+import { Icon } from '../common/icons';
 import { plural } from '../common/localDate';
 import { Page } from '../common/Page';
 import type { ScreenProps } from '../common/screen';
+import { Snippet } from '../common/Snippet';
 import { EmptyState } from '../common/states';
 import { messageOf, useAsync } from '../common/useAsync';
 import { PackCommand } from '../hymnal/HymnalPage';
@@ -29,7 +31,7 @@ export function BooksPage({ location, onNavigate, wide }: ScreenProps) {
   else if (list.length === 0)
     body = (
       <EmptyState
-        icon="📖"
+        icon={<Icon name="library" />}
         title="Nenhum livro instalado"
         text="Os livros ficam no servidor. Baixe os que quiser ler, também sem internet."
         action={<PackCommand command={NO_BOOKS_COMMAND} />}
@@ -183,9 +185,7 @@ function Catalogue({ books, onOpen }: { books: BookInfo[]; onOpen: (b: string, s
                         {h.ebookTitle} · {authorDisplay(h.author)}
                         {info ? ` · ${info.langName}` : ''}
                       </span>
-                      <span className="snippet">
-                        {(search.snippets[i] ?? []).map((s, k) => (s.hit ? <mark key={k}>{s.text}</mark> : <span key={k}>{s.text}</span>))}
-                      </span>
+                      <Snippet className="snippet" segments={search.snippets[i]} />
                     </button>
                   </li>
                 );

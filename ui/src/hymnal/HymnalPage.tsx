@@ -2,10 +2,12 @@
 // full-screen worship mode. The chosen hymnal and the text size travel with the account.
 import { useCallback, useEffect, useRef, useState } from 'react';
 
-import { call, type SnippetSegment } from '../bridge/methods';
+import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
 import { Page } from '../common/Page';
 import { SizeButtons } from '../common/SizeButtons';
+import { Snippet } from '../common/Snippet';
+import { useSnippetSearch, type SnippetHits } from '../common/useSnippetSearch';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { messageOf, useAsync } from '../common/useAsync';
 import type { ScreenProps } from '../common/screen';
@@ -167,31 +169,8 @@ function HymnalDesk(props: {
     return r.hymns;
   }, [hymnal.id]);
   const [query, setQuery] = useState('');
-  const [hits, setHits] = useState<{ query: string; hits: HymnHit[]; snippets: SnippetSegment[][] } | null>(null);
   const [worship, setWorship] = useState(false);
-
-  useEffect(() => {
-    const text = query.trim();
-    if (!text) return;
-    let live = true;
-    const timer = window.setTimeout(async () => {
-      try {
-        const r = await call('searchHymns', text, hymnal.id);
-        const snippets = await call(
-          'text.splitSnippets',
-          r.hits.map((h) => h.snippet),
-        );
-        if (live) setHits({ query: text, hits: r.hits, snippets });
-      } catch {
-        if (live) setHits({ query: text, hits: [], snippets: [] });
-      }
-    }, SEARCH_DELAY_MS);
-    return () => {
-      live = false;
-      window.clearTimeout(timer);
-    };
-  }, [query, hymnal.id]);
-
+  const results = useSnippetSearch(query, SEARCH_DELAY_MS, (text) => call('searchHymns', text, hymnal.id).then((r) => r.hits), hymnal.id);
   const hymn = useAsync(
     seq === null
       ? null
@@ -220,7 +199,6 @@ function HymnalDesk(props: {
   }, [hymn.value, worship, onOpen]);
 
   const showContents = props.wide || seq === null;
-  const results = hits && query.trim() ? hits : null;
 
   return (
     <div className={`hymnal-desk${props.wide ? ' two-columns' : ''}`}>
@@ -338,11 +316,7 @@ function HymnIndex(props: { index: ReturnType<typeof useAsync<HymnSummary[]>>; c
   );
 }
 
-function HymnResults(props: {
-  results: { hits: HymnHit[]; snippets: SnippetSegment[][] };
-  current: number | null;
-  onOpen: (seq: number) => void;
-}) {
+function HymnResults(props: { results: SnippetHits<HymnHit>; current: number | null; onOpen: (seq: number) => void }) {
   const { hits, snippets } = props.results;
   return (
     <section aria-label="Resultados">
@@ -357,11 +331,11 @@ function HymnResults(props: {
             <li key={`${h.hymnal}:${h.seq}`}>
               <button type="button" aria-current={h.seq === props.current ? 'true' : undefined} onClick={() => props.onOpen(h.seq)}>
                 <span className="hymn-number">{numberOf(h)}</span> {h.title}
-                <span className="hymn-snippet">
-                  {h.snippet
-                    ? (snippets[i] ?? []).map((s, k) => (s.hit ? <mark key={k}>{s.text}</mark> : <span key={k}>{s.text}</span>))
-                    : h.firstLine}
-                </span>
+                {h.snippet ? (
+                  <Snippet className="hymn-snippet" segments={snippets[i]} />
+                ) : (
+                  <span className="hymn-snippet">{h.firstLine}</span>
+                )}
               </button>
             </li>
           ))}

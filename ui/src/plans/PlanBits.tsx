@@ -26,7 +26,7 @@ export const streakLabel = (n: number) => `${n} ${n === 1 ? 'dia seguido' : 'dia
 export function Streak({ streak }: { streak: { current: number; best: number } }) {
   return (
     <span className="streak" title={`Melhor sequência: ${plural(streak.best, 'dia', 'dias')}`}>
-      🔥 {streakLabel(streak.current)}
+      {streakLabel(streak.current)}
     </span>
   );
 }

@@ -3,6 +3,7 @@
 import { useCallback, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { Icon } from '../common/icons';
 import { localToday, shortDateLabel } from '../common/localDate';
 import { Page } from '../common/Page';
 import type { ScreenProps } from '../common/screen';
@@ -50,7 +51,7 @@ export function PlansPage({ onOpen }: ScreenProps) {
             {plans.map((p) => (
               <li key={p.id} className="card plan-card">
                 <span className="plan-icon" style={{ filter: `hue-rotate(${planHue(p.id)}deg)` }} aria-hidden="true">
-                  📖
+                  <Icon name="read" />
                 </span>
                 <div className="plan-card-text">
                   <strong>{p.name}</strong>
