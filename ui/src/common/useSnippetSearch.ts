@@ -15,7 +15,7 @@ export function useSnippetSearch<H extends { snippet: string }>(
   search: (text: string) => Promise<H[]>,
   scope: string,
 ): SnippetHits<H> | null {
-  const [found, setFound] = useState<(SnippetHits<H> & { key: string }) | null>(null);
+  const [found, setFound] = useState<SnippetHits<H> | null>(null);
   const query = text.trim();
   useEffect(() => {
     if (!query) return;
@@ -34,7 +34,7 @@ export function useSnippetSearch<H extends { snippet: string }>(
       } catch {
         // a failed search shows no hit
       }
-      if (live) setFound({ ...result, key: `${scope}\n${query}` });
+      if (live) setFound(result);
     }, delayMs);
     return () => {
       live = false;

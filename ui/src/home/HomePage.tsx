@@ -68,7 +68,8 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
 
   const header = (
     <header className="home-greeting">
-      <h1>{greeting(now.getHours())}</h1>
+      <h1 className="sr-only">Início</h1>
+      <h2>{greeting(now.getHours())}</h2>
       <p className="muted">{longDateLabel(today)}</p>
     </header>
   );
