@@ -4,7 +4,8 @@
 //    and recent notes), both as a fresh page load and as the shell's own navigation from another
 //    page (the "Início" button);
 //  - the plans page with M'Cheyne started 400 days ago and 300 of its days read, from the
-//    navigation to the plan's day view painted.
+//    navigation to the plan's day view painted, again as a page load and as the shell's own
+//    navigation (the "Planos" chip).
 // Each is repeated RUNS times; prints the median and the spread in milliseconds.
 //
 //   node bench/ui/day_pages.mjs     (KALAMO_BIN, KALAMO_UI_DIST, KALAMO_PACK_BIN,
@@ -70,26 +71,27 @@ async function pageLoads(params, selectors) {
   return times;
 }
 
-// From the click on "Início" on another page to the home blocks painted.
-async function shellNavigations() {
-  const { page, context } = await openPage(browser, {
-    width: 1440,
-    height: 900,
-  });
+// From a click on the shell's `button` (by its text) on the devotional page to `selectors` painted.
+async function shellNavigations(button, selectors) {
+  const { page, context } = await openPage(browser, { width: 1440, height: 900 });
   const times = [];
   for (let i = 0; i < RUNS; i++) {
     await page.goto(server.at('tab=devocional'));
     await page.getByText('Meditação da').first().waitFor();
     times.push(
-      await page.evaluate(async (sel) => {
-        const start = performance.now();
-        [...document.querySelectorAll('nav button')].find((b) => b.textContent?.includes('Início'))?.click();
-        await new Promise((resolve) => {
-          const check = () => (sel.every((s) => document.querySelector(s)) ? requestAnimationFrame(resolve) : requestAnimationFrame(check));
-          check();
-        });
-        return performance.now() - start;
-      }, HOME_BLOCKS),
+      await page.evaluate(
+        async ([text, sel]) => {
+          const start = performance.now();
+          [...document.querySelectorAll('nav button, .chips button')].find((b) => b.textContent?.trim() === text)?.click();
+          await new Promise((resolve) => {
+            const check = () =>
+              sel.every((s) => document.querySelector(s)) ? requestAnimationFrame(resolve) : requestAnimationFrame(check);
+            check();
+          });
+          return performance.now() - start;
+        },
+        [button, selectors],
+      ),
     );
   }
   await context.close();
@@ -113,8 +115,9 @@ try {
     });
 
   report('home_page_load_painted       ', await pageLoads('', HOME_BLOCKS));
-  report('home_shell_navigation_painted', await shellNavigations());
+  report('home_shell_navigation_painted', await shellNavigations('Início', HOME_BLOCKS));
   report('plans_page_load_painted      ', await pageLoads('tab=planos', PLAN_BLOCKS));
+  report('plans_shell_navigation_painted', await shellNavigations('Planos', PLAN_BLOCKS));
 } finally {
   await browser.close();
   await server.stop();
