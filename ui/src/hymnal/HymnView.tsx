@@ -1,9 +1,16 @@
 // One hymn: its heading, stanzas, author, the neighbouring hymns and the hymnal's attribution.
 import type { ReactNode } from 'react';
 
+import { SizeButtons } from '../common/SizeButtons';
+
 import type { Hymn, HymnSummary, Stanza } from './types';
 
 export const numberOf = (h: HymnSummary): string => (h.number === null || h.number === undefined ? String(h.seq) : String(h.number));
+
+// The hymn text size, in the page and in worship mode alike.
+export function HymnSizeButtons(props: { step: number; onStep: (s: number) => void }) {
+  return <SizeButtons group="Tamanho da letra" smaller="Diminuir a letra" larger="Aumentar a letra" {...props} />;
+}
 
 export function StanzaBlock({ stanza, numbered }: { stanza: Stanza; numbered: boolean }) {
   if (stanza.kind === 'label') return <h3 className="stanza-label">{stanza.lines.join(' ')}</h3>;

@@ -5,7 +5,6 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
 import { Page } from '../common/Page';
-import { SizeButtons } from '../common/SizeButtons';
 import { Snippet } from '../common/Snippet';
 import { useSnippetSearch, type SnippetHits } from '../common/useSnippetSearch';
 import { EmptyState, InlineError, Loading } from '../common/states';
@@ -13,7 +12,7 @@ import { messageOf, useAsync } from '../common/useAsync';
 import type { ScreenProps } from '../common/screen';
 import { plural } from '../common/localDate';
 import { arrowKeysAllowed } from '../common/pageKeys';
-import { HymnView, numberOf } from './HymnView';
+import { HymnSizeButtons, HymnView, numberOf } from './HymnView';
 import { HYMN_SIZES, readStep } from './sizes';
 import type { HymnalInfo, HymnHit, HymnSummary } from './types';
 import { WorshipMode } from './WorshipMode';
@@ -258,15 +257,7 @@ function HymnalDesk(props: {
               attribution={hymnal.attribution}
               wide={props.wide}
               fontSize={HYMN_SIZES[props.step]}
-              sizeControls={
-                <SizeButtons
-                  group="Tamanho da letra"
-                  smaller="Diminuir a letra"
-                  larger="Aumentar a letra"
-                  step={props.step}
-                  onStep={props.onStep}
-                />
-              }
+              sizeControls={<HymnSizeButtons step={props.step} onStep={props.onStep} />}
               onOpen={onOpen}
               onWorship={() => setWorship(true)}
             />

@@ -3,8 +3,7 @@
 // through the stanzas; Escape, "Sair" or leaving full screen close it.
 import { useEffect, useRef, useState } from 'react';
 
-import { SizeButtons } from '../common/SizeButtons';
-import { numberOf, StanzaBlock } from './HymnView';
+import { HymnSizeButtons, numberOf, StanzaBlock } from './HymnView';
 import { WORSHIP_SIZES } from './sizes';
 import type { Hymn } from './types';
 import { worshipScreens } from './worship';
@@ -110,13 +109,7 @@ export function WorshipMode(props: {
           Sair
         </button>
         <span className="worship-title">{title}</span>
-        <SizeButtons
-          group="Tamanho da letra"
-          smaller="Diminuir a letra"
-          larger="Aumentar a letra"
-          step={props.step}
-          onStep={props.onStep}
-        />
+        <HymnSizeButtons step={props.step} onStep={props.onStep} />
       </header>
       <div
         className="worship-stage"
