@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <QWebChannel>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -53,7 +54,21 @@ MainWindow::MainWindow(api::Core& core, QWidget* parent)
 
   profile_->installUrlSchemeHandler(kScheme, new AppSchemeHandler(profile_));
   profile_->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+  profile_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
   page_ = new KalamoPage(profile_, this);
+  // The page's own full-screen requests (worship mode) turn the window full screen and back;
+  // leaving full screen in the page (Esc, "Sair") restores the window as it was.
+  connect(page_, &QWebEnginePage::fullScreenRequested, this,
+          [this](QWebEngineFullScreenRequest request) {
+            if (request.origin().scheme() != QLatin1String(kScheme)) return request.reject();
+            request.accept();
+            if (request.toggleOn()) {
+              restoreState_ = windowState() & ~Qt::WindowFullScreen;
+              showFullScreen();
+            } else {
+              setWindowState(restoreState_);
+            }
+          });
   channel_->registerObject(QStringLiteral("kalamo"), bridge_);
   page_->setWebChannel(channel_);
   setPage(page_);

@@ -55,6 +55,7 @@ class MainWindow : public QWebEngineView {
   BridgeObject* bridge_;
   QWebChannel* channel_;
   bool loaded_ = false;
+  Qt::WindowStates restoreState_;
   QStringList pendingReferences_;
 };
 

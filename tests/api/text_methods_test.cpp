@@ -62,6 +62,7 @@ TEST(TextMethods, ListFormsForTheReaderAndTheSearchBox) {
        R"([{"kind":"passage","label":"Romanos 8:1","book":45,"chapter":8,"verseStart":1,
             "verseEnd":1,"ref":"Romanos 8:1"},
            {"kind":"topic","label":"a graça","topic":"Graça","key":"graca"},null,null])"},
+      {"text.normalize", R"([["Justificação ÉDEN", 7]])", R"(["justificacao eden", ""])"},
       {"text.splitSnippets", R"(["não é lista"])", nullptr},
       {"text.parseLinkTargets", R"(["Romanos 8"])", nullptr},
       {"text.segmentByMarks", R"([[{"marks":[]}]])", nullptr},

@@ -75,6 +75,8 @@ void addPlanMethods(Registrar& def) {
   def("startPlan", data::startPlan, &A::text, &A::text);
   def("stopPlan", data::stopPlan, &A::text);
   def("setPlanDay", data::setPlanDay, &A::text, &A::integer, &A::boolean, &A::text);
+  def("plans.overview", data::planOverview, &A::text);
+  def("plans.day", data::planDay, &A::text, &A::integer, &A::text);
 }
 
 void addContentMethods(Registrar& def) {

@@ -8,8 +8,10 @@
 #include "data/repos/text_mark.h"
 #include "data/segment_marks.h"
 #include "text/note_links.h"
+#include "text/normalize.h"
 #include "text/reference.h"
 #include "text/snippet.h"
+#include "text/verse_themes.h"
 
 namespace kalamo::api {
 namespace {
@@ -44,6 +46,20 @@ void addTextMethods(MethodTable& table) {
                                            : std::nullopt;
       out.push_back(link ? json(*link) : json(nullptr));
     }
+    return out;
+  });
+
+  table.add("text.normalize", [](const json& args) -> json {
+    json out = json::array();
+    for (const json& item : ArgReader(args, "text.normalize").list(0))
+      out.push_back(item.is_string() ? text::normalizeText(item.get<std::string>())
+                                     : std::string());
+    return out;
+  });
+
+  table.add("text.verseThemes", [](const json&) -> json {
+    json out = json::array();
+    for (std::string_view theme : text::kThemeVocabulary) out.push_back(std::string(theme));
     return out;
   });
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/packs/query_match.h"
+#include "data/packs/version_descriptor.h"
 #include "text/normalize.h"
 #include "text/search_query.h"
 #include "text/snippet.h"
@@ -178,6 +179,7 @@ void to_json(json& j, const BookDescription& d) {
            {"title", d.title},
            {"author", d.author},
            {"lang", d.lang},
+           {"langName", languageName(d.lang)},
            {"year", d.year ? json(*d.year) : json(nullptr)},
            {"series", d.series ? json(*d.series) : json(nullptr)},
            {"description", d.description},

@@ -15,6 +15,10 @@ import type {
   VersionDescriptor,
 } from '../reader/types';
 import type { Note, NoteGraph, NoteInput, NoteLinkItem, SyncData, TopicResult } from '../notes/types';
+import type { BookHit, BookInfo, Section, SectionEntry } from '../books/types';
+import type { HomeDay, HomeFailure } from '../home/types';
+import type { Failure, Hymn, HymnalInfo, HymnHit, HymnSummary } from '../hymnal/types';
+import type { PlanDay, PlanOverview } from '../plans/types';
 import { invoke } from './bridge';
 
 export interface PassageRequest {
@@ -48,27 +52,6 @@ export interface SearchResult {
   notes: (SearchHit & { id: string })[];
 }
 
-export interface EbookHit {
-  ebook: string;
-  ebookTitle: string;
-  author: string;
-  seq: number;
-  title: string;
-  snippet: string;
-}
-
-export type EbookSearchResult = { ok: true; query: string; hits: EbookHit[] } | PassageFailure;
-
-export interface EbookSection {
-  seq: number;
-  title: string;
-  ebook: string;
-  ebookTitle: string;
-  blocks: { k: string; t: string }[]; // k: h heading, q quotation, v verse, else paragraph
-}
-
-export type EbookSectionResult = { ok: true; section: EbookSection } | PassageFailure;
-
 // A snippet cut into plain and highlighted stretches.
 export type SnippetSegment = { text: string; hit: boolean };
 
@@ -95,8 +78,6 @@ export interface Methods {
   getBacklinks: { args: [VerseAt]; result: NoteLinkItem[] };
   getTopic: { args: [topic: string]; result: TopicResult };
   getNoteGraph: { args: []; result: NoteGraph };
-  searchEbooks: { args: [query: string]; result: EbookSearchResult };
-  getEbookSection: { args: [ebook: string, seq: number]; result: EbookSectionResult };
   getAttachments: { args: []; result: AttachmentRecord[] };
   attachFile: {
     args: [file: { name: string; mime: string; defaultMime?: string; data: string; durationMs?: number | null }];
@@ -111,6 +92,24 @@ export interface Methods {
   'text.splitSnippets': { args: [snippets: string[]]; result: SnippetSegment[][] };
   'text.parseLinkTargets': { args: [insides: string[]]; result: (LinkMeaning | null)[] };
   'text.parseReference': { args: [text: string]; result: ParsedReference | null };
+  getHome: { args: [{ date: string; lang: string }]; result: HomeDay | HomeFailure };
+  markStorySeen: { args: [date: string, id: string]; result: null };
+  setPref: { args: [key: string, value: string | null]; result: null };
+  'plans.overview': { args: [today: string]; result: PlanOverview };
+  'plans.day': { args: [id: string, day: number, today: string]; result: PlanDay };
+  startPlan: { args: [id: string, today: string]; result: null };
+  stopPlan: { args: [id: string]; result: null };
+  setPlanDay: { args: [id: string, day: number, read: boolean, today: string]; result: null };
+  getHymnals: { args: []; result: { ok: true; hymnals: HymnalInfo[] } };
+  getHymnalIndex: { args: [id: string]; result: { ok: true; hymnal: HymnalInfo; hymns: HymnSummary[] } | Failure };
+  getHymn: { args: [id: string, seq: number]; result: { ok: true; hymn: Hymn } | Failure };
+  searchHymns: { args: [query: string, id: string]; result: { ok: true; hits: HymnHit[] } };
+  getEbooks: { args: []; result: { ok: true; ebooks: BookInfo[] } };
+  getEbookIndex: { args: [id: string]; result: { ok: true; ebook: BookInfo; sections: SectionEntry[] } | Failure };
+  getEbookSection: { args: [id: string, seq: number]; result: { ok: true; section: Section } | Failure };
+  searchEbooks: { args: [query: string, id?: string]; result: { ok: true; hits: BookHit[] } };
+  'text.normalize': { args: [texts: string[]]; result: string[] };
+  'text.verseThemes': { args: []; result: string[] };
   'device.set': { args: [key: string, value: string]; result: null };
   'device.remove': { args: [key: string]; result: null };
 }

@@ -1,7 +1,8 @@
 // The editor's insertion dialogs: a link, verses, audio (recorded or chosen) and a book quotation.
 import { useEffect, useRef, useState } from 'react';
 
-import { call, type EbookHit, type EbookSection } from '../bridge/methods';
+import type { BookHit, Section } from '../books/types';
+import { call } from '../bridge/methods';
 import type { PassageView } from '../reader/types';
 import { attach, elapsedText, recordingName, recordingType } from './attachFlow';
 import type { AttachmentRecord } from './attachments';
@@ -285,9 +286,9 @@ const plainSnippet = (s: string) => s.replaceAll('\u0002', '').replaceAll('\u000
 
 export function BookDialog(props: { onInsert: (block: string) => void; onClose: () => void }) {
   const [query, setQuery] = useState('');
-  const [hits, setHits] = useState<EbookHit[] | null>(null);
+  const [hits, setHits] = useState<BookHit[] | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [open, setOpen] = useState<{ hit: EbookHit; section: EbookSection } | null>(null);
+  const [open, setOpen] = useState<{ hit: BookHit; section: Section } | null>(null);
   const [chosen, setChosen] = useState<number[]>([]);
 
   useEffect(() => {
@@ -298,10 +299,8 @@ export function BookDialog(props: { onInsert: (block: string) => void; onClose: 
       call('searchEbooks', q)
         .then((r) => {
           if (!live) return;
-          if (r.ok) {
-            setHits(r.hits.slice(0, 30));
-            setError(null);
-          } else setError(r.message);
+          setHits(r.hits.slice(0, 30));
+          setError(null);
         })
         .catch(() => live && setError('Não foi possível buscar nos livros.'));
     }, 250);
@@ -311,7 +310,7 @@ export function BookDialog(props: { onInsert: (block: string) => void; onClose: 
     };
   }, [query]);
 
-  const choose = async (hit: EbookHit) => {
+  const choose = async (hit: BookHit) => {
     setError(null);
     try {
       const r = await call('getEbookSection', hit.ebook, hit.seq);

@@ -1,15 +1,267 @@
-// The home screen: the search box and the ask panel.
-import { Page } from '../common/Page';
+// The home page: the day opened with stories, the reading week, the verse of the day, the daily
+// reading, a suggested hymn, the plan of the day and the latest notes; the search box and the
+// version picker behind their toggles; the ask panel.
+import { useCallback, useState } from 'react';
+
+import { call } from '../bridge/methods';
+import { deviceStorage } from '../bridge/deviceStorage';
+import { dayNumber, greeting, localToday, longDateLabel } from '../common/localDate';
+import type { ScreenProps } from '../common/screen';
+import { EmptyState, InlineError, Loading } from '../common/states';
+import { useAsync } from '../common/useAsync';
+import { LANG_KEY, readLanguage } from '../devotional/language';
+import { PackCommand } from '../hymnal/HymnalPage';
+import type { LanguageGroup } from '../reader/types';
 import { AskPanel } from '../search/AskPanel';
 import { SearchBox } from '../search/SearchBox';
+import { DailyReadingCard, HymnCard, PlanCard, StoryRow, VerseCard, WeekStrip } from './HomeCards';
+import { seenCaption } from './story';
+import { StoryViewer } from './StoryViewer';
+import type { HomeDay } from './types';
+import '../common/library.css';
 
-export function HomePage(props: { onOpen: (ref: string) => void }) {
+// The hymn of the day: the stored hymnal when installed, else the first; the index entry at
+// (days since 1970-01-01) mod its length.
+async function suggestedHymn(today: string) {
+  const { hymnals } = await call('getHymnals');
+  if (!hymnals.length) return null;
+  const stored = (await call('getPrefs', ['hymnal']).catch(() => ({}) as Record<string, string | null>)).hymnal;
+  const hymnal = hymnals.find((h) => h.id === stored) ?? hymnals[0];
+  const index = await call('getHymnalIndex', hymnal.id);
+  if (!index.ok || !index.hymns.length) return null;
+  const n = dayNumber(today);
+  return { hymnal, hymn: index.hymns[((n % index.hymns.length) + index.hymns.length) % index.hymns.length] };
+}
+
+export function HomePage({ onOpen, onNavigate }: ScreenProps) {
+  const [now] = useState(() => new Date());
+  const [today] = useState(localToday);
+  const [lang, setLang] = useState(() => readLanguage(deviceStorage.getItem(LANG_KEY)));
+  const [version, setVersion] = useState(0);
+  const home = useAsync(async () => {
+    const r = await call('getHome', { date: today, lang });
+    if (!r.ok) throw Object.assign(new Error(r.message), { code: r.code });
+    return r;
+  }, [today, lang, version]);
+  const plans = useAsync(() => call('plans.overview', today).catch(() => null), [today, version]);
+  const hymn = useAsync(() => suggestedHymn(today).catch(() => null), [today]);
+  const themes = useAsync(() => call('text.verseThemes'), []);
+  const theme = useAsync(() => call('getPrefs', ['verse_theme']).then((p) => p.verse_theme ?? ''), [version]);
+  // Groups finished in this visit turn grey at once, before any reload.
+  const [seenNow, setSeenNow] = useState<string[]>([]);
+  const [viewer, setViewer] = useState<number | null>(null);
+  const [toggle, setToggle] = useState<'search' | 'version' | null>(null);
+
+  const day = home.value;
+  const seen = [...(day?.seen ?? []), ...seenNow];
+
+  const reload = useCallback(() => setVersion((n) => n + 1), []);
+  const translation = day?.resume?.version ?? day?.lastVersion ?? null;
+  const openPassage = useCallback((ref: string, verse?: number | null) => onOpen(ref, verse ?? null), [onOpen]);
+  const markSeen = useCallback(
+    (id: string) => {
+      setSeenNow((s) => (s.includes(id) ? s : [...s, id]));
+      call('markStorySeen', today, id).catch(() => undefined);
+    },
+    [today],
+  );
+
+  const header = (
+    <header className="home-greeting">
+      <h1 className="sr-only">Início</h1>
+      <h2>{greeting(now.getHours())}</h2>
+      <p className="muted">{longDateLabel(today)}</p>
+    </header>
+  );
+
+  if (home.loading && !day)
+    return (
+      <section className="page home">
+        {header}
+        <div aria-label="Carregando o Início">
+          <Loading lines={5} />
+        </div>
+      </section>
+    );
+  if (home.error || !day) {
+    const noBible = (home.error as { code?: string } | undefined)?.code === 'no-data';
+    return (
+      <section className="page home">
+        {header}
+        <InlineError error={home.error} fallback="Não foi possível carregar o Início." onRetry={home.reload} />
+        {noBible && <PackCommand command="kalamo-pack defaults --content PASTA --out PASTA" />}
+      </section>
+    );
+  }
+
+  const stories = day.stories;
+  const seenCount = stories.filter((g) => seen.includes(g.id)).length;
+  const todayStory = stories.find((g) => g.id === 'today');
+
   return (
-    <Page title="Início">
-      <div className="home-search">
-        <SearchBox version={null} onOpen={props.onOpen} />
+    <section className="page home">
+      {header}
+      {day.resume ? (
+        <button type="button" className="card card-button resume-card" onClick={() => openPassage(day.resume!.ref)}>
+          <span className="card-kicker">Continue lendo</span>
+          <strong>{day.resume.title}</strong>
+          <span className="muted">
+            {day.resume.versionLabel} · {day.resume.langName}
+          </span>
+        </button>
+      ) : (
+        <EmptyState title="Nenhuma Bíblia instalada" text="Instale uma versão da Bíblia para continuar a leitura por aqui." />
+      )}
+      <WeekStrip overview={plans.value ?? null} seenShare={stories.length ? seenCount / stories.length : 0} />
+      {stories.length > 0 && (
+        <section className="stories" aria-label="Stories de hoje">
+          <p className="muted">{seenCaption(seenCount, stories.length)}</p>
+          <StoryRow stories={stories} seen={seen} onOpen={setViewer} />
+        </section>
+      )}
+      <div className="row home-toggles">
+        <button
+          type="button"
+          className="chip"
+          aria-pressed={toggle === 'search'}
+          onClick={() => setToggle(toggle === 'search' ? null : 'search')}
+        >
+          Buscar na Bíblia
+        </button>
+        <button
+          type="button"
+          className="chip"
+          aria-pressed={toggle === 'version'}
+          onClick={() => setToggle(toggle === 'version' ? null : 'version')}
+        >
+          Trocar de versão
+        </button>
       </div>
-      <AskPanel version={null} onOpen={props.onOpen} />
-    </Page>
+      {toggle === 'search' && (
+        <div className="home-search">
+          <SearchBox version={translation} onOpen={(ref) => openPassage(ref)} autoFocus />
+        </div>
+      )}
+      {toggle === 'version' && (
+        <VersionPicker
+          day={day}
+          onClose={() => setToggle(null)}
+          onChoose={async (id) => {
+            if (day.resume) await call('saveLastRead', day.resume.ref, id).catch(() => undefined);
+            setToggle(null);
+            reload();
+          }}
+        />
+      )}
+      <div className="home-columns">
+        <div className="home-main">
+          {day.devotionals.length > 0 && (
+            <DailyReadingCard
+              days={day.devotionals}
+              lang={lang}
+              onLang={(l) => {
+                deviceStorage.setItem(LANG_KEY, l);
+                setLang(l);
+              }}
+              onOpen={(ref) => openPassage(ref)}
+            />
+          )}
+          {hymn.value && (
+            <HymnCard
+              hymnal={hymn.value.hymnal}
+              hymn={hymn.value.hymn}
+              onOpen={() => onNavigate({ tab: 'hinario', h: hymn.value!.hymnal.id, hino: hymn.value!.hymn.seq })}
+            />
+          )}
+          <PlanCard plans={plans.value?.plans ?? null} onPlans={() => onNavigate({ tab: 'planos' })} onOpen={(ref) => openPassage(ref)} />
+          {todayStory && (
+            <VerseCard
+              story={todayStory}
+              theme={theme.value ?? ''}
+              themes={themes.value ?? []}
+              onTheme={async (t) => {
+                await call('setPref', 'verse_theme', t || null).catch(() => undefined);
+                reload();
+              }}
+              onOpen={openPassage}
+            />
+          )}
+          <AskPanel version={translation} onOpen={(ref) => openPassage(ref)} />
+        </div>
+        <aside className="home-side" aria-label="Notas e sermões recentes">
+          <h2 className="list-heading">Notas e sermões recentes</h2>
+          {day.recent.length === 0 ? (
+            <EmptyState
+              title="Nada anotado ainda"
+              text="Toque em um versículo para anotar ou registrar um sermão."
+              action={
+                day.resume ? (
+                  <button type="button" className="button" onClick={() => openPassage(day.resume!.ref)}>
+                    Abrir a leitura
+                  </button>
+                ) : undefined
+              }
+            />
+          ) : (
+            day.recent.slice(0, 3).map((n) => (
+              <button key={n.id} type="button" className="card card-button note-card" onClick={() => openPassage(n.title)}>
+                <strong>{n.title}</strong>
+                <span className="muted two-lines">{n.preview}</span>
+              </button>
+            ))
+          )}
+        </aside>
+      </div>
+      <p className="home-footer muted">
+        {stories.length > 0 && seenCount === stories.length
+          ? 'Concluído hoje. Volte amanhã para a próxima leitura.'
+          : 'Isso é tudo por hoje.'}
+      </p>
+      {viewer !== null && (
+        <StoryViewer
+          groups={stories}
+          start={viewer}
+          onClose={() => setViewer(null)}
+          onSeen={markSeen}
+          onOpen={openPassage}
+          onHymn={(h, seq) => onNavigate({ tab: 'hinario', h, hino: seq })}
+        />
+      )}
+    </section>
+  );
+}
+
+function VersionPicker(props: { day: HomeDay; onChoose: (id: string) => void; onClose: () => void }) {
+  const groups = useAsync(() => call('text.groupByLanguage', props.day.versions), [props.day.versions]);
+  return (
+    <section
+      className="card version-picker"
+      aria-label="Escolher versão"
+      onKeyDown={(e) => {
+        if (e.key === 'Escape') props.onClose();
+      }}
+    >
+      <strong>
+        Escolher versão <span className="muted">{props.day.versions.length}</span>
+      </strong>
+      {(groups.value ?? ([] as LanguageGroup[])).map((g) => (
+        <div key={g.lang} className="version-group">
+          <span className="muted">{g.langName}</span>
+          <div className="chips-inline">
+            {g.items.map((v) => (
+              <button
+                key={v.id}
+                type="button"
+                className="chip"
+                aria-pressed={v.id === props.day.resume?.version}
+                onClick={() => props.onChoose(v.id)}
+              >
+                {v.label}
+              </button>
+            ))}
+          </div>
+        </div>
+      ))}
+    </section>
   );
 }

@@ -201,11 +201,10 @@ export function App() {
         onSummary={setDesk}
       />
     );
-  else if (page === 'home') content = <HomePage onOpen={openReference} />;
   else if (page === 'notes') content = <NotesPage onNavigate={navigate} />;
   else {
-    const P = PAGES[page];
-    content = <P />;
+    const P = page === 'home' ? HomePage : PAGES[page];
+    content = <P location={loc} onNavigate={navigate} onOpen={openReference} wide={layout !== 'narrow'} />;
   }
 
   return (

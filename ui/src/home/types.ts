@@ -1,0 +1,66 @@
+// The home page's day as the core assembles it (stories, resume point, notes, devotionals).
+import type { VersionDescriptor } from '../reader/types';
+
+export interface StorySlide {
+  kind: 'verse' | 'versions' | 'prompt' | 'action';
+  title: string;
+  body: string;
+  reference: string;
+  book?: number;
+  chapter?: number;
+  verse?: number;
+  versions: { label: string; langName: string; direction: string; text: string }[];
+  action?: 'note' | 'open' | 'hymn';
+  actionLabel?: string;
+  hymn?: { hymnal: string; seq: number };
+}
+
+export interface StoryGroup {
+  id: string;
+  label: string;
+  slides: StorySlide[];
+}
+
+export interface DevotionalReading {
+  id: number;
+  period: 'morning' | 'evening' | string;
+  lang: string;
+  work: string;
+  author: string;
+  epigraph: string;
+  reference: string;
+  book?: number;
+  chapter?: number;
+  verse?: number | null;
+  paragraphs: string[];
+  verseIndexes: number[];
+  attribution: string;
+}
+
+export interface DevotionalDay {
+  id: string;
+  name: string;
+  author: string;
+  readings: DevotionalReading[];
+}
+
+export interface NoteCard {
+  id: string;
+  title: string;
+  preview: string;
+}
+
+export interface HomeDay {
+  ok: true;
+  date: string;
+  stories: StoryGroup[];
+  seen: string[];
+  lastRef: string | null;
+  lastVersion: string | null;
+  resume: null | { ref: string; title: string; version: string; versionLabel: string; langName: string };
+  versions: VersionDescriptor[];
+  recent: NoteCard[];
+  devotionals: DevotionalDay[];
+}
+
+export type HomeFailure = { ok: false; code: string; message: string };
