@@ -10,30 +10,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/signing_support.h"
 #include "support/temp_dir.h"
 
 namespace kalamo::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::base64;
+using testing::readAll;
 
 void writeAll(const fs::path& p, const std::string& data) {
   std::ofstream(p, std::ios::binary) << data;
-}
-
-std::string base64(const std::string& data) {
-  std::string out(sodium_base64_ENCODED_LEN(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()),
-                    data.size(), sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);
-  return out;
 }
 
 class Minisign : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "host/pack_server.h"
+#include "host/signing_support.h"
 #include "host/updater_error.h"
 #include "support/temp_dir.h"
 
@@ -23,21 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string base64(const std::string& data) {
-  std::string out(sodium_base64_ENCODED_LEN(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()),
-                    data.size(), sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);
-  return out;
-}
+using testing::base64;
+using testing::readAll;
 
 std::string program(const std::string& version) { return "#!/bin/sh\necho " + version + "\n"; }
 

@@ -378,7 +378,8 @@ describe('searches that open nothing', { skip }, () => {
           },
           [inner, outer],
         );
-      // The header's box on wide windows, the home page's own below 768 px.
+      // The header's box on wide windows, the home page's own (behind its toggle) below 768 px.
+      if (width < 768) await page.locator('main').getByRole('button', { name: 'Buscar na Bíblia' }).click();
       await page
         .locator(width >= 768 ? '.header' : 'main')
         .getByRole('combobox', { name: 'Buscar' })

@@ -97,7 +97,8 @@ export function NotesPanel({ desk }: { desk: Desk }) {
           type="button"
           className="chip"
           title={`Minhas anotações em ${passage.bookName}`}
-          aria-label={`Minhas anotações em ${passage.bookName}`}
+          // The spoken name starts with the visible text, so voice control finds "Do livro".
+          aria-label={`Do livro · Minhas anotações em ${passage.bookName}`}
           onClick={() => setBookOpen(true)}
         >
           Do livro
