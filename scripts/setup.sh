@@ -14,7 +14,7 @@ packages=(
   libsword-utils sword-text-web
   dbus gnome-keyring clang-format-14
   postgresql libpq-dev libespeak-ng-dev espeak-ng-data openssl
-  minisign lintian desktop-file-utils appstream
+  minisign lintian desktop-file-utils appstream file
 )
 
 missing=()
