@@ -4,46 +4,30 @@
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 
+#include "host/curl_download.h"
 #include "host/pack_download.h"
 
 namespace kalamo::host {
 
 namespace {
 
-struct EasyDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-
 // One GET; `sink` takes each piece of a 2xx body and returns false to stop.
 void get(const std::string& url, long timeoutMs,
          const std::function<bool(CURL*, const char*, std::size_t)>& sink) {
   if (!is_allowed_download_url(url))
     throw std::runtime_error("refused address (https only, or http to the loopback host): " + url);
-  static std::once_flag ready;
-  std::call_once(ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  char error[CURL_ERROR_SIZE] = {};
+  DownloadHandle curl(newDownload(url, error));
   if (!curl) throw std::runtime_error("cannot start the HTTP client");
   struct Context {
     CURL* curl;
     const std::function<bool(CURL*, const char*, std::size_t)>* sink;
     bool refused = false;
   } context{curl.get(), &sink};
-  char error[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 120L);
   if (timeoutMs > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(
       c, CURLOPT_WRITEFUNCTION, +[](char* data, size_t, size_t size, void* self) -> size_t {
         auto* ctx = static_cast<Context*>(self);

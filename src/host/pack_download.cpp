@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <system_error>
 
+#include "host/curl_download.h"
 #include "host/data_dir.h"
 #include "host/databases.h"
 #include "host/pack_id.h"
@@ -53,9 +53,6 @@ bool curl_host_is_loopback(std::string_view url) {
   return loopback;
 }
 
-struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 struct DigestDeleter {
   void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
@@ -70,28 +67,14 @@ class Transfer {
   Transfer(fs::path part, std::string url) : part_(std::move(part)), url_(std::move(url)) {}
 
   void run() {
-    static std::once_flag curl_ready;
-    std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     digest_.reset(EVP_MD_CTX_new());
     if (!digest_ || EVP_DigestInit_ex(digest_.get(), EVP_sha256(), nullptr) != 1)
       throw HostError(kCannotDownload + std::string("SHA-256 indisponível"));
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    char error[CURL_ERROR_SIZE] = {};
+    DownloadHandle curl(newDownload(url_, error));
     if (!curl) throw HostError(kCannotDownload + std::string("falha ao iniciar o cliente HTTP"));
     curl_ = curl.get();
-    char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl_, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Redirects are followed only to HTTPS, so plain HTTP never leaves the loopback host.
-    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, kChunkBytes);
-    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 30L);
-    // A transfer that stalls completely for two minutes is given up.
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 120L);
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
     const CURLcode rc = curl_easy_perform(curl_);

@@ -7,6 +7,7 @@
 #include "host/updater_error.h"
 #include "host/versions.h"
 #include "text/json_input.h"
+#include "text/spaces.h"
 
 namespace kalamo::host {
 
@@ -15,12 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kFeedMaxBytes = 1024 * 1024;
-
-std::string trimmed(const std::string& s) {
-  const auto start = s.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos) return {};
-  return s.substr(start, s.find_last_not_of(" \t\r\n") - start + 1);
-}
 
 std::string textField(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
@@ -75,9 +70,10 @@ std::optional<UpdateInfo> Updater::check() {
         !platforms->contains(config_.platform) || !(*platforms)[config_.platform].is_object())
       throw std::runtime_error("no release for the platform " + config_.platform);
     const nlohmann::json& entry = (*platforms)[config_.platform];
-    Release release{{version, trimmed(textField(feed, "notes")), std::nullopt},
-                    textField(entry, "url"),
-                    textField(entry, "signature")};
+    Release release{
+        {version, std::string(text::trimSpaces(textField(feed, "notes"))), std::nullopt},
+        textField(entry, "url"),
+        textField(entry, "signature")};
     if (release.url.empty() || release.signature.empty())
       throw std::runtime_error("the feed is not a valid release JSON (no url or signature)");
     const std::string date = textField(feed, "pub_date").substr(0, 10);
