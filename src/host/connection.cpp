@@ -1,5 +1,8 @@
 #include "host/connection.h"
 
+#include <chrono>
+#include <thread>
+
 #include "host/data_dir.h"
 #include "host/databases.h"
 #include "host/sqlite_values.h"
@@ -55,9 +58,25 @@ std::shared_ptr<Connection> Connection::open(const std::filesystem::path& file, 
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   std::shared_ptr<Connection> connection(new Connection(db));
-  if (mode == OpenMode::kUserDatabase)
-    connection->exec_locked("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+  if (mode == OpenMode::kUserDatabase) connection->enter_wal();
   return connection;
+}
+
+void Connection::enter_wal() {
+  // A process that opens the database while another switches it to the write-ahead log, or
+  // removes the log as it closes the last connection, can get SQLITE_BUSY from its first
+  // statement without the busy handler being asked. That statement is tried again until the busy
+  // timeout has passed; once it has run, this connection holds the log open.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    const int rc =
+        sqlite3_exec(db_.get(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
+                     nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) fail();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 void Connection::fail() const { throw HostError(sqlite3_errmsg(db_.get())); }

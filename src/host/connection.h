@@ -47,6 +47,8 @@ class Connection {
   };
   explicit Connection(sqlite3* db) : db_(db), cache_(kStatementCacheSize) {}
   void exec_locked(std::string_view sql);
+  // Puts the user database in write-ahead-log mode, waiting out another process's close.
+  void enter_wal();
   // Compiles the single statement of `sql` (null for text without a statement); fails with
   // "Multiple statements provided" when more statements follow.
   sqlite3_stmt* prepare_single(std::string_view sql);
