@@ -129,16 +129,12 @@ describe('creation area', { skip }, () => {
     await context.close();
   });
 
-  test('a square card of João 3:16 in "Azul" is a 1080×1080 PNG on the theme gradient', async () => {
+  test('a square card of João 3:16 in "Azul" is a 1080×1080 PNG on the theme gradient; a long passage is cut', async () => {
     const { page, context, problems } = await desk.fresh({}, WIDE);
-    await openPassage(page, 'João 3');
+    await openPassage(page, 'João 3:16');
     const a = area(page);
     await a.getByRole('tab', { name: 'Imagem' }).click();
-    // a chapter of many verses starts at its first verse only
-    assert.equal(await a.getByLabel('Do versículo').inputValue(), '1');
-    assert.equal(await a.getByLabel('Até o versículo').inputValue(), '1');
-    await a.getByLabel('Até o versículo').selectOption('16');
-    await a.getByLabel('Do versículo').selectOption('16');
+    assert.equal(await a.getByLabel('Do versículo').inputValue(), '16');
     await a.getByRole('button', { name: 'Quadrado' }).click();
     await a.getByRole('button', { name: 'Azul' }).click();
     await a.getByRole('img', { name: 'Cartão de João 3:16' }).waitFor();
@@ -153,31 +149,51 @@ describe('creation area', { skip }, () => {
     assert.ok(near(await pixel(page, file.bytes, 1, 1078), rgb('#4A67AE'), 4), 'bottom colour');
     await a.getByText('Imagem baixada.').waitFor();
 
-    // the whole chapter does not fit: it is cut and the card says so
-    await a.getByLabel('Do versículo').selectOption('1');
+    // a chapter of many verses starts at its first verse; the whole of it does not fit and is cut
+    await openPassage(page, 'João 3');
+    await a.getByRole('tab', { name: 'Imagem' }).click();
+    assert.equal(await a.getByLabel('Do versículo').inputValue(), '1');
+    assert.equal(await a.getByLabel('Até o versículo').inputValue(), '1');
     await a.getByLabel('Até o versículo').selectOption('36');
+    await a.getByRole('img', { name: 'Cartão de João 3:1–36' }).waitFor();
     await a.getByText('O texto é longo e foi abreviado no cartão. Escolha menos versículos para ele caber inteiro.').waitFor();
     assert.deepEqual(problems, []);
     await context.close();
   });
 
-  test('narrow: "Criar" holds the area, and a card request from the verse tools opens its image tab', async () => {
-    const { page, context } = await desk.fresh({}, NARROW);
+  test('narrow: "Criar" holds the five tabs; "Compartilhar" from the verse tools opens the card in a dialog', async () => {
+    const { page, context, problems } = await desk.fresh({}, NARROW);
     await openPassage(page, 'Romanos 8');
+    await page.getByRole('tab', { name: 'Criar' }).click();
+    const a = area(page);
+    assert.equal(await a.getByRole('tab').count(), 5);
+    // the lead line is only on the wide desk
+    assert.equal(await a.getByText(/Transforme o estudo/).count(), 0);
+
+    // what the verse tools send, in the version the verses are read in
     await page.evaluate(() =>
       window.dispatchEvent(
         new CustomEvent('kalamo:verse-card', { detail: { versionId: 'livre', book: 45, chapter: 8, verseStart: 28, verseEnd: 29 } }),
       ),
     );
-    assert.equal(await page.getByRole('tab', { name: 'Criar' }).getAttribute('aria-selected'), 'true');
-    const a = area(page);
-    assert.equal(await a.getByRole('tab', { name: 'Imagem' }).getAttribute('aria-selected'), 'true');
-    assert.equal(await a.getByLabel('Do versículo').inputValue(), '28');
-    assert.equal(await a.getByLabel('Até o versículo').inputValue(), '29');
-    await a.getByRole('img', { name: 'Cartão de Romanos 8:28–29' }).waitFor();
-    // the lead line is only on the wide desk
-    assert.equal(await a.getByText(/Transforme o estudo/).count(), 0);
-    assert.equal(await a.getByRole('tab').count(), 5);
+    const dialog = page.getByRole('dialog', { name: 'Compartilhar Romanos 8:28–29' });
+    await dialog.getByText('Um cartão com o texto, feito no seu aparelho. Não é uma imagem gerada por IA.').waitFor();
+    await dialog.getByRole('img', { name: 'Cartão de Romanos 8:28–29' }).waitFor();
+    const save = dialog.getByRole('button', { name: 'Baixar PNG' });
+    await page.waitForFunction((b) => !b.disabled, await save.elementHandle());
+    const file = await downloaded(page, () => save.click());
+    assert.match(file.name, /^kalamo-romanos-8-28-29-/);
+    assert.deepEqual([file.bytes.readUInt32BE(16), file.bytes.readUInt32BE(20)], [1080, 1350]);
+
+    // a verse of another chapter is read for the card
+    await page.keyboard.press('Escape');
+    await page.evaluate(() =>
+      window.dispatchEvent(
+        new CustomEvent('kalamo:verse-card', { detail: { versionId: 'livre', book: 43, chapter: 3, verseStart: 16, verseEnd: 16 } }),
+      ),
+    );
+    await page.getByRole('dialog', { name: 'Compartilhar João 3:16' }).getByRole('img', { name: 'Cartão de João 3:16' }).waitFor();
+    assert.deepEqual(problems, []);
     await context.close();
   });
 });

@@ -71,6 +71,30 @@ try {
     await context.close();
   }
 
+  // "Compartilhar" from the verse tools: the card in a dialog.
+  for (const [size, theme] of [
+    [WIDE, 'light'],
+    [WIDE, 'dark'],
+    [NARROW, 'light'],
+    [NARROW, 'dark'],
+  ]) {
+    const { page, context } = await desk.fresh({ theme }, size);
+    await page.goto(desk.server.at('ref=Romanos%208&v=livre'));
+    await page.locator('.verses').first().waitFor();
+    await page.evaluate(() =>
+      window.dispatchEvent(
+        new CustomEvent('kalamo:verse-card', { detail: { versionId: 'livre', book: 45, chapter: 8, verseStart: 28, verseEnd: 28 } }),
+      ),
+    );
+    const dialog = page.getByRole('dialog');
+    await dialog.getByRole('img', { name: /Cartão de/ }).waitFor();
+    await page.waitForFunction(() => !document.querySelector('.card-drawing'));
+    await settle(page);
+    await page.screenshot({ path: path.join(dir, `dialog-${size.width}-${theme}.png`) });
+    console.log(path.join(dir, `dialog-${size.width}-${theme}.png`));
+    await context.close();
+  }
+
   const { page, context } = await desk.fresh({}, WIDE);
   const area = page.getByRole('region', { name: 'Área de criação' });
   await page.goto(desk.server.at('ref=Jo%C3%A3o%203&v=livre'));

@@ -1,37 +1,24 @@
 // "Imagem": a card of a run of the passage's verses. The range starts as the whole passage when
-// it has at most four verses with text, else its first verse; "Compartilhar" in the verse tools
-// sets it.
+// it has at most four verses with text, else its first verse.
 import { useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import type { Column, PassageView } from '../reader/types';
 import { CardPanel } from './CardPanel';
-import type { VerseCardRequest } from './shareRequest';
 
 const WHOLE_UP_TO = 4;
 
-export function CardTab({ passage, column, request }: { passage: PassageView; column: Column; request: VerseCardRequest | null }) {
+export function CardTab({ passage, column }: { passage: PassageView; column: Column }) {
   const verses = useMemo(
     () => passage.rows.map((r) => ({ verse: r.verse, text: (r.texts[column.id] ?? '').trim() })).filter((v) => v.text),
     [passage.rows, column.id],
   );
   const first = verses[0]?.verse ?? 0;
   const last = verses[verses.length - 1]?.verse ?? 0;
-  const inside = (n: number) => Math.min(Math.max(n, first), last);
-  const [from, setFrom] = useState(request ? inside(request.verseStart) : first);
-  const [to, setTo] = useState(request ? inside(request.verseEnd) : verses.length <= WHOLE_UP_TO ? last : first);
+  const [from, setFrom] = useState(first);
+  const [to, setTo] = useState(verses.length <= WHOLE_UP_TO ? last : first);
   // The text and its reference change together, once the reference is known.
   const [card, setCard] = useState<{ text: string; reference: string } | null>(null);
-
-  // A new request from the verse tools: its verses, kept inside the ones that have text.
-  const [seen, setSeen] = useState(request);
-  if (request !== seen) {
-    setSeen(request);
-    if (request) {
-      setFrom(inside(request.verseStart));
-      setTo(inside(request.verseEnd));
-    }
-  }
 
   const lo = Math.min(from, to);
   const hi = Math.max(from, to);

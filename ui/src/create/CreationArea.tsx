@@ -1,15 +1,13 @@
 // The creation area: the open passage turned into an outline, slides, a verse card, narration,
 // and the ask panel, one tab at a time. Rebuilt for each passage (the desk keys it), so the
 // outline and the chosen tab start afresh; switching tabs keeps the outline.
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 
 import type { Column, PassageView } from '../reader/types';
 import { AskPanel } from '../search/AskPanel';
 import { AudioTab } from './AudioTab';
-import { takeHeldVerseCard } from './cardRequests';
 import { CardTab } from './CardTab';
 import { OutlineTab, type OutlineFormat, type OutlineState } from './OutlineTab';
-import { onVerseCardRequest, type VerseCardRequest } from './shareRequest';
 import { SlidesTab } from './SlidesTab';
 
 export type CreateTab = 'esboco' | 'slides' | 'imagem' | 'audio' | 'perguntar';
@@ -30,24 +28,10 @@ export interface CreationAreaProps {
 }
 
 export function CreationArea({ passage, main, narrow, onOpen }: CreationAreaProps) {
-  const [cardRequest, setCardRequest] = useState<VerseCardRequest | null>(takeHeldVerseCard);
-  const [tab, setTab] = useState<CreateTab>(cardRequest ? 'imagem' : 'esboco');
+  const [tab, setTab] = useState<CreateTab>('esboco');
   const [format, setFormat] = useState<OutlineFormat>('study');
   const [outline, setOutline] = useState<OutlineState>({ status: 'idle' });
   const tabs = useRef<HTMLDivElement>(null);
-  const area = useRef<HTMLElement>(null);
-
-  useEffect(
-    () =>
-      onVerseCardRequest((request) => {
-        setCardRequest(request);
-        setTab('imagem');
-        area.current?.scrollIntoView({ block: 'nearest' });
-      }),
-    [],
-  );
-
-  const cardColumn = passage.columns.find((c) => c.id === cardRequest?.versionId) ?? main;
   const title = passage.title;
 
   const onTabKey = (e: React.KeyboardEvent, index: number) => {
@@ -60,7 +44,7 @@ export function CreationArea({ passage, main, narrow, onOpen }: CreationAreaProp
   };
 
   return (
-    <section ref={area} className="slot create-area" aria-labelledby="create-area-title">
+    <section className="slot create-area" aria-labelledby="create-area-title">
       <h2 id="create-area-title" className="slot-title">
         Área de criação
       </h2>
@@ -86,7 +70,7 @@ export function CreationArea({ passage, main, narrow, onOpen }: CreationAreaProp
       <div id={`create-panel-${tab}`} role="tabpanel" aria-labelledby={`create-tab-${tab}`} className="create-body">
         {tab === 'esboco' && <OutlineTab title={title} format={format} onFormat={setFormat} state={outline} onState={setOutline} />}
         {tab === 'slides' && <SlidesTab passage={passage} outline={outline.status === 'done' ? outline.text : null} />}
-        {tab === 'imagem' && <CardTab passage={passage} column={cardColumn} request={cardRequest} />}
+        {tab === 'imagem' && <CardTab passage={passage} column={main} />}
         {tab === 'audio' && <AudioTab title={title} />}
         {tab === 'perguntar' && <AskPanel version={main.id} onOpen={onOpen} placeholder={`Ex.: O que ${title} ensina sobre…`} />}
       </div>

@@ -1,9 +1,8 @@
 // The narrow desk (below 1024 px): one column with the section tabs "Ler", "Notas", "Criar" and
 // "Bíblia", parallel versions listed below the text, the verse actions docked at the bottom.
-import { useCallback, useState } from 'react';
+import { useState } from 'react';
 
 import { NEARBY_FROM, useViewport } from '../common/viewport';
-import { useVerseCardTab } from '../create/cardRequests';
 import { SearchBox } from '../search/SearchBox';
 import { ReadingSettingsButton } from '../shell/ReadingSettings';
 import { passageRange } from './chapters';
@@ -37,9 +36,6 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
   const { passage, tab, setTab } = desk;
   const [searchOpen, setSearchOpen] = useState(false);
   const nearby = useViewport(showsNearby);
-  // "Compartilhar" in the verse tools brings up the "Criar" tab with the card.
-  const showCreation = useCallback(() => setTab('criar'), [setTab]);
-  useVerseCardTab(tab === 'criar', showCreation);
   return (
     <div className="desk desk-narrow">
       <header className="narrow-head">
