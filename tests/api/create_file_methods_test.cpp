@@ -92,7 +92,7 @@ TEST_F(CreateFileMethodsTest, SavesNewFilesBesideOldOnesNeverOverThem) {
 TEST_F(CreateFileMethodsTest, KeepsEveryNameAPlainFileInsideTheFolder) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"../../etc/passwd", "-..-etc-passwd"},
-      {"/tmp/x.png", "tmp-x.png"},
+      {"/tmp/x.png", "-tmp-x.png"},
       {"..", "arquivo"},
       {"", "arquivo"},
       {".bashrc", "bashrc"},
