@@ -15,6 +15,7 @@ packages=(
   dbus gnome-keyring clang-format-14
   postgresql libpq-dev libespeak-ng-dev espeak-ng-data openssl
   minisign lintian desktop-file-utils appstream file
+  libreoffice-impress poppler-utils
 )
 
 missing=()

@@ -25,7 +25,8 @@ export default defineConfig({
     },
   },
   test: {
-    include: ['src/**/*.test.ts'],
+    // office/: LibreOffice reading the decks, skipped unless KALAMO_OFFICE_CHECK is set.
+    include: ['src/**/*.test.ts', 'office/**/*.test.ts'],
     environment: 'node',
   },
 });

@@ -1,11 +1,14 @@
 #include "api/core.h"
 
 #include "api/methods/attachment_file_methods.h"
+#include "api/methods/create_methods.h"
 #include "api/methods/device_methods.h"
+#include "api/methods/file_methods.h"
 #include "api/methods/pref_methods.h"
 #include "api/methods/study_methods.h"
 #include "api/methods/text_methods.h"
 #include "host/data_dir.h"
+#include "host/saved_file.h"
 
 namespace kalamo::api {
 
@@ -39,6 +42,9 @@ MethodTable Core::buildMethods() {
   addPrefMethods(table, study_, device_, events_);
   addAttachmentFileMethods(table, study_, blobs_);
   addUpdaterMethods(table, options_.updates, workers_, events_);
+  addCreateMethods(table);
+  addFileMethods(table,
+                 options_.downloadsFolder ? options_.downloadsFolder : host::downloadsFolder);
   if (options_.platformMethods) options_.platformMethods(table);
   return table;
 }

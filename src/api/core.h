@@ -27,6 +27,8 @@ struct CoreOptions {
   std::optional<Updates> updates = std::nullopt;
   // Methods only a front end can answer (the desktop program's notifications).
   std::function<void(MethodTable&)> platformMethods = {};
+  // Where generated files are saved; the user's Downloads folder when not given.
+  std::function<std::filesystem::path()> downloadsFolder = {};
 };
 
 // The data directory in force, or none when it cannot be resolved.

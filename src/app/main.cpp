@@ -13,6 +13,7 @@
 
 #include "api/core.h"
 #include "app/app_scheme.h"
+#include "app/downloads.h"
 #include "app/main_window.h"
 #include "app/notifications.h"
 #include "app/reminder_scheduler.h"
@@ -107,8 +108,12 @@ int main(int argc, char** argv) {
         },
         Qt::QueuedConnection);
   };
-  kalamo::api::Core core(
-      {dataDir, kalamo::app::desktopUpdates(restart), kalamo::app::addNotificationMethods});
+  kalamo::api::Core core({dataDir, kalamo::app::desktopUpdates(restart),
+                          [](kalamo::api::MethodTable& table) {
+                            kalamo::app::addNotificationMethods(table);
+                            kalamo::app::addFolderMethods(table);
+                          },
+                          kalamo::app::downloadsLocation});
   kalamo::app::MainWindow window(core);
   if (instance)
     QObject::connect(&*instance, &kalamo::app::SingleInstance::requested, &window,

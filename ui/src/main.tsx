@@ -7,6 +7,7 @@ import './styles/app.css';
 import './styles/reader.css';
 import './styles/notes.css';
 import './styles/editor.css';
+import './styles/create.css';
 
 connectBridge();
 // The bridge from the developer console (and the desktop self-test).

@@ -17,7 +17,17 @@ const families: Family[] = [
   {
     pkg: 'newsreader',
     expoPrefix: 'Newsreader',
-    faces: ['latin-400', 'latin-ext-400', 'latin-400-italic', 'latin-ext-400-italic', 'latin-600', 'latin-ext-600'],
+    // 500: the verse card's text.
+    faces: [
+      'latin-400',
+      'latin-ext-400',
+      'latin-400-italic',
+      'latin-ext-400-italic',
+      'latin-500',
+      'latin-ext-500',
+      'latin-600',
+      'latin-ext-600',
+    ],
     ttf: ['400Regular', '400Regular_Italic', '600SemiBold'],
   },
   {
@@ -41,7 +51,8 @@ const families: Family[] = [
   {
     pkg: 'space-grotesk',
     expoPrefix: 'SpaceGrotesk',
-    faces: ['latin-400', 'latin-ext-400', 'latin-500', 'latin-ext-500', 'latin-700', 'latin-ext-700'],
+    // 600: the verse card's labels.
+    faces: ['latin-400', 'latin-ext-400', 'latin-500', 'latin-ext-500', 'latin-600', 'latin-ext-600', 'latin-700', 'latin-ext-700'],
     ttf: ['400Regular', '500Medium', '700Bold'],
   },
   {

@@ -3,6 +3,7 @@
 import type { ParsedReference } from '../shell/paletteItems';
 import type { AttachmentRecord, StoredBlob } from '../editor/attachments';
 import type { LinkMeaning } from '../editor/dialect';
+import type { Deck, DeckOptions } from '../create/deck';
 import type { AskResult } from '../search/ask';
 import type {
   LanguageGroup,
@@ -11,6 +12,7 @@ import type {
   MarkStyle,
   PassageFailure,
   PassageResult,
+  PassageView,
   TextMark,
   VersionDescriptor,
 } from '../reader/types';
@@ -112,6 +114,12 @@ export interface Methods {
   'text.verseThemes': { args: []; result: string[] };
   'device.set': { args: [key: string, value: string]; result: null };
   'device.remove': { args: [key: string]; result: null };
+  generateSummary: { args: [passage: string, format: string]; result: string };
+  'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };
+  'create.deckFileName': { args: [title: string]; result: string };
+  // Desktop only: the bytes as base64; the answer is the full path written.
+  'files.save': { args: [name: string, base64: string]; result: string };
+  'files.openFolder': { args: []; result: null };
 }
 
 export type MethodName = keyof Methods;

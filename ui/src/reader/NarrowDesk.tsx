@@ -132,7 +132,7 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
       )}
       {tab === 'criar' && (
         <div role="tabpanel" aria-label="Criar" className="narrow-panel slot">
-          <CreationArea />
+          <CreationArea desk={desk} narrow />
         </div>
       )}
       {tab === 'biblia' && (

@@ -7,6 +7,7 @@ import { useCallback, useEffect } from 'react';
 import { useOpenedHeadingFocus } from '../common/headingFocus';
 
 import { prefersReducedMotion } from '../common/viewport';
+import { VerseCardDialog } from '../create/VerseCardDialog';
 import { NarrowDesk } from './NarrowDesk';
 import { EMPTY_SELECTION } from './selection';
 import type { PassageFailure, PassageResult, PassageView } from './types';
@@ -89,5 +90,10 @@ function Desk(props: DeskInput & { passage: PassageView }) {
         onClear={clearSelection}
       />
     ) : null;
-  return desk.wide ? <WideDesk desk={desk} actions={actions} /> : <NarrowDesk desk={desk} actions={actions} />;
+  return (
+    <>
+      {desk.wide ? <WideDesk desk={desk} actions={actions} /> : <NarrowDesk desk={desk} actions={actions} />}
+      <VerseCardDialog passage={desk.passage} />
+    </>
+  );
 }

@@ -86,7 +86,7 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
       <aside className="desk-aside" aria-label="Notas e criação">
         <NotesPanel desk={desk} />
         <VerseToolsPanel />
-        <CreationArea />
+        <CreationArea desk={desk} />
       </aside>
       {actions}
     </div>

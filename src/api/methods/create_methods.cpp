@@ -1,0 +1,43 @@
+#include "api/methods/create_methods.h"
+
+#include "api/methods/registrar.h"
+#include "create/deck.h"
+#include "create/deck_file_name.h"
+
+namespace kalamo::api {
+
+namespace {
+
+create::DeckOptions deckOptions(const ArgReader& a) {
+  create::DeckOptions options;
+  if (!a.given(1)) return options;
+  const json& given = a.object(1);
+  const auto outline = given.find("outline");
+  if (outline != given.end() && !outline->is_null()) {
+    if (!outline->is_string())
+      throw ArgumentError("O campo outline de create.buildDeck deve ser um texto.");
+    options.outline = outline->get<std::string>();
+  }
+  const auto notes = given.find("includeNotes");
+  if (notes != given.end() && !notes->is_null()) {
+    if (!notes->is_boolean())
+      throw ArgumentError("O campo includeNotes de create.buildDeck deve ser verdadeiro ou falso.");
+    options.includeNotes = notes->get<bool>();
+  }
+  return options;
+}
+
+}  // namespace
+
+void addCreateMethods(MethodTable& table) {
+  table.add("create.buildDeck", [](const json& args) -> json {
+    const ArgReader a(args, "create.buildDeck");
+    const json& passage = a.object(0);
+    return create::buildDeck(passage, deckOptions(a));
+  });
+  table.add("create.deckFileName", [](const json& args) -> json {
+    return create::deckFileName(ArgReader(args, "create.deckFileName").text(0));
+  });
+}
+
+}  // namespace kalamo::api

@@ -1,0 +1,18 @@
+#include "api/methods/file_methods.h"
+
+#include "api/base64.h"
+#include "api/methods/registrar.h"
+#include "host/saved_file.h"
+
+namespace kalamo::api {
+
+void addFileMethods(MethodTable& table, std::function<std::filesystem::path()> folder) {
+  table.add("files.save", [folder = std::move(folder)](const json& args) -> json {
+    const ArgReader a(args, "files.save");
+    const std::string name = a.text(0);
+    const std::string bytes = decodeBase64(a.text(1), "files.save");
+    return host::saveNewFile(folder(), name, bytes).string();
+  });
+}
+
+}  // namespace kalamo::api

@@ -1,0 +1,77 @@
+// "Imagem": a card of a run of the passage's verses. The range starts as the whole passage when
+// it has at most four verses with text, else its first verse.
+import { useEffect, useMemo, useState } from 'react';
+
+import { call } from '../bridge/methods';
+import type { Column, PassageView } from '../reader/types';
+import { CardPanel } from './CardPanel';
+
+const WHOLE_UP_TO = 4;
+
+export function CardTab({ passage, column }: { passage: PassageView; column: Column }) {
+  const verses = useMemo(
+    () => passage.rows.map((r) => ({ verse: r.verse, text: (r.texts[column.id] ?? '').trim() })).filter((v) => v.text),
+    [passage.rows, column.id],
+  );
+  const first = verses[0]?.verse ?? 0;
+  const last = verses[verses.length - 1]?.verse ?? 0;
+  const [from, setFrom] = useState(first);
+  const [to, setTo] = useState(verses.length <= WHOLE_UP_TO ? last : first);
+  // The text and its reference change together, once the reference is known.
+  const [card, setCard] = useState<{ text: string; reference: string } | null>(null);
+
+  const lo = Math.min(from, to);
+  const hi = Math.max(from, to);
+  const text = verses
+    .filter((v) => v.verse >= lo && v.verse <= hi)
+    .map((v) => v.text)
+    .join(' ');
+
+  useEffect(() => {
+    if (!text) return;
+    let live = true;
+    const numbers = Array.from({ length: hi - lo + 1 }, (_, i) => lo + i);
+    call('passageReference', { book: passage.book, chapter: passage.chapter, verses: numbers })
+      .then((r) => live && setCard({ text, reference: r.title }))
+      .catch(() => live && setCard({ text, reference: passage.title }));
+    return () => {
+      live = false;
+    };
+  }, [passage.book, passage.chapter, passage.title, lo, hi, text]);
+
+  return (
+    <div className="create-panel">
+      <p className="create-caption">Cartão de versículo · {passage.title}</p>
+      <p className="create-hint">Um cartão com o texto da passagem, desenhado no seu aparelho. Não é geração de imagem por IA.</p>
+      {!verses.length ? (
+        <p className="create-empty">Esta passagem não tem texto na versão principal para virar cartão.</p>
+      ) : (
+        <>
+          <div className="card-range">
+            <label>
+              De{' '}
+              <select aria-label="Do versículo" value={from} onChange={(e) => setFrom(Number(e.target.value))}>
+                {verses.map((v) => (
+                  <option key={v.verse} value={v.verse}>
+                    {v.verse}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label>
+              até{' '}
+              <select aria-label="Até o versículo" value={to} onChange={(e) => setTo(Number(e.target.value))}>
+                {verses.map((v) => (
+                  <option key={v.verse} value={v.verse}>
+                    {v.verse}
+                  </option>
+                ))}
+              </select>
+            </label>
+          </div>
+          {card && <CardPanel text={card.text} reference={card.reference} versionLabel={column.label} rtl={column.direction === 'rtl'} />}
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,79 @@
+// The creation area: the open passage turned into an outline, slides, a verse card, narration,
+// and the ask panel, one tab at a time. Rebuilt for each passage (the desk keys it), so the
+// outline and the chosen tab start afresh; switching tabs keeps the outline.
+import { useRef, useState } from 'react';
+
+import type { Column, PassageView } from '../reader/types';
+import { AskPanel } from '../search/AskPanel';
+import { AudioTab } from './AudioTab';
+import { CardTab } from './CardTab';
+import { OutlineTab, type OutlineFormat, type OutlineState } from './OutlineTab';
+import { SlidesTab } from './SlidesTab';
+
+export type CreateTab = 'esboco' | 'slides' | 'imagem' | 'audio' | 'perguntar';
+
+const TABS: [CreateTab, string][] = [
+  ['esboco', 'Esboço'],
+  ['slides', 'Slides'],
+  ['imagem', 'Imagem'],
+  ['audio', 'Áudio'],
+  ['perguntar', 'Perguntar'],
+];
+
+export interface CreationAreaProps {
+  passage: PassageView;
+  main: Column;
+  narrow: boolean;
+  onOpen: (ref: string) => void;
+}
+
+export function CreationArea({ passage, main, narrow, onOpen }: CreationAreaProps) {
+  const [tab, setTab] = useState<CreateTab>('esboco');
+  const [format, setFormat] = useState<OutlineFormat>('study');
+  const [outline, setOutline] = useState<OutlineState>({ status: 'idle' });
+  const tabs = useRef<HTMLDivElement>(null);
+  const title = passage.title;
+
+  const onTabKey = (e: React.KeyboardEvent, index: number) => {
+    const step = e.key === 'ArrowRight' || e.key === 'ArrowDown' ? 1 : e.key === 'ArrowLeft' || e.key === 'ArrowUp' ? -1 : 0;
+    const to = e.key === 'Home' ? 0 : e.key === 'End' ? TABS.length - 1 : step ? (index + step + TABS.length) % TABS.length : -1;
+    if (to < 0) return;
+    e.preventDefault();
+    setTab(TABS[to][0]);
+    tabs.current?.querySelectorAll<HTMLButtonElement>('[role="tab"]')[to]?.focus();
+  };
+
+  return (
+    <section className="slot create-area" aria-labelledby="create-area-title">
+      <h2 id="create-area-title" className="slot-title">
+        Área de criação
+      </h2>
+      {!narrow && <p className="create-lead">Transforme o estudo de {title} em materiais.</p>}
+      <div ref={tabs} className="create-tabs" role="tablist" aria-label="Ferramentas de criação">
+        {TABS.map(([id, label], i) => (
+          <button
+            key={id}
+            id={`create-tab-${id}`}
+            type="button"
+            role="tab"
+            aria-selected={tab === id}
+            aria-controls={`create-panel-${id}`}
+            tabIndex={tab === id ? 0 : -1}
+            className="create-tab"
+            onClick={() => setTab(id)}
+            onKeyDown={(e) => onTabKey(e, i)}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+      <div id={`create-panel-${tab}`} role="tabpanel" aria-labelledby={`create-tab-${tab}`} className="create-body">
+        {tab === 'esboco' && <OutlineTab title={title} format={format} onFormat={setFormat} state={outline} onState={setOutline} />}
+        {tab === 'slides' && <SlidesTab passage={passage} outline={outline.status === 'done' ? outline.text : null} />}
+        {tab === 'imagem' && <CardTab passage={passage} column={main} />}
+        {tab === 'audio' && <AudioTab title={title} />}
+        {tab === 'perguntar' && <AskPanel version={main.id} onOpen={onOpen} placeholder={`Ex.: O que ${title} ensina sobre…`} />}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,83 @@
+// "Compartilhar" in the verse tools: the card of the chosen verses in a dialog over the desk,
+// in the version they were read in.
+import { useEffect, useState } from 'react';
+
+import { call } from '../bridge/methods';
+import { NotesDialog } from '../notes/Dialog';
+import type { PassageView } from '../reader/types';
+import { CardPanel } from './CardPanel';
+import { onVerseCardRequest, type VerseCardRequest } from './shareRequest';
+
+interface Card {
+  reference: string;
+  text: string;
+  versionLabel: string | null;
+  rtl: boolean;
+}
+
+// The verses' text, from the open passage when it holds them, else read for the request.
+async function cardOf(passage: PassageView, request: VerseCardRequest): Promise<Card> {
+  const { book, chapter, verseStart, verseEnd, versionId } = request;
+  const lo = Math.min(verseStart, verseEnd);
+  const hi = Math.max(verseStart, verseEnd);
+  const verses = Array.from({ length: hi - lo + 1 }, (_, i) => lo + i);
+  const reference = await call('passageReference', { book, chapter, verses });
+  let source: PassageView = passage;
+  const holds =
+    passage.book === book &&
+    passage.chapter === chapter &&
+    passage.columns.some((c) => c.id === versionId) &&
+    verses.every((v) => passage.rows.some((r) => r.verse === v));
+  if (!holds) {
+    const read = await call('getPassage', { ref: reference.ref, version: versionId, parallel: [] });
+    if (!read.ok) throw new Error(read.message);
+    source = read;
+  }
+  const column = source.columns.find((c) => c.id === versionId) ?? source.columns[0];
+  const text = source.rows
+    .filter((r) => r.verse >= lo && r.verse <= hi)
+    .map((r) => (r.texts[column.id] ?? '').trim())
+    .filter(Boolean)
+    .join(' ');
+  return { reference: reference.title, text, versionLabel: column.label, rtl: column.direction === 'rtl' };
+}
+
+export function VerseCardDialog({ passage }: { passage: PassageView }) {
+  const [shown, setShown] = useState<{ card: Card } | { error: string } | null>(null);
+
+  useEffect(() => {
+    let latest = 0;
+    const stop = onVerseCardRequest((request) => {
+      const mine = ++latest;
+      cardOf(passage, request)
+        .then((card) => mine === latest && setShown({ card }))
+        .catch((e: unknown) => {
+          if (mine === latest) setShown({ error: e instanceof Error && e.message ? e.message : 'Não foi possível desenhar a imagem.' });
+        });
+    });
+    return () => {
+      latest = -1;
+      stop();
+    };
+  }, [passage]);
+
+  if (!shown) return null;
+  const reference = 'card' in shown ? shown.card.reference : '';
+  return (
+    <NotesDialog
+      title={reference ? `Compartilhar ${reference}` : 'Compartilhar'}
+      description="Um cartão com o texto, feito no seu aparelho. Não é uma imagem gerada por IA."
+      onClose={() => setShown(null)}
+    >
+      {'error' in shown ? (
+        <p className="create-error" role="alert">
+          {shown.error}
+        </p>
+      ) : shown.card.text ? (
+        <CardPanel {...shown.card} />
+      ) : (
+        <p className="create-empty">Esta passagem não tem texto na versão principal para virar cartão.</p>
+      )}
+    </NotesDialog>
+  );
+}
