@@ -128,6 +128,18 @@ describe('reader', { skip }, () => {
     await context.close();
   });
 
+  test('the next chapter is read ahead, yet a note written on it meanwhile shows when it opens', async () => {
+    const { page, context } = await fresh();
+    const readAhead = page.waitForResponse((r) => r.url().includes('/rpc') && (r.request().postData() ?? '').includes('"Filipenses 2"'));
+    await open(page, q({ ref: 'Filipenses 1', v: 'livre' }));
+    await readAhead;
+    await rpc('createNote', { book: 50, chapter: 2, verseStart: 5, body: 'Escrita depois da leitura antecipada' });
+    await page.getByRole('button', { name: 'Próximo', exact: true }).click();
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Filipenses 2');
+    await page.locator('.note-card', { hasText: 'Escrita depois da leitura antecipada' }).waitFor();
+    await context.close();
+  });
+
   test('keys: k from nothing selects the last verse, j/k walk and stop at 1, h toggles yellow, arrows turn chapters', async () => {
     const { page, context } = await fresh();
     await open(page, q({ ref: 'Romanos 8', v: 'livre' }));

@@ -1,7 +1,7 @@
 // The reader's page: loads the passage of the location (the current one stays on screen while
 // the next loads, so the page turn starts from it), and keeps the note composer's request, the
 // open verse tool and the verse a navigation asked to select.
-import { memo, useCallback, useEffect, useState } from 'react';
+import { memo, useCallback, useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { ErrorPage } from '../shell/ErrorPages';
@@ -17,6 +17,25 @@ const passageKey = (loc: Location) => JSON.stringify([loc.ref, loc.v, loc.p]);
 
 function loadPassage(loc: Location): Promise<PassageResult> {
   return call('getPassage', { ref: loc.ref, version: loc.v ?? null, parallel: parallelIds(loc.p) });
+}
+
+// The chapters on either side, read ahead once a chapter shows, so that turning to one waits only
+// for drawing. Whatever was read ahead is read again as soon as it shows: a note or a mark written
+// meanwhile (here or by a sync) is never left out.
+type ReadAhead = Map<string, Promise<PassageResult>>;
+
+function readAhead(before: ReadAhead, locations: Location[]): ReadAhead {
+  const next: ReadAhead = new Map();
+  for (const loc of locations) {
+    const key = passageKey(loc);
+    let pending = before.get(key);
+    if (!pending) {
+      pending = loadPassage(loc);
+      pending.catch(() => undefined); // a failure shows only if the chapter is opened
+    }
+    next.set(key, pending);
+  }
+  return next;
 }
 
 // The lists that rarely change from chapter to chapter keep their identity, so what draws them
@@ -61,23 +80,39 @@ function DeskPageOf(props: {
     setTool(null);
   }
 
+  const ahead = useRef<ReadAhead>(new Map());
   useEffect(() => {
     let live = true;
-    loadPassage({ ref: loc.ref, v: loc.v, p: loc.p }).then(
-      (passage) =>
-        live &&
-        setLoad((current) => ({ status: 'ok', passage: keepShared(current.status === 'ok' ? current.passage : undefined, passage), key })),
-      (error: unknown) => {
-        console.error('Kalamo: falha ao carregar a passagem', error);
-        if (live) setLoad({ status: 'error' });
-      },
-    );
+    const show = (passage: PassageResult) =>
+      setLoad((current) => {
+        const before = current.status === 'ok' ? current.passage : undefined;
+        if (before && current.status === 'ok' && current.key === key && JSON.stringify(before) === JSON.stringify(passage)) return current;
+        return { status: 'ok', passage: keepShared(before, passage), key };
+      });
+    const fail = (error: unknown) => {
+      console.error('Kalamo: falha ao carregar a passagem', error);
+      if (live) setLoad({ status: 'error' });
+    };
+    const location = { ref: loc.ref, v: loc.v, p: loc.p };
+    const early = ahead.current.get(key);
+    ahead.current.delete(key);
+    if (early)
+      early.then(
+        (passage) => {
+          if (!live) return;
+          show(passage);
+          loadPassage(location).then((fresh) => live && show(fresh), fail);
+        },
+        () => live && loadPassage(location).then((passage) => live && show(passage), fail),
+      );
+    else loadPassage(location).then((passage) => live && show(passage), fail);
     return () => {
       live = false;
     };
   }, [key, loc.ref, loc.v, loc.p]);
 
   const refresh = useCallback(async () => {
+    ahead.current.clear();
     const passage = await loadPassage(loc);
     setLoad((current) => ({ status: 'ok', passage: keepShared(current.status === 'ok' ? current.passage : undefined, passage), key }));
   }, [loc, key]);
@@ -110,6 +145,19 @@ function DeskPageOf(props: {
   useEffect(() => {
     onSummary(version ? { version, previous, next } : null);
   }, [onSummary, version, previous, next]);
+  // The chapter on screen is the one behind the next: it is kept as shown, to be read again if
+  // the reader turns back to it.
+  const { v, p } = loc;
+  const shown = load.status === 'ok' ? load : null;
+  useEffect(() => {
+    const known = new Map(ahead.current);
+    if (shown) known.set(shown.key, Promise.resolve(shown.passage));
+    const around = [next, previous].filter((ref): ref is string => ref !== null);
+    ahead.current = readAhead(
+      known,
+      around.map((ref) => ({ ref, v, p })),
+    );
+  }, [shown, next, previous, v, p]);
   useEffect(() => () => onSummary(null), [onSummary]);
 
   if (load.status === 'error') return <ErrorPage onRetry={props.onRetry} onHome={props.onHome} />;
