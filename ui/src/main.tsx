@@ -7,6 +7,8 @@ import './styles/app.css';
 import './styles/reader.css';
 import './styles/notes.css';
 import './styles/editor.css';
+import './styles/versetools.css';
+import './styles/annotation.css';
 
 connectBridge();
 // The bridge from the developer console (and the desktop self-test).

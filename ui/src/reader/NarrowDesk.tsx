@@ -22,6 +22,7 @@ import { AnnotationToolbar } from './panels/AnnotationToolbar';
 import { CreationArea } from './panels/CreationArea';
 import { NotesPanel } from './panels/NotesPanel';
 import { VerseToolsPanel } from './panels/VerseToolsPanel';
+import { OriginalBox } from '../versetools/OriginalBox';
 import type { Desk, NarrowTab } from './useDesk';
 
 const TABS: [NarrowTab, string][] = [
@@ -75,12 +76,19 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
         <div role="tabpanel" aria-label="Ler" className="narrow-panel">
           <div className="narrow-tools">
             <ModeToggle />
+            <AnnotationToolbar desk={desk} />
             <button type="button" className="chip" aria-pressed={desk.comparing} onClick={desk.toggleComparing}>
               {desk.comparing ? 'Ocultar versões' : 'Comparar versões'}
             </button>
           </div>
-          <AnnotationToolbar />
           <NumberingNotice desk={desk} />
+          {!desk.annotation.active && (
+            <OriginalBox
+              passage={passage}
+              main={desk.main.id}
+              onOccurrence={(o) => desk.goToVerses({ book: o.book, chapter: o.chapter, verses: [o.verse] })}
+            />
+          )}
           <div className="reading-text">
             <TurningVerses desk={desk} />
             {desk.comparing && (
@@ -118,7 +126,7 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
             </button>
             <NoteChip desk={desk} />
           </div>
-          {nearby && <NearbyStrip desk={desk} />}
+          {(nearby || desk.annotation.active) && <NearbyStrip desk={desk} />}
           <div className="narrow-prevnext">
             <PrevNext desk={desk} />
           </div>
@@ -127,7 +135,6 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
       {tab === 'notas' && (
         <div role="tabpanel" aria-label="Notas" className="narrow-panel">
           <NotesPanel desk={desk} />
-          <VerseToolsPanel />
         </div>
       )}
       {tab === 'criar' && (
@@ -140,6 +147,7 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
           <LibraryLists desk={desk} />
         </div>
       )}
+      <VerseToolsPanel desk={desk} />
       {actions}
     </div>
   );

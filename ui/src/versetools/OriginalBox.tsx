@@ -1,0 +1,66 @@
+// The original-text box above the reader's verses: the passage's Hebrew or Greek words, compact
+// or interlinear, with the word study; without the lexicon, the original column's text.
+import { useState } from 'react';
+
+import type { Column, PassageView } from '../reader/types';
+import { HINT, Interlinear } from './Interlinear';
+import type { Occurrence, WordTarget } from './types';
+import { useOriginal } from './useOriginal';
+import { WordStudyDialog } from './WordStudyDialog';
+
+export function OriginalBox(props: { passage: PassageView; main: string; onOccurrence: (o: Occurrence) => void }) {
+  const { passage } = props;
+  const [load] = useOriginal(passage.book, passage.chapter, passage.verseStart, passage.verseEnd);
+  const [interlinear, setInterlinear] = useState(false);
+  const [target, setTarget] = useState<WordTarget | null>(null);
+  const column: Column | undefined = passage.columns.find((c) => c.role === 'original');
+  const text = load.status === 'ok' && load.value.ok && load.value.verses.length > 0 ? load.value : null;
+  if (!text && !column) return null;
+  return (
+    <section className="original-box" aria-label="Texto original">
+      <header className="original-box-head">
+        <span className="slot-title">Texto original</span>
+        <span className="original-box-name">{text ? text.textName : `${column!.label} · ${column!.langName}`}</span>
+        {text && (
+          <button type="button" className="chip small" aria-pressed={interlinear} onClick={() => setInterlinear((i) => !i)}>
+            Interlinear
+          </button>
+        )}
+      </header>
+      {text ? (
+        <>
+          <p className="vt-hint">{HINT}</p>
+          <div className={`original-box-scroll ${interlinear ? 'tall' : ''}`}>
+            <Interlinear
+              text={text}
+              book={passage.book}
+              chapter={passage.chapter}
+              interlinear={interlinear}
+              chosen={target}
+              onWord={setTarget}
+            />
+          </div>
+          {target && (
+            <WordStudyDialog
+              target={target}
+              version={props.main}
+              onClose={() => setTarget(null)}
+              onOccurrence={(o) => {
+                setTarget(null);
+                props.onOccurrence(o);
+              }}
+            />
+          )}
+        </>
+      ) : (
+        <div className="original-box-scroll original-column" lang={column!.lang} dir={column!.direction}>
+          {passage.rows.map((r) => (
+            <p key={r.verse}>
+              <span className="original-num">{r.verse}</span> {r.texts[column!.id] ?? '—'}
+            </p>
+          ))}
+        </div>
+      )}
+    </section>
+  );
+}
