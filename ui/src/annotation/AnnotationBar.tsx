@@ -84,7 +84,13 @@ function Options({ desk, drawn }: { desk: Desk; drawn: Drawn[] }) {
       <div className="tool-options" role="group" aria-label="Espessura da caneta">
         <span className="color-row-label">Espessura da caneta</span>
         {PEN_WIDTHS.map(([w, label], i) => (
-          <button key={w} type="button" className="chip small" aria-pressed={tools.widthIdx === i} onClick={() => annotationTools.update({ widthIdx: i })}>
+          <button
+            key={w}
+            type="button"
+            className="chip small"
+            aria-pressed={tools.widthIdx === i}
+            onClick={() => annotationTools.update({ widthIdx: i })}
+          >
             {label}
           </button>
         ))}

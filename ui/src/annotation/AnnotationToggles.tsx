@@ -25,7 +25,11 @@ export function AnnotationToggles({ desk }: { desk: Desk }) {
           type="button"
           className="chip"
           aria-pressed={hidden}
-          title={hidden ? 'As anotações estão ocultas; toque para mostrá-las' : 'Oculta a tinta e as marcas de trecho nas próximas leituras (elas continuam guardadas)'}
+          title={
+            hidden
+              ? 'As anotações estão ocultas; toque para mostrá-las'
+              : 'Oculta a tinta e as marcas de trecho nas próximas leituras (elas continuam guardadas)'
+          }
           onClick={() => readingPrefs().setAnnotationsHidden(!hidden)}
         >
           {hidden ? 'Anotações ocultas' : 'Ocultar anotações'}

@@ -2,7 +2,16 @@
 // verse boxes (measured again whenever the layout, the window or the fonts change) and, in the
 // annotation mode, takes the pointer for the pen, the highlighter and underliner, the eraser,
 // stickers and the select tool.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type PointerEvent as ReactPointerEvent,
+  type ReactNode,
+} from 'react';
 
 import type { TextMark } from '../reader/types';
 import type { Desk } from '../reader/useDesk';
@@ -65,7 +74,14 @@ export function DrawnInk({ drawn, selected }: { drawn: Drawn; selected: boolean 
   return (
     <g data-ink={drawn.stroke.id} data-kind={drawn.kind}>
       {drawn.kind === 'pen' ? (
-        <path d={smoothPath(drawn.points)} stroke={color} strokeWidth={drawn.width} fill="none" strokeLinecap="round" strokeLinejoin="round" />
+        <path
+          d={smoothPath(drawn.points)}
+          stroke={color}
+          strokeWidth={drawn.width}
+          fill="none"
+          strokeLinecap="round"
+          strokeLinejoin="round"
+        />
       ) : (
         <g transform={`translate(${drawn.x} ${drawn.y}) rotate(${drawn.rotation}) scale(${drawn.size})`}>
           <path
@@ -156,7 +172,13 @@ export function InkSurface({ desk, children }: { desk: Desk; children: ReactNode
     const p = textPointAt(clientX, clientY, capture.current, textOf);
     if (!p) return [];
     return (['highlight', 'underline'] as const)
-      .map((style) => markAt(ann.marks.filter((m) => m.verse === p.verse), style, p.offset))
+      .map((style) =>
+        markAt(
+          ann.marks.filter((m) => m.verse === p.verse),
+          style,
+          p.offset,
+        ),
+      )
       .filter((m): m is TextMark => !!m);
   };
 
@@ -282,7 +304,9 @@ export function InkSurface({ desk, children }: { desk: Desk; children: ReactNode
       if (Math.hypot(x - d.x0, y - d.y0) >= SELECT_DRAG) {
         const rect = { left: Math.min(d.x0, x), top: Math.min(d.y0, y), right: Math.max(d.x0, x), bottom: Math.max(d.y0, y) };
         const strokes = drawn.filter((s) => intersects(strokeBounds(s), rect)).map((s) => s.stroke.id);
-        const verses = [...boxes].filter(([, b]) => intersects({ left: b.left, top: b.top, right: b.left + b.width, bottom: b.top + b.height }, rect));
+        const verses = [...boxes].filter(([, b]) =>
+          intersects({ left: b.left, top: b.top, right: b.left + b.width, bottom: b.top + b.height }, rect),
+        );
         const marks = ann.marks.filter((m) => verses.some(([v]) => v === m.verse)).map((m) => m.id);
         ann.select({ strokes: new Set(strokes), marks: new Set(marks) });
       } else {
@@ -318,7 +342,17 @@ export function InkSurface({ desk, children }: { desk: Desk; children: ReactNode
           )}
           {[...selectedVerses].map((v) => {
             const b = boxes.get(v);
-            return b ? <rect key={`v${v}`} className="ink-selected" x={b.left - 4} y={b.top - 2} width={b.width + 8} height={b.height + 4} fill="none" /> : null;
+            return b ? (
+              <rect
+                key={`v${v}`}
+                className="ink-selected"
+                x={b.left - 4}
+                y={b.top - 2}
+                width={b.width + 8}
+                height={b.height + 4}
+                fill="none"
+              />
+            ) : null;
           })}
           {drag?.kind === 'pen' && (
             <path

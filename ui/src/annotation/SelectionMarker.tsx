@@ -91,7 +91,14 @@ export function SelectionMarker({ desk }: { desk: Desk }) {
   const choose = async (style: MarkStyle, color: MarkColor | null) => {
     setError(null);
     try {
-      const at = { book: passage.book, chapter: passage.chapter, verse: found.verse, translationId: main.id, start: found.start, end: found.end };
+      const at = {
+        book: passage.book,
+        chapter: passage.chapter,
+        verse: found.verse,
+        translationId: main.id,
+        start: found.start,
+        end: found.end,
+      };
       await writeStretch(at, text, style, color, line);
       window.getSelection()?.removeAllRanges();
       setFound(null);

@@ -109,7 +109,14 @@ describe('stroke coordinates', () => {
 
 describe('erase and select hit tests', () => {
   const box: Box = { left: 0, top: 0, width: 1000, height: 100 };
-  const pen = (pts: PenPoint[], width = 2.6): InkStroke => ({ id: 'p', ...at, kind: 'pen', color: '#000000', width, data: JSON.stringify({ pts }) });
+  const pen = (pts: PenPoint[], width = 2.6): InkStroke => ({
+    id: 'p',
+    ...at,
+    kind: 'pen',
+    color: '#000000',
+    width,
+    data: JSON.stringify({ pts }),
+  });
   const sticker: InkStroke = {
     id: 's',
     ...at,
@@ -177,7 +184,7 @@ describe('undo history', () => {
     for (let i = 1; i <= MAX_UNDO + 1; i++) h.push(entry(String(i)));
     while (h.undo());
     expect(log).toHaveLength(MAX_UNDO);
-    expect(log.at(-1)).toBe('undo 2');
+    expect(log[log.length - 1]).toBe('undo 2');
   });
 
   it('a combined entry undoes its parts in reverse and redoes them in order', () => {
@@ -253,7 +260,12 @@ describe('words and offsets in UTF-16 units', () => {
 
   it('writes selected stretches in the note dialect', () => {
     const text = 'Portanto agora 𝔊 nenhuma condenação há';
-    const marks = [mark(9, 14, 'highlight', 'yellow'), mark(14, 17, 'highlight', 'green'), mark(18, 25, 'underline', 'blue'), mark(20, 30, 'highlight', 'pink')];
+    const marks = [
+      mark(9, 14, 'highlight', 'yellow'),
+      mark(14, 17, 'highlight', 'green'),
+      mark(18, 25, 'underline', 'blue'),
+      mark(20, 30, 'highlight', 'pink'),
+    ];
     expect(markedVerseText(text, marks)).toBe('Portanto ==agora 𝔊== <u>ne</u>==nhuma cond==enação há');
     expect(markedVerseText('a   b', [mark(1, 4, 'underline', 'blue')])).toBe('a   b');
   });
@@ -279,7 +291,9 @@ describe('annotation tool choices', () => {
   it('read back what is valid and fall back for the rest; the mode is always off', () => {
     expect(parseToolState(null)).toEqual(DEFAULT_TOOLS);
     expect(parseToolState('not json')).toEqual(DEFAULT_TOOLS);
-    expect(parseToolState(JSON.stringify({ active: true, tool: 'eraser', color: 'pink', line: 'wavy', widthIdx: 2, penOnly: true }))).toEqual({
+    expect(
+      parseToolState(JSON.stringify({ active: true, tool: 'eraser', color: 'pink', line: 'wavy', widthIdx: 2, penOnly: true })),
+    ).toEqual({
       ...DEFAULT_TOOLS,
       tool: 'eraser',
       color: 'pink',
@@ -287,6 +301,8 @@ describe('annotation tool choices', () => {
       widthIdx: 2,
       penOnly: true,
     });
-    expect(parseToolState(JSON.stringify({ tool: 'lasso', color: 'red', widthIdx: 3, sticker: 'star', penOnly: 'yes' }))).toEqual(DEFAULT_TOOLS);
+    expect(parseToolState(JSON.stringify({ tool: 'lasso', color: 'red', widthIdx: 3, sticker: 'star', penOnly: 'yes' }))).toEqual(
+      DEFAULT_TOOLS,
+    );
   });
 });

@@ -184,7 +184,8 @@ export function eraserHits(d: Drawn, px: number, py: number): boolean {
   const reach = 10 + d.stroke.width;
   const pts = d.points;
   if (pts.length === 1) return Math.hypot(pts[0][0] - px, pts[0][1] - py) <= reach;
-  for (let i = 1; i < pts.length; i++) if (segmentDistance(px, py, pts[i - 1][0], pts[i - 1][1], pts[i][0], pts[i][1]) <= reach) return true;
+  for (let i = 1; i < pts.length; i++)
+    if (segmentDistance(px, py, pts[i - 1][0], pts[i - 1][1], pts[i][0], pts[i][1]) <= reach) return true;
   return false;
 }
 
@@ -219,7 +220,8 @@ export function tapHits(d: Drawn, px: number, py: number): boolean {
   const reach = 12 + d.stroke.width;
   const pts = d.points;
   if (pts.length === 1) return Math.hypot(pts[0][0] - px, pts[0][1] - py) <= reach;
-  for (let i = 1; i < pts.length; i++) if (segmentDistance(px, py, pts[i - 1][0], pts[i - 1][1], pts[i][0], pts[i][1]) <= reach) return true;
+  for (let i = 1; i < pts.length; i++)
+    if (segmentDistance(px, py, pts[i - 1][0], pts[i - 1][1], pts[i][0], pts[i][1]) <= reach) return true;
   return false;
 }
 

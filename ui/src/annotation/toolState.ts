@@ -54,7 +54,10 @@ export function parseToolState(stored: string | null): ToolState {
     color: oneOf(COLORS, raw.color, d.color),
     line: oneOf(LINE_STYLES, raw.line, d.line),
     sticker: oneOf(STICKERS, raw.sticker, d.sticker),
-    widthIdx: Number.isInteger(raw.widthIdx) && (raw.widthIdx as number) >= 0 && (raw.widthIdx as number) < PEN_WIDTHS.length ? (raw.widthIdx as number) : d.widthIdx,
+    widthIdx:
+      Number.isInteger(raw.widthIdx) && (raw.widthIdx as number) >= 0 && (raw.widthIdx as number) < PEN_WIDTHS.length
+        ? (raw.widthIdx as number)
+        : d.widthIdx,
     penOnly: typeof raw.penOnly === 'boolean' ? raw.penOnly : d.penOnly,
   };
 }

@@ -43,7 +43,11 @@ export function useToNote(desk: Desk, drawn: Drawn[]) {
         const own = strokes.filter((d) => d.stroke.verse === verse);
         if (own.length) {
           const png = await strokesImage(own, background);
-          const record = await attach({ bytes: png, name: `anotacao-${passage.bookName}-${passage.chapter}-${verse}.png`, mime: 'image/png' });
+          const record = await attach({
+            bytes: png,
+            name: `anotacao-${passage.bookName}-${passage.chapter}-${verse}.png`,
+            mime: 'image/png',
+          });
           block += `\n\n![Anotação à mão](anexo:${record.id})`;
         }
         blocks.push(block);

@@ -7,6 +7,8 @@ import type { Occurrence, VerseAt, WordTarget } from './types';
 import { useOriginal } from './useOriginal';
 import { WordStudyDialog } from './WordStudyDialog';
 
+const NONE = 'Não há texto original para este versículo.';
+
 export function OriginalTab(props: {
   at: VerseAt;
   range: { verseStart: number | null; verseEnd: number | null };
@@ -18,6 +20,8 @@ export function OriginalTab(props: {
   const [target, setTarget] = useState<WordTarget | null>(null);
   if (load.status === 'loading') return <Loading />;
   const result = load.status === 'ok' ? load.value : null;
+  // A book the lexicon does not cover (the deuterocanon) has no original text for any verse.
+  if (result && !result.ok && result.code === 'not-found') return <EmptyState title={NONE} />;
   if (!result?.ok) {
     const message = result && !result.ok ? result.message : undefined;
     return (
@@ -29,7 +33,7 @@ export function OriginalTab(props: {
     );
   }
   const verses = result.verses.filter((v) => v.verse === at.verse && v.words.length > 0);
-  if (verses.length === 0) return <EmptyState title="Não há texto original para este versículo." />;
+  if (verses.length === 0) return <EmptyState title={NONE} />;
   return (
     <div className="vt-original">
       <p className="slot-title">{result.textName}</p>

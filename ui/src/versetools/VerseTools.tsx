@@ -125,7 +125,9 @@ function Panel({ desk, verse }: { desk: Desk; verse: number }) {
         <button
           type="button"
           className="button"
-          onClick={() => requestVerseCard({ versionId: main.id, book: passage.book, chapter: passage.chapter, verseStart: verse, verseEnd: verse })}
+          onClick={() =>
+            requestVerseCard({ versionId: main.id, book: passage.book, chapter: passage.chapter, verseStart: verse, verseEnd: verse })
+          }
         >
           Compartilhar
         </button>
