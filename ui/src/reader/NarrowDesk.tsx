@@ -91,7 +91,7 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
           )}
           <div className="reading-text">
             <TurningVerses desk={desk} />
-            {desk.comparing && (
+            {desk.comparing && !desk.annotation.active && (
               <>
                 {desk.parallels.map((c) => (
                   <section key={c.id} className="narrow-parallel" lang={c.lang} dir={c.direction}>
