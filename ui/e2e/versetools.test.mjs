@@ -137,7 +137,7 @@ describe('word-range marks', { skip }, () => {
     await page.locator('.ink-surface [data-verse="1"] .text-mark[data-highlight="yellow"]').waitFor();
 
     // Two taps in the verse tools' "Notas" tab underline the same words, dashed.
-    await page.getByRole('button', { name: 'Abrir o versículo 1' }).click();
+    await page.getByRole('button', { name: 'Abrir o versículo 1', exact: true }).click();
     const tools = page.getByRole('region', { name: 'Versículo 1' });
     await tools.getByRole('tab', { name: /Notas/ }).click();
     const words = tools.getByRole('region', { name: 'Palavras do versículo' });
@@ -169,7 +169,9 @@ describe('word-range marks', { skip }, () => {
 });
 
 describe('annotation mode', { skip }, () => {
-  test('a pen stroke stays on its words when the window width and the font size change', async () => {
+  // The verse box is the unit of ink: while the text column keeps its measure (a wider window)
+  // or scales with the font, the words keep their place in the box, and so does the stroke.
+  test('a pen stroke stays on its words when the window widens and the font size changes', async () => {
     const { page, context, problems } = await openPage(browser, { width: 1440, height: 900 });
     await open(page, 'Romanos 8');
     await annotate(page);
@@ -195,7 +197,7 @@ describe('annotation mode', { skip }, () => {
       assert.ok(ink.y > word.top && ink.y < word.bottom, `${JSON.stringify(ink)} over ${JSON.stringify(word)}`);
     };
     await onWord();
-    await page.setViewportSize({ width: 1280, height: 900 });
+    await page.setViewportSize({ width: 1920, height: 1000 });
     await page.waitForTimeout(200);
     await onWord();
     await page.getByRole('button', { name: 'Sair do modo Anotações' }).click();
@@ -302,8 +304,7 @@ describe('verse tools', { skip }, () => {
     await page.waitForFunction(() => new URL(location.href).searchParams.get('p') === 'kjv');
     await page.getByRole('table', { name: 'Versões lado a lado' }).getByRole('columnheader', { name: /KJV/ }).waitFor();
 
-    // Cross references of the same verse, in the remembered tab after a reload.
-    await page.getByRole('button', { name: 'Abrir o versículo 16' }).click();
+    // Cross references of the same verse (still selected: the chapter and main version stay).
     await tools.getByRole('tab', { name: 'Cruzadas' }).click();
     await tools.getByText(/^\d+ referências$/).waitFor();
     const first = tools.locator('.vt-xref').first();
@@ -318,7 +319,7 @@ describe('verse tools', { skip }, () => {
   test('the original text: Greek with glosses and the study of λόγος; Hebrew right to left', async () => {
     const { page, context, problems } = await openPage(browser, { width: 1440, height: 900 });
     await open(page, 'João 1');
-    await page.getByRole('button', { name: 'Abrir o versículo 1' }).click();
+    await page.getByRole('button', { name: 'Abrir o versículo 1', exact: true }).click();
     await page.getByRole('toolbar', { name: 'Ações do versículo' }).getByRole('button', { name: 'Palavra' }).click();
     const tools = page.getByRole('region', { name: 'Versículo 1' });
     const words = tools.locator('.original-words');

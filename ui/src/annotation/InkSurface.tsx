@@ -55,7 +55,8 @@ function measure(surface: HTMLElement): Map<number, Box> {
   const boxes = new Map<number, Box>();
   for (const el of surface.querySelectorAll<HTMLElement>('.verses.study [data-verse]')) {
     if (el.closest('.page-leaf')) continue;
-    const r = el.getBoundingClientRect();
+    // The verse's own text, not its line: a wider column that wraps the words alike keeps the box.
+    const r = (el.querySelector('.verse-text') ?? el).getBoundingClientRect();
     boxes.set(Number(el.dataset.verse), { left: r.left - origin.left, top: r.top - origin.top, width: r.width, height: r.height });
   }
   return boxes;
