@@ -114,9 +114,9 @@ try {
     await page.locator('.vt-original .original-word').first().waitFor();
     await shoot(page, name('panel-original'));
     await page.getByRole('tab', { name: /Notas/ }).click();
-    await page.getByRole('region', { name: 'Palavras do versículo' }).getByRole('button').nth(3).click();
-    await page.getByRole('region', { name: 'Palavras do versículo' }).getByRole('button').nth(5).click();
-    await page.getByRole('region', { name: 'Onde mais aparece' }).getByText(/ em /).waitFor();
+    await page.getByRole('region', { name: 'Palavras do versículo' }).getByRole('button').nth(1).click();
+    await page.getByRole('region', { name: 'Palavras do versículo' }).getByRole('button').nth(2).click();
+    await page.locator('.wm-count').waitFor();
     await shoot(page, name('panel-notes'));
     await context.close();
   }
