@@ -239,9 +239,9 @@ describe('annotation mode', { skip }, () => {
 
     // The eraser over the sticker removes it in one step; undo brings it back.
     await bar(page).getByRole('button', { name: 'Borracha' }).click();
-    await page.mouse.move(spot.left - 30, spot.top + spot.height / 2);
+    await page.mouse.move(spot.left, spot.top + spot.height / 2);
     await page.mouse.down();
-    await page.mouse.move(spot.right + 30, spot.top + spot.height / 2, { steps: 10 });
+    await page.mouse.move(spot.right, spot.top + spot.height / 2, { steps: 10 });
     await page.mouse.up();
     await page.waitForFunction(() => document.querySelectorAll('svg.ink-layer [data-kind="sticker"]').length === 0);
     await page.waitForTimeout(300);
