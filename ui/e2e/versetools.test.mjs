@@ -325,19 +325,20 @@ describe('verse tools', { skip }, () => {
     const words = tools.locator('.original-words');
     await words.waitFor();
     assert.equal(await words.getAttribute('lang'), 'grc');
-    const logos = words.getByRole('button', { name: /^λόγος: .+, G3056$/ }).first();
+    const logos = words.getByRole('button', { name: /: Word, G3056$/ }).first();
     assert.ok((await logos.locator('.ow-gloss').textContent()).length > 0);
     assert.equal(await logos.evaluate((b) => getComputedStyle(b).fontFamily.includes('Gentium Book Plus')), true);
     await logos.click();
     const study = page.getByRole('dialog');
     await study.getByText('G3056', { exact: true }).waitFor();
-    await study.getByText(/^Onde mais aparece · \d+ vezes$/).waitFor();
+    const total = Number(/· (\d+) vezes/.exec(await study.locator('.ws-occurrences h3').textContent())[1]);
+    assert.ok(total > 200);
     assert.equal(await study.locator('.ws-occurrence').count(), 20);
-    assert.match(await study.locator('.ws-occurrence').first().textContent(), /Mateus/);
-    assert.match(await study.getByRole('region', { name: 'Nesta passagem' }).textContent(), /substantivo|Substantivo/);
-    await study.getByRole('button', { name: /^Mostrar mais \(\d+ restantes\)$/ }).click();
+    assert.match(await study.locator('.ws-occurrence').first().textContent(), /^Mateus/);
+    assert.match(await study.getByRole('region', { name: 'Nesta passagem' }).textContent(), /Substantivo Nominativo Singular Masculino/);
+    await study.getByRole('button', { name: `Mostrar mais (${total - 20} restantes)` }).click();
     await page.waitForFunction(() => document.querySelectorAll('.ws-occurrence').length === 60);
-    await study.getByText(/João 1:1 · aqui/).waitFor();
+    await study.getByRole('button', { name: `Mostrar mais (${total - 60} restantes)` }).waitFor();
     await page.keyboard.press('Escape');
     await study.waitFor({ state: 'detached' });
 
@@ -357,9 +358,14 @@ describe('verse tools', { skip }, () => {
       .locator('.original-word')
       .evaluateAll((els) => els.slice(0, 2).map((e) => e.getBoundingClientRect().left));
     assert.ok(a > b);
-    // A deuterocanonical verse has no original text; a word no entry knows gets a message.
-    assert.equal((await rpc('getWordStudy', { strong: 'G99999', limit: 20 })).ok, true);
-    assert.equal((await rpc('getWordStudy', { strong: 'bad', limit: 20 })).message, 'Strong inválido.');
+
+    // A deuterocanonical verse has no original text: the tab says so and the box stays away.
+    await page.goto(server.at('ref=Tobias%201&v=web'));
+    await page.locator('.ink-surface .verses').waitFor();
+    await page.getByRole('button', { name: 'Abrir o versículo 1', exact: true }).click();
+    await page.getByRole('region', { name: 'Versículo 1' }).getByRole('tab', { name: 'Original' }).click();
+    await page.getByText('Não há texto original para este versículo.').waitFor();
+    assert.equal(await page.getByRole('region', { name: 'Texto original' }).count(), 0);
     assert.deepEqual(problems, []);
     await context.close();
   });

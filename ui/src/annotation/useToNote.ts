@@ -32,7 +32,7 @@ export function useToNote(desk: Desk, drawn: Drawn[]) {
         'passageReferences',
         verses.map((v) => ({ book: passage.book, chapter: passage.chapter, verses: [v] })),
       );
-      const background = surfaceColor(document.querySelector('.reader-body'));
+      const background = surfaceColor(document.querySelector('.ink-surface'));
       const blocks: string[] = [];
       for (const [i, verse] of verses.entries()) {
         const text = passage.rows.find((r) => r.verse === verse)?.texts[main.id] ?? '';

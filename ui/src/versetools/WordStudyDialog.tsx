@@ -83,6 +83,11 @@ function Body(props: { target: WordTarget; version: string | null; onOccurrence:
         {r.entry?.translit}
         {r.entry?.gloss ? ` · ${r.entry.gloss}` : ''} · {r.language === 'grc' ? 'grego' : 'hebraico'} · sentido em inglês
       </RadixDialog.Description>
+      {!r.entry && (
+        <p className="ws-missing" role="note">
+          O léxico não tem verbete para {r.strongLabel}.
+        </p>
+      )}
       {r.word && (
         <section className="ws-here" aria-label="Nesta passagem">
           <h3>Nesta passagem</h3>
