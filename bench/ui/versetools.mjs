@@ -11,18 +11,12 @@
 //
 //   node bench/ui/versetools.mjs   (KALAMO_BIN, KALAMO_UI_DIST, KALAMO_PACK_BIN,
 //                                   KALAMO_CONTENT_DIR, KALAMO_E2E_ALL_PACKS as for the e2e suite)
-import fs from "node:fs";
+import fs from 'node:fs';
 
-import {
-  dataDirWith,
-  defaultPacks,
-  launchBrowser,
-  openPage,
-  startServer,
-} from "../../ui/e2e/day_harness.mjs";
+import { dataDirWith, defaultPacks, launchBrowser, openPage, startServer } from '../../ui/e2e/day_harness.mjs';
 
 if (!defaultPacks()) {
-  console.error("sem pasta de conteúdo ou kalamo-pack: nada a medir");
+  console.error('sem pasta de conteúdo ou kalamo-pack: nada a medir');
   process.exit(1);
 }
 const dataDir = dataDirWith();
@@ -34,7 +28,7 @@ const rpc = async (method, ...args) => {
   return reply.value;
 };
 
-function report(name, times, extra = "") {
+function report(name, times, extra = '') {
   const sorted = [...times].sort((a, b) => a - b);
   const n = sorted.length;
   const median = (sorted[(n - 1) >> 1] + sorted[n >> 1]) / 2;
@@ -44,14 +38,9 @@ function report(name, times, extra = "") {
 }
 
 async function fresh(size) {
-  for (const key of Object.keys(await rpc("device.snapshot")))
-    await rpc("device.remove", key);
-  await rpc("device.set", "kalamo.onboarding-done", "1");
-  await rpc(
-    "device.set",
-    "kalamo.reading-prefs",
-    JSON.stringify({ pageTurn: false, mode: "study" }),
-  );
+  for (const key of Object.keys(await rpc('device.snapshot'))) await rpc('device.remove', key);
+  await rpc('device.set', 'kalamo.onboarding-done', '1');
+  await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, mode: 'study' }));
   return openPage(browser, size);
 }
 
@@ -59,23 +48,18 @@ try {
   // 1. Pen input.
   {
     const { page, context } = await fresh({ width: 1440, height: 900 });
-    await page.goto(server.at("ref=Salmos%20119&v=livre"));
-    await page.locator(".ink-surface .verses").waitFor();
-    await page.getByRole("button", { name: "Anotar" }).click();
-    await page
-      .getByRole("toolbar", { name: "Ferramentas de anotação" })
-      .getByRole("button", { name: "Caneta" })
-      .click();
-    const area = await page.locator(".ink-capture").boundingBox();
+    await page.goto(server.at('ref=Salmos%20119&v=livre'));
+    await page.locator('.ink-surface .verses').waitFor();
+    await page.getByRole('button', { name: 'Anotar' }).click();
+    await page.getByRole('toolbar', { name: 'Ferramentas de anotação' }).getByRole('button', { name: 'Caneta' }).click();
+    const area = await page.locator('.ink-capture').boundingBox();
     await page.evaluate(() => {
       const w = window;
       w.__events = [];
       w.__frames = [];
       w.__run = true;
-      const capture = document.querySelector(".ink-capture");
-      capture.addEventListener("pointermove", (e) =>
-        w.__events.push(e.timeStamp),
-      );
+      const capture = document.querySelector('.ink-capture');
+      capture.addEventListener('pointermove', (e) => w.__events.push(e.timeStamp));
       const loop = (t) => {
         w.__frames.push(t);
         if (w.__run) requestAnimationFrame(loop);
@@ -86,26 +70,18 @@ try {
     const y0 = area.y + 80;
     await page.mouse.move(x0, y0);
     await page.mouse.down();
-    for (let i = 1; i < 2000; i++)
-      await page.mouse.move(
-        x0 + (i % 400) * 1.2,
-        y0 + Math.floor(i / 400) * 30 + 10 * Math.sin(i / 9),
-      );
+    for (let i = 1; i < 2000; i++) await page.mouse.move(x0 + (i % 400) * 1.2, y0 + Math.floor(i / 400) * 30 + 10 * Math.sin(i / 9));
     await page.mouse.up();
     const { events, frames } = await page.evaluate(async () => {
-      await new Promise((r) =>
-        requestAnimationFrame(() => requestAnimationFrame(r)),
-      );
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
       window.__run = false;
       return { events: window.__events, frames: window.__frames };
     });
-    const latencies = events
-      .map((t) => frames.find((f) => f >= t) - t)
-      .filter((v) => Number.isFinite(v));
+    const latencies = events.map((t) => frames.find((f) => f >= t) - t).filter((v) => Number.isFinite(v));
     const intervals = frames.slice(1).map((f, i) => f - frames[i]);
     const long = intervals.filter((d) => d > 16.7 + 1).length;
     report(
-      "pen: pointer event to the next frame (2,000-point stroke over Salmos 119)",
+      'pen: pointer event to the next frame (2,000-point stroke over Salmos 119)',
       latencies,
       `  frames=${intervals.length} longer than 16.7 ms=${long}`,
     );
@@ -115,72 +91,59 @@ try {
   // 2. setInk from the page.
   {
     const { page, context } = await fresh({ width: 1440, height: 900 });
-    await page.goto(server.at("ref=Salmos%20119&v=livre"));
-    await page.locator(".ink-surface .verses").waitFor();
+    await page.goto(server.at('ref=Salmos%20119&v=livre'));
+    await page.locator('.ink-surface .verses').waitFor();
     const times = await page.evaluate(async () => {
       const out = [];
-      const pts = Array.from({ length: 300 }, (_, i) => [
-        i * 3,
-        Math.round(500 + 200 * Math.sin(i / 20)),
-        50,
-      ]);
+      const pts = Array.from({ length: 300 }, (_, i) => [i * 3, Math.round(500 + 200 * Math.sin(i / 20)), 50]);
       for (let i = 0; i < 200; i++) {
         const stroke = {
           id: crypto.randomUUID(),
           book: 19,
           chapter: 119,
           verse: 1 + (i % 176),
-          kind: "pen",
-          color: "#2C7FB8",
+          kind: 'pen',
+          color: '#2C7FB8',
           width: 2.6,
           data: JSON.stringify({ pts }),
         };
         const t0 = performance.now();
-        await window.kalamo.invoke("setInk", stroke);
+        await window.kalamo.invoke('setInk', stroke);
         out.push(performance.now() - t0);
       }
       return out;
     });
-    report("setInk from the page, 300-point stroke (browser mode)", times);
+    report('setInk from the page, 300-point stroke (browser mode)', times);
     await context.close();
   }
 
   // 3. Opening the verse tools.
   {
     const { page, context } = await fresh({ width: 1440, height: 900 });
-    const versions = (
-      await rpc("getVerseVersions", { book: 43, chapter: 3, verse: 16 })
-    ).versions.length;
+    const versions = (await rpc('getVerseVersions', { book: 43, chapter: 3, verse: 16 })).versions.length;
     const times = [];
     for (let i = 0; i < 10; i++) {
-      await page.goto(server.at("ref=Jo%C3%A3o%203&v=livre"));
-      await page.locator(".ink-surface .verses").waitFor();
+      await page.goto(server.at('ref=Jo%C3%A3o%203&v=livre'));
+      await page.locator('.ink-surface .verses').waitFor();
+      // The page's own start (the original-text box, the library) settles first.
+      await page.locator('.original-box .original-words').waitFor();
+      await page.waitForTimeout(500);
       times.push(
         await page.evaluate(async (count) => {
-          const button = document.querySelector(
-            'button[aria-label="Abrir o versículo 16"]',
-          );
+          const button = document.querySelector('button[aria-label="Abrir o versículo 16"]');
           const t0 = performance.now();
           button.click();
           await new Promise((resolve) => {
             const check = () =>
-              document.querySelectorAll(".verse-tools .vt-version").length >=
-              count
-                ? resolve()
-                : requestAnimationFrame(check);
+              document.querySelectorAll('.verse-tools .vt-version').length >= count ? resolve() : requestAnimationFrame(check);
             check();
           });
-          await new Promise((r) =>
-            requestAnimationFrame(() => setTimeout(r, 0)),
-          );
+          await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
           return performance.now() - t0;
         }, versions),
       );
     }
-    report(
-      `verse tools: click to the painted "Versões" tab (${versions} versions)`,
-      times,
-    );
+    report(`verse tools: click to the painted "Versões" tab (${versions} versions)`, times);
     await context.close();
   }
 } finally {

@@ -82,13 +82,7 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
             </button>
           </div>
           <NumberingNotice desk={desk} />
-          {!desk.annotation.active && (
-            <OriginalBox
-              passage={passage}
-              main={desk.main.id}
-              onOccurrence={(o) => desk.goToVerses({ book: o.book, chapter: o.chapter, verses: [o.verse] })}
-            />
-          )}
+          {!desk.annotation.active && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
           <div className="reading-text">
             <TurningVerses desk={desk} />
             {desk.comparing && !desk.annotation.active && (

@@ -20,7 +20,6 @@ import { CreationArea } from './panels/CreationArea';
 import { NotesPanel } from './panels/NotesPanel';
 import { VerseToolsPanel } from './panels/VerseToolsPanel';
 import { OriginalBox } from '../versetools/OriginalBox';
-import type { Occurrence } from '../versetools/types';
 import { TESTAMENT_LABEL, type NoteCard } from './types';
 import type { Desk } from './useDesk';
 
@@ -30,7 +29,6 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
   const { passage } = desk;
   const progress = useViewport(showsProgress);
   const annotating = desk.annotation.active;
-  const openOccurrence = (o: Occurrence) => desk.goToVerses({ book: o.book, chapter: o.chapter, verses: [o.verse] });
   const openNote = (n: NoteCard) => desk.goToVerses({ book: n.book, chapter: n.chapter, verses: [n.verse] });
   return (
     <div className="desk desk-wide">
@@ -63,7 +61,7 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
         <div className={`reader-body reading-text${desk.columns.length ? ' with-columns' : ''}`}>
           {desk.parallels.length === 0 && desk.canAddParallel && !annotating && <DeskComparePicker desk={desk} />}
           <NumberingNotice desk={desk} />
-          {!annotating && <OriginalBox passage={passage} main={desk.main.id} onOccurrence={openOccurrence} />}
+          {!annotating && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
           <TurningVerses desk={desk} />
           {desk.parallels.length > 0 && desk.canAddParallel && !annotating && <DeskComparePicker desk={desk} />}
           {annotating && <NearbyStrip desk={desk} />}

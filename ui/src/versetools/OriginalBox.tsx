@@ -1,14 +1,17 @@
 // The original-text box above the reader's verses: the passage's Hebrew or Greek words, compact
 // or interlinear, with the word study; without the lexicon, the original column's text.
-import { useState } from 'react';
+import { memo, useState } from 'react';
+
+import type { VersesRequest } from '../bridge/methods';
 
 import type { Column, PassageView } from '../reader/types';
 import { HINT, Interlinear } from './Interlinear';
-import type { Occurrence, WordTarget } from './types';
+import type { WordTarget } from './types';
 import { useOriginal } from './useOriginal';
 import { WordStudyDialog } from './WordStudyDialog';
 
-export function OriginalBox(props: { passage: PassageView; main: string; onOccurrence: (o: Occurrence) => void }) {
+// Drawn again only when the passage or the version changes (the desk redraws on every selection).
+export const OriginalBox = memo(function OriginalBox(props: { passage: PassageView; main: string; onOpen: (at: VersesRequest) => void }) {
   const { passage } = props;
   const [load] = useOriginal(passage.book, passage.chapter, passage.verseStart, passage.verseEnd);
   const [interlinear, setInterlinear] = useState(false);
@@ -47,7 +50,7 @@ export function OriginalBox(props: { passage: PassageView; main: string; onOccur
               onClose={() => setTarget(null)}
               onOccurrence={(o) => {
                 setTarget(null);
-                props.onOccurrence(o);
+                props.onOpen({ book: o.book, chapter: o.chapter, verses: [o.verse] });
               }}
             />
           )}
@@ -63,4 +66,4 @@ export function OriginalBox(props: { passage: PassageView; main: string; onOccur
       )}
     </section>
   );
-}
+});

@@ -160,6 +160,7 @@ function Panel({ desk, verse }: { desk: Desk; verse: number }) {
           <VersionsTab
             at={at}
             main={main.id}
+            groups={desk.versionGroups}
             onReadBeside={(ids) => {
               verseTools.close();
               desk.setParallel(ids);

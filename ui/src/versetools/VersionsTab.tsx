@@ -6,6 +6,7 @@ import { call } from '../bridge/methods';
 import { InlineError, Loading } from '../common/states';
 import { useLoad } from '../notes/useLoad';
 import { readPins, savePins, togglePin } from './tabState';
+import type { LanguageGroup } from '../reader/types';
 import type { VerseAt, VerseVersion } from './types';
 
 const OPEN_GROUPS = ['pt', 'en', 'it'];
@@ -47,15 +48,37 @@ function VersionItem(props: { version: VerseVersion; pinned: boolean; onPin: () 
   );
 }
 
-export function VersionsTab(props: { at: VerseAt; main: string; onReadBeside: (ids: string[]) => void }) {
+// Versions in the order and under the languages of `order`; a language it lacks comes last.
+export function groupLike(
+  order: readonly LanguageGroup[],
+  versions: readonly VerseVersion[],
+): { lang: string; langName: string; items: VerseVersion[] }[] {
+  const rank = new Map<string, number>();
+  order.forEach((g, gi) => g.items.forEach((v, vi) => rank.set(v.id, gi * 10000 + vi)));
+  const groups: { lang: string; langName: string; items: VerseVersion[] }[] = [];
+  for (const g of order) groups.push({ lang: g.lang, langName: g.langName, items: [] });
+  for (const v of [...versions].sort((a, b) => (rank.get(a.id) ?? Infinity) - (rank.get(b.id) ?? Infinity))) {
+    let group = groups.find((g) => g.lang === v.lang);
+    if (!group) groups.push((group = { lang: v.lang, langName: v.langName, items: [] }));
+    group.items.push(v);
+  }
+  return groups.filter((g) => g.items.length > 0);
+}
+
+export function VersionsTab(props: { at: VerseAt; main: string; groups: readonly LanguageGroup[]; onReadBeside: (ids: string[]) => void }) {
   const { at } = props;
   const [pins, setPins] = useState(readPins);
   const [load, reload] = useLoad(`${at.book}:${at.chapter}:${at.verse}`, () => call('getVerseVersions', at));
   const result = load.status === 'ok' ? load.value : null;
   const versions = useMemo(() => (result?.ok ? result.versions : []), [result]);
-  const loose = versions.filter((v) => !pins.includes(v.id));
-  const [groups] = useLoad(`${loose.map((v) => v.id).join(',')}`, () =>
-    loose.length ? call('text.groupByLanguage', loose) : Promise.resolve([]),
+  // The library's language groups (already in the core's order) place the loose versions.
+  const groups = useMemo(
+    () =>
+      groupLike(
+        props.groups,
+        versions.filter((v) => !pins.includes(v.id)),
+      ),
+    [props.groups, versions, pins],
   );
 
   if (load.status === 'loading') return <Loading />;
@@ -80,7 +103,6 @@ export function VersionsTab(props: { at: VerseAt; main: string; onReadBeside: (i
     pinned.map((v) => v.id),
     props.main,
   );
-  const byId = new Map(versions.map((v) => [v.id, v]));
   return (
     <div className="vt-versions">
       {pinned.length > 0 && (
@@ -98,20 +120,18 @@ export function VersionsTab(props: { at: VerseAt; main: string; onReadBeside: (i
           </ul>
         </section>
       )}
-      {groups.status === 'ok' &&
-        groups.value.map((g) => (
-          <details key={g.lang} className="vt-group" open={OPEN_GROUPS.includes(g.lang)}>
-            <summary>
-              {g.langName} <span className="vt-count">{g.items.length}</span>
-            </summary>
-            <ul className="vt-version-list">
-              {g.items.map((item) => {
-                const v = byId.get(item.id);
-                return v ? <VersionItem key={v.id} version={v} pinned={false} onPin={() => pin(v.id)} /> : null;
-              })}
-            </ul>
-          </details>
-        ))}
+      {groups.map((g) => (
+        <details key={g.lang} className="vt-group" open={OPEN_GROUPS.includes(g.lang)}>
+          <summary>
+            {g.langName} <span className="vt-count">{g.items.length}</span>
+          </summary>
+          <ul className="vt-version-list">
+            {g.items.map((v) => (
+              <VersionItem key={v.id} version={v} pinned={false} onPin={() => pin(v.id)} />
+            ))}
+          </ul>
+        </details>
+      ))}
     </div>
   );
 }

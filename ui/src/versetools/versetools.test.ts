@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import { besideIds } from './VersionsTab';
+import type { VerseVersion } from './types';
+import { besideIds, groupLike } from './VersionsTab';
 import { parsePins, parseTab, togglePin } from './tabState';
 import { nextLimit } from './WordStudyDialog';
 
@@ -38,5 +39,33 @@ describe('verse tools state', () => {
     const seen = [20];
     for (let next = nextLimit(20); next !== null; next = nextLimit(next)) seen.push(next);
     expect(seen).toEqual([20, 60, 100, 140, 180, 200]);
+  });
+
+  it('groups the verse versions under the library languages, in its order; others come last', () => {
+    const v = (id: string, lang: string, langName: string): VerseVersion => ({
+      id,
+      label: id,
+      name: id,
+      lang,
+      langName,
+      direction: 'ltr',
+      text: '',
+      misaligned: false,
+    });
+    const library = [
+      { lang: 'pt', langName: 'Português', items: [v('livre', 'pt', 'Português'), v('almeida', 'pt', 'Português')] },
+      { lang: 'en', langName: 'Inglês', items: [v('web', 'en', 'Inglês'), v('kjv', 'en', 'Inglês')] },
+    ];
+    const got = groupLike(library, [
+      v('kjv', 'en', 'Inglês'),
+      v('tischendorf', 'grc', 'Grego'),
+      v('almeida', 'pt', 'Português'),
+      v('web', 'en', 'Inglês'),
+    ]);
+    expect(got.map((g) => [g.lang, g.items.map((i) => i.id)])).toEqual([
+      ['pt', ['almeida']],
+      ['en', ['web', 'kjv']],
+      ['grc', ['tischendorf']],
+    ]);
   });
 });
