@@ -41,8 +41,8 @@ Setup& setup() {
     Setup s;
     const fs::path content = kalamo::bench::contentDir();
     s.dir = std::make_unique<kalamo::testing::TempDir>();
-    s.problem = kalamo::bench::buildRealPacks(
-        s.dir->path(), {{"livre", content / "bibles/pt-biblia-livre/tr"}});
+    s.problem = kalamo::bench::buildRealPacks(s.dir->path(),
+                                              {{"livre", content / "bibles/pt-biblia-livre/tr"}});
     if (!s.problem.empty()) return s;
     const std::string lexicon = "'" + kalamo::bench::packTool().string() + "' lexicon --content '" +
                                 content.string() + "' --out '" +

@@ -145,13 +145,13 @@ const std::map<std::string, std::string, std::less<>>& terms() {
 
 // English puts these before the word they qualify; Portuguese after.
 const std::set<std::string, std::less<>> kModifiers = {
-    "definite",    "indefinite", "personal",   "relative",  "demonstrative",
-    "interrogative", "reciprocal", "possessive", "reflexive", "correlative",
-    "proper",      "direct",     "pronominal", "paragogic", "cardinal",
-    "ordinal",     "negative",   "conditional", "directional", "disjunctive"};
+    "definite",      "indefinite", "personal",    "relative",    "demonstrative",
+    "interrogative", "reciprocal", "possessive",  "reflexive",   "correlative",
+    "proper",        "direct",     "pronominal",  "paragogic",   "cardinal",
+    "ordinal",       "negative",   "conditional", "directional", "disjunctive"};
 const std::set<std::string, std::less<>> kHeads = {
-    "article", "pronoun", "name", "marker", "suffix", "object", "particle",
-    "letter",  "number",  "adverb", "he",   "nun",    "hé",     "word"};
+    "article", "pronoun", "name",   "marker", "suffix", "object", "particle",
+    "letter",  "number",  "adverb", "he",     "nun",    "hé",     "word"};
 
 struct Token {
   std::string text;

@@ -137,14 +137,17 @@ void to_json(json& j, const LexiconWord& w) {
            {"parts", w.parts},
            {"morph", w.morph},
            {"morphText", w.morphText ? json(*w.morphText) : json(nullptr)},
-           {"morphLabel", w.morphText ? json(text::morphologyInPortuguese(*w.morphText))
-                                      : json(nullptr)}};
+           {"morphLabel",
+            w.morphText ? json(text::morphologyInPortuguese(*w.morphText)) : json(nullptr)}};
 }
 
 void to_json(json& j, const LexiconEntry& e) {
-  j = json{{"strong", e.strong},     {"strongLabel", text::strongLabel(e.strong)},
-           {"lemma", e.lemma},       {"translit", e.translit},
-           {"pos", e.pos},           {"gloss", e.gloss},
+  j = json{{"strong", e.strong},
+           {"strongLabel", text::strongLabel(e.strong)},
+           {"lemma", e.lemma},
+           {"translit", e.translit},
+           {"pos", e.pos},
+           {"gloss", e.gloss},
            {"definition", e.definition}};
 }
 
