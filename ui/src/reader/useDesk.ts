@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 
 import { useAnnotation } from '../annotation/useAnnotation';
 import { call, type VersesRequest } from '../bridge/methods';
+import { verseTools } from '../versetools/tabState';
 import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
 import { parallelIds, type Location } from '../shell/location';
@@ -200,8 +201,19 @@ export function useDesk(input: DeskInput) {
     }
   };
 
+  // A tool asked for (the verse actions, a note marker) picks the verse tools' tab; narrow
+  // screens open their sheet.
+  const requestTool = useCallback(
+    (tool: ReaderTool | null) => {
+      if (tool) verseTools.openTool(tool, !wide);
+      onTool(tool);
+    },
+    [onTool, wide],
+  );
+
   return {
     ...input,
+    onTool: requestTool,
     prefs,
     store: readingPrefs(),
     main,

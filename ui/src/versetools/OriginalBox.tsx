@@ -33,7 +33,7 @@ export const OriginalBox = memo(function OriginalBox(props: { passage: PassageVi
       {text ? (
         <>
           <p className="vt-hint">{HINT}</p>
-          <div className={`original-box-scroll ${interlinear ? 'tall' : ''}`}>
+          <div className={`original-box-scroll ${interlinear ? 'tall' : ''}`} tabIndex={0}>
             <Interlinear
               text={text}
               book={passage.book}
@@ -56,7 +56,7 @@ export const OriginalBox = memo(function OriginalBox(props: { passage: PassageVi
           )}
         </>
       ) : (
-        <div className="original-box-scroll original-column" lang={column!.lang} dir={column!.direction}>
+        <div className="original-box-scroll original-column" lang={column!.lang} dir={column!.direction} tabIndex={0}>
           {passage.rows.map((r) => (
             <p key={r.verse}>
               <span className="original-num">{r.verse}</span> {r.texts[column!.id] ?? '—'}

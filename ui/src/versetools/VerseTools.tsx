@@ -15,7 +15,6 @@ import { CrossRefsTab } from './CrossRefsTab';
 import { coversVerse, NotesTab } from './NotesTab';
 import { OriginalTab } from './OriginalTab';
 import { TABS, useVerseTools, verseTools } from './tabState';
-import type { VerseTab } from './types';
 import { VersionsTab } from './VersionsTab';
 
 const MARK_FAILED = 'Não foi possível salvar a marca.';
@@ -195,14 +194,8 @@ function Panel({ desk, verse }: { desk: Desk; verse: number }) {
   );
 }
 
-// A tool asked by the verse actions (or a note marker) picks its tab; narrow opens the sheet.
-function useToolRequests(desk: Desk) {
-  const { tool, onTool, wide } = desk;
-  useEffect(() => {
-    if (!tool) return;
-    verseTools.openTool(tool as VerseTab, !wide);
-    onTool(null);
-  }, [tool, onTool, wide]);
+// Clearing the selection closes the narrow layout's sheet.
+function useSheetFollowsSelection(desk: Desk) {
   const primary = desk.selection.primary;
   useEffect(() => {
     if (primary === null) verseTools.close();
@@ -210,7 +203,7 @@ function useToolRequests(desk: Desk) {
 }
 
 export function VerseTools({ desk }: { desk: Desk }) {
-  useToolRequests(desk);
+  useSheetFollowsSelection(desk);
   const { open } = useVerseTools();
   const verse = desk.selection.primary;
   if (verse === null) return null;
