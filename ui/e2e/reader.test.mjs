@@ -88,7 +88,8 @@ describe('reader', { skip }, () => {
     await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
     await verseButton(page, 5).click();
     await verseButton(page, 6).click();
-    const colors = page.getByRole('group', { name: 'Grifar' });
+    // the actions bar's row (the verse tools have one of the same name)
+    const colors = page.getByRole('toolbar', { name: 'Ações do versículo' }).getByRole('group', { name: 'Grifar' });
     await colors.getByRole('button', { name: 'Verde' }).click();
     const verse = (n) => page.locator(`.turn-frame li[data-verse="${n}"]`);
     await page.waitForFunction(() => document.querySelector('li[data-verse="6"]')?.dataset.highlight === 'green');
@@ -101,7 +102,11 @@ describe('reader', { skip }, () => {
     assert.equal(await verse(7).getAttribute('data-highlight'), null);
 
     await verseButton(page, 5).click();
-    await page.getByRole('group', { name: 'Grifar' }).getByRole('button', { name: 'Verde' }).click();
+    await page
+      .getByRole('toolbar', { name: 'Ações do versículo' })
+      .getByRole('group', { name: 'Grifar' })
+      .getByRole('button', { name: 'Verde' })
+      .click();
     await page.waitForFunction(() => !document.querySelector('li[data-verse="5"]')?.dataset.highlight);
     const marks = (await rpc('getPassage', { ref: 'Romanos 8', version: 'livre', parallel: [] })).marks;
     assert.deepEqual(

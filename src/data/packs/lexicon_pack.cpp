@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "text/morphology_pt.h"
+#include "text/strong.h"
+
 namespace kalamo::data {
 
 using nlohmann::json;
@@ -130,14 +133,22 @@ void to_json(json& j, const LexiconWord& w) {
            {"translit", w.translit},
            {"gloss", w.gloss},
            {"strong", w.strong},
+           {"strongLabel", text::strongLabel(w.strong)},
            {"parts", w.parts},
            {"morph", w.morph},
-           {"morphText", w.morphText ? json(*w.morphText) : json(nullptr)}};
+           {"morphText", w.morphText ? json(*w.morphText) : json(nullptr)},
+           {"morphLabel",
+            w.morphText ? json(text::morphologyInPortuguese(*w.morphText)) : json(nullptr)}};
 }
 
 void to_json(json& j, const LexiconEntry& e) {
-  j = json{{"strong", e.strong}, {"lemma", e.lemma}, {"translit", e.translit},
-           {"pos", e.pos},       {"gloss", e.gloss}, {"definition", e.definition}};
+  j = json{{"strong", e.strong},
+           {"strongLabel", text::strongLabel(e.strong)},
+           {"lemma", e.lemma},
+           {"translit", e.translit},
+           {"pos", e.pos},
+           {"gloss", e.gloss},
+           {"definition", e.definition}};
 }
 
 void to_json(json& j, const WordOccurrence& o) {

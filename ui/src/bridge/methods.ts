@@ -21,6 +21,8 @@ import type { BookHit, BookInfo, Section, SectionEntry } from '../books/types';
 import type { HomeDay, HomeFailure } from '../home/types';
 import type { Failure, Hymn, HymnalInfo, HymnHit, HymnSummary } from '../hymnal/types';
 import type { PlanDay, PlanOverview } from '../plans/types';
+import type { InkStroke } from '../annotation/ink';
+import type { CrossReferences, OriginalText, VerseVersions, WordStudy } from '../versetools/types';
 import { invoke } from './bridge';
 
 export interface PassageRequest {
@@ -114,12 +116,29 @@ export interface Methods {
   'text.verseThemes': { args: []; result: string[] };
   'device.set': { args: [key: string, value: string]; result: null };
   'device.remove': { args: [key: string]; result: null };
+<<<<<<< HEAD
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };
   'create.deckFileName': { args: [title: string]; result: string };
   // Desktop only: the bytes as base64; the answer is the full path written.
   'files.save': { args: [name: string, base64: string]; result: string };
   'files.openFolder': { args: []; result: null };
+=======
+  getVerseVersions: { args: [VerseAt]; result: VerseVersions };
+  getCrossReferences: { args: [at: VerseAt, version: string]; result: CrossReferences };
+  getOriginalText: { args: [{ book: number; chapter: number; verseStart: number | null; verseEnd: number | null }]; result: OriginalText };
+  getWordStudy: {
+    args: [{ strong: string; book?: number; chapter?: number; verse?: number; position?: number; version: string | null; limit: number }];
+    result: WordStudy;
+  };
+  setTextMark: { args: [Omit<TextMark, 'id'> & { id?: string }]; result: TextMark };
+  clearTextMarks: {
+    args: [{ book: number; chapter: number; verse: number; translationId: string; start: number; end: number; style: MarkStyle }];
+    result: unknown;
+  };
+  setInk: { args: [InkStroke]; result: InkStroke };
+  deleteInk: { args: [id: string]; result: unknown };
+>>>>>>> verse-tools
 }
 
 export type MethodName = keyof Methods;

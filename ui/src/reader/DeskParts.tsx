@@ -3,6 +3,7 @@
 // the nearby-chapters strip.
 import { useCallback, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 
+import { InkSurface } from '../annotation/InkSurface';
 import { prefersReducedMotion } from '../common/viewport';
 import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
@@ -72,9 +73,11 @@ export function TurningVerses({ desk }: { desk: Desk }) {
   });
   const endTurn = useCallback(() => setTurn(null), []);
   return (
-    <PageTurnFrame turn={turn} onDone={endTurn}>
-      {page}
-    </PageTurnFrame>
+    <InkSurface desk={desk}>
+      <PageTurnFrame turn={turn} onDone={endTurn}>
+        {page}
+      </PageTurnFrame>
+    </InkSurface>
   );
 }
 

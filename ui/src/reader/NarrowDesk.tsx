@@ -22,6 +22,7 @@ import { AnnotationToolbar } from './panels/AnnotationToolbar';
 import { CreationArea } from './panels/CreationArea';
 import { NotesPanel } from './panels/NotesPanel';
 import { VerseToolsPanel } from './panels/VerseToolsPanel';
+import { OriginalBox } from '../versetools/OriginalBox';
 import type { Desk, NarrowTab } from './useDesk';
 
 const TABS: [NarrowTab, string][] = [
@@ -75,15 +76,16 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
         <div role="tabpanel" aria-label="Ler" className="narrow-panel">
           <div className="narrow-tools">
             <ModeToggle />
+            <AnnotationToolbar desk={desk} />
             <button type="button" className="chip" aria-pressed={desk.comparing} onClick={desk.toggleComparing}>
               {desk.comparing ? 'Ocultar versões' : 'Comparar versões'}
             </button>
           </div>
-          <AnnotationToolbar />
           <NumberingNotice desk={desk} />
+          {!desk.annotation.active && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
           <div className="reading-text">
             <TurningVerses desk={desk} />
-            {desk.comparing && (
+            {desk.comparing && !desk.annotation.active && (
               <>
                 {desk.parallels.map((c) => (
                   <section key={c.id} className="narrow-parallel" lang={c.lang} dir={c.direction}>
@@ -118,7 +120,7 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
             </button>
             <NoteChip desk={desk} />
           </div>
-          {nearby && <NearbyStrip desk={desk} />}
+          {(nearby || desk.annotation.active) && <NearbyStrip desk={desk} />}
           <div className="narrow-prevnext">
             <PrevNext desk={desk} />
           </div>
@@ -127,7 +129,6 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
       {tab === 'notas' && (
         <div role="tabpanel" aria-label="Notas" className="narrow-panel">
           <NotesPanel desk={desk} />
-          <VerseToolsPanel />
         </div>
       )}
       {tab === 'criar' && (
@@ -140,6 +141,7 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
           <LibraryLists desk={desk} />
         </div>
       )}
+      <VerseToolsPanel desk={desk} />
       {actions}
     </div>
   );

@@ -8,6 +8,7 @@ import {
   DeskVersionPicker,
   LibraryLists,
   ModeToggle,
+  NearbyStrip,
   NoteChip,
   NumberingNotice,
   PrevNext,
@@ -18,6 +19,7 @@ import { AnnotationToolbar } from './panels/AnnotationToolbar';
 import { CreationArea } from './panels/CreationArea';
 import { NotesPanel } from './panels/NotesPanel';
 import { VerseToolsPanel } from './panels/VerseToolsPanel';
+import { OriginalBox } from '../versetools/OriginalBox';
 import { TESTAMENT_LABEL, type NoteCard } from './types';
 import type { Desk } from './useDesk';
 
@@ -26,6 +28,7 @@ const showsProgress = (width: number) => width >= PROGRESS_FROM;
 export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNode }) {
   const { passage } = desk;
   const progress = useViewport(showsProgress);
+  const annotating = desk.annotation.active;
   const openNote = (n: NoteCard) => desk.goToVerses({ book: n.book, chapter: n.chapter, verses: [n.verse] });
   return (
     <div className="desk desk-wide">
@@ -51,15 +54,17 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
             <DeskChapterPicker desk={desk} />
             <DeskVersionPicker desk={desk} />
             <ModeToggle />
+            <AnnotationToolbar desk={desk} />
             <ReadingSettingsButton />
           </div>
         </header>
-        <AnnotationToolbar />
         <div className={`reader-body reading-text${desk.columns.length ? ' with-columns' : ''}`}>
-          {desk.parallels.length === 0 && desk.canAddParallel && <DeskComparePicker desk={desk} />}
+          {desk.parallels.length === 0 && desk.canAddParallel && !annotating && <DeskComparePicker desk={desk} />}
           <NumberingNotice desk={desk} />
+          {!annotating && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
           <TurningVerses desk={desk} />
-          {desk.parallels.length > 0 && desk.canAddParallel && <DeskComparePicker desk={desk} />}
+          {desk.parallels.length > 0 && desk.canAddParallel && !annotating && <DeskComparePicker desk={desk} />}
+          {annotating && <NearbyStrip desk={desk} />}
         </div>
         <footer className="reader-foot">
           <PrevNext desk={desk} />
@@ -84,8 +89,8 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
         </footer>
       </section>
       <aside className="desk-aside" aria-label="Notas e criação">
+        <VerseToolsPanel desk={desk} />
         <NotesPanel desk={desk} />
-        <VerseToolsPanel />
         <CreationArea desk={desk} />
       </aside>
       {actions}

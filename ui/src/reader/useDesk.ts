@@ -2,7 +2,9 @@
 // tabs, comparing, the note markers, and the actions both layouts share.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 
+import { useAnnotation } from '../annotation/useAnnotation';
 import { call, type VersesRequest } from '../bridge/methods';
+import { verseTools } from '../versetools/tabState';
 import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
 import { parallelIds, type Location } from '../shell/location';
@@ -45,8 +47,10 @@ export function useDesk(input: DeskInput) {
   const parallels = useMemo(() => passage.columns.filter((c) => c.role === 'parallel'), [passage.columns]);
   const identity = chapterIdentity(passage.book, passage.chapter);
   const poetry = POETRY_BOOKS.includes(passage.book);
-  const columns = wide ? parallels : NO_COLUMNS;
-  const layout: 'study' | 'paragraph' = prefs.mode === 'study' || poetry || columns.length > 0 ? 'study' : 'paragraph';
+  // The annotation mode forces the study layout and hides parallel columns.
+  const annotation = useAnnotation(passage, onRefresh);
+  const columns = wide && !annotation.active ? parallels : NO_COLUMNS;
+  const layout: 'study' | 'paragraph' = prefs.mode === 'study' || poetry || columns.length > 0 || annotation.active ? 'study' : 'paragraph';
   const versionGroups = useMemo(
     () => groups ?? [{ lang: main.lang, langName: main.langName, items: passage.available }],
     [groups, main.lang, main.langName, passage.available],
@@ -118,7 +122,7 @@ export function useDesk(input: DeskInput) {
   }, [available]);
 
   // Word-range marks of the main version, cut into drawable stretches.
-  const hidden = prefs.annotationsHidden;
+  const hidden = prefs.annotationsHidden && !annotation.active;
   const segments = !hidden && marked?.of === passage ? marked.segments : NO_SEGMENTS;
   useEffect(() => {
     let live = true;
@@ -197,8 +201,19 @@ export function useDesk(input: DeskInput) {
     }
   };
 
+  // A tool asked for (the verse actions, a note marker) picks the verse tools' tab; narrow
+  // screens open their sheet.
+  const requestTool = useCallback(
+    (tool: ReaderTool | null) => {
+      if (tool) verseTools.openTool(tool, !wide);
+      onTool(tool);
+    },
+    [onTool, wide],
+  );
+
   return {
     ...input,
+    onTool: requestTool,
     prefs,
     store: readingPrefs(),
     main,
@@ -226,6 +241,8 @@ export function useDesk(input: DeskInput) {
     setVersion,
     removeParallel,
     addParallel,
+    setParallel,
+    annotation,
     openComposer,
     highlightOf,
     markVerses,
