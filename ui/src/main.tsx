@@ -7,12 +7,9 @@ import './styles/app.css';
 import './styles/reader.css';
 import './styles/notes.css';
 import './styles/editor.css';
-<<<<<<< HEAD
 import './styles/create.css';
-=======
 import './styles/versetools.css';
 import './styles/annotation.css';
->>>>>>> verse-tools
 
 connectBridge();
 // The bridge from the developer console (and the desktop self-test).

@@ -116,14 +116,12 @@ export interface Methods {
   'text.verseThemes': { args: []; result: string[] };
   'device.set': { args: [key: string, value: string]; result: null };
   'device.remove': { args: [key: string]; result: null };
-<<<<<<< HEAD
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };
   'create.deckFileName': { args: [title: string]; result: string };
   // Desktop only: the bytes as base64; the answer is the full path written.
   'files.save': { args: [name: string, base64: string]; result: string };
   'files.openFolder': { args: []; result: null };
-=======
   getVerseVersions: { args: [VerseAt]; result: VerseVersions };
   getCrossReferences: { args: [at: VerseAt, version: string]; result: CrossReferences };
   getOriginalText: { args: [{ book: number; chapter: number; verseStart: number | null; verseEnd: number | null }]; result: OriginalText };
@@ -138,7 +136,6 @@ export interface Methods {
   };
   setInk: { args: [InkStroke]; result: InkStroke };
   deleteInk: { args: [id: string]; result: unknown };
->>>>>>> verse-tools
 }
 
 export type MethodName = keyof Methods;
