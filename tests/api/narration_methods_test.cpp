@@ -39,6 +39,19 @@ TEST_F(NarrationMethodsTest, AnswersTheChunksOfTheItemsWithTheirUnits) {
        {{"index", 4}, {"unit", 3}, {"text", "Refrigera a minha alma."}}});
   EXPECT_EQ(reply.value, expected);
 
+  // The reader's passage record: title, then the verses of the main version that have text.
+  const json passage = {
+      {"title", "Salmos 23:1\u20132"},
+      {"columns", {{{"id", "web"}, {"role", "parallel"}}, {{"id", "livre"}, {"role", "main"}}}},
+      {"rows",
+       {{{"verse", 1}, {"texts", {{"web", "Yahweh"}, {"livre", "O Senhor"}}}},
+        {{"verse", 2}, {"texts", {{"web", "He"}, {"livre", nullptr}}}}}}};
+  const Reply read = call(json::array({{{"passage", passage}}}));
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.value,
+            json::array({{{"index", 0}, {"unit", nullptr}, {"text", "Salmos 23:1\u20132."}},
+                         {{"index", 1}, {"unit", 1}, {"text", "O Senhor"}}}));
+
   const Reply empty = call(json::array({{{"items", json::array()}}}));
   ASSERT_TRUE(empty.ok) << empty.error;
   EXPECT_EQ(empty.value, json::array());
@@ -53,6 +66,8 @@ TEST_F(NarrationMethodsTest, RefusesMalformedItemsInPortuguese) {
       {json::array(), "narration.chunks"},
       {json::array({"Salmos 23"}), "narration.chunks"},
       {json::array({json::object()}), "O campo items de narration.chunks deve ser uma lista."},
+      {json::array({{{"passage", "Salmos 23"}}}),
+       "O campo passage de narration.chunks deve ser um objeto."},
       {json::array({{{"items", "texto"}}}),
        "O campo items de narration.chunks deve ser uma lista."},
       {json::array({{{"items", {"texto"}}}}), "O item 1 de narration.chunks deve ser um objeto."},

@@ -11,6 +11,13 @@ namespace {
 
 std::vector<create::NarrationItem> narrationItems(const ArgReader& a) {
   const json& request = a.object(0);
+  // The reader may send its passage record instead and leave the items to the core.
+  if (const auto passage = request.find("passage");
+      passage != request.end() && !request.contains("items")) {
+    if (!passage->is_object())
+      throw ArgumentError("O campo passage de narration.chunks deve ser um objeto.");
+    return create::passageItems(*passage);
+  }
   const auto items = request.find("items");
   if (items == request.end() || !items->is_array())
     throw ArgumentError("O campo items de narration.chunks deve ser uma lista.");

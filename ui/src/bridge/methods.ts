@@ -118,7 +118,11 @@ export interface Methods {
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };
   'create.deckFileName': { args: [title: string]; result: string };
-  'narration.chunks': { args: [request: { items: NarrationItem[] }]; result: NarrationChunk[] };
+  'narration.chunks': {
+    // The items, or the reader's passage record (its title and the main version's verses).
+    args: [request: { items: NarrationItem[] } | { passage: PassageView }];
+    result: NarrationChunk[];
+  };
   // Desktop only: the bytes as base64; the answer is the full path written.
   'files.save': { args: [name: string, base64: string]; result: string };
   'files.openFolder': { args: []; result: null };
