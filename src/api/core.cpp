@@ -4,6 +4,7 @@
 #include "api/methods/create_methods.h"
 #include "api/methods/device_methods.h"
 #include "api/methods/file_methods.h"
+#include "api/methods/narration_methods.h"
 #include "api/methods/pref_methods.h"
 #include "api/methods/study_methods.h"
 #include "api/methods/text_methods.h"
@@ -43,6 +44,7 @@ MethodTable Core::buildMethods() {
   addAttachmentFileMethods(table, study_, blobs_);
   addUpdaterMethods(table, options_.updates, workers_, events_);
   addCreateMethods(table);
+  addNarrationMethods(table);
   addFileMethods(table,
                  options_.downloadsFolder ? options_.downloadsFolder : host::downloadsFolder);
   if (options_.platformMethods) options_.platformMethods(table);

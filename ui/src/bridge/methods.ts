@@ -4,6 +4,7 @@ import type { ParsedReference } from '../shell/paletteItems';
 import type { AttachmentRecord, StoredBlob } from '../editor/attachments';
 import type { LinkMeaning } from '../editor/dialect';
 import type { Deck, DeckOptions } from '../create/deck';
+import type { NarrationChunk, NarrationItem } from '../create/narration';
 import type { AskResult } from '../search/ask';
 import type {
   LanguageGroup,
@@ -119,6 +120,11 @@ export interface Methods {
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };
   'create.deckFileName': { args: [title: string]; result: string };
+  'narration.chunks': {
+    // The items, or the reader's passage record (its title and the main version's verses).
+    args: [request: { items: NarrationItem[] } | { passage: PassageView }];
+    result: NarrationChunk[];
+  };
   // Desktop only: the bytes as base64; the answer is the full path written.
   'files.save': { args: [name: string, base64: string]; result: string };
   'files.openFolder': { args: []; result: null };

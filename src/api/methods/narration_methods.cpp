@@ -1,0 +1,55 @@
+#include "api/methods/narration_methods.h"
+
+#include <limits>
+
+#include "api/methods/registrar.h"
+#include "create/narration_chunks.h"
+
+namespace kalamo::api {
+
+namespace {
+
+std::vector<create::NarrationItem> narrationItems(const ArgReader& a) {
+  const json& request = a.object(0);
+  // The reader may send its passage record instead and leave the items to the core.
+  if (const auto passage = request.find("passage");
+      passage != request.end() && !request.contains("items")) {
+    if (!passage->is_object())
+      throw ArgumentError("O campo passage de narration.chunks deve ser um objeto.");
+    return create::passageItems(*passage);
+  }
+  const auto items = request.find("items");
+  if (items == request.end() || !items->is_array())
+    throw ArgumentError("O campo items de narration.chunks deve ser uma lista.");
+  std::vector<create::NarrationItem> out;
+  out.reserve(items->size());
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    const json& item = (*items)[i];
+    const std::string which = "O item " + std::to_string(i + 1) + " de narration.chunks";
+    if (!item.is_object()) throw ArgumentError(which + " deve ser um objeto.");
+    const auto text = item.find("text");
+    if (text == item.end() || !text->is_string())
+      throw ArgumentError(which + " precisa de um texto (text).");
+    create::NarrationItem read{std::nullopt, text->get<std::string>()};
+    const auto unit = item.find("unit");
+    if (unit != item.end() && !unit->is_null()) {
+      if (!unit->is_number_integer() || unit->get<std::int64_t>() < 0 ||
+          unit->get<std::int64_t>() > std::numeric_limits<int>::max())
+        throw ArgumentError(which + " tem uma unidade (unit) inválida: use um número inteiro " +
+                            "não negativo ou null.");
+      read.unit = unit->get<int>();
+    }
+    out.push_back(std::move(read));
+  }
+  return out;
+}
+
+}  // namespace
+
+void addNarrationMethods(MethodTable& table) {
+  table.add("narration.chunks", [](const json& args) -> json {
+    return create::narrationChunks(narrationItems(ArgReader(args, "narration.chunks")));
+  });
+}
+
+}  // namespace kalamo::api

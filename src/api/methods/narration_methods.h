@@ -1,0 +1,15 @@
+#pragma once
+// Reading aloud: the chunks the player speaks one after the other.
+//   narration.chunks [{items: [{unit, text}]}] -> [{index, unit, text}]
+//   narration.chunks [{passage}] -> the chunks of the passage record's items (its title, then
+//     each verse of the main version with text)
+// `unit` is a verse number, a paragraph index, or null (headings); chunks hold at most 200
+// characters and carry their item's unit.
+
+#include "api/method_table.h"
+
+namespace kalamo::api {
+
+void addNarrationMethods(MethodTable& table);
+
+}  // namespace kalamo::api
