@@ -1,7 +1,9 @@
 #include "api/core.h"
 
 #include "api/methods/attachment_file_methods.h"
+#include "api/methods/cloud_methods.h"
 #include "api/methods/device_methods.h"
+#include "api/methods/file_sync_methods.h"
 #include "api/methods/pref_methods.h"
 #include "api/methods/study_methods.h"
 #include "api/methods/text_methods.h"
@@ -35,10 +37,13 @@ MethodTable Core::buildMethods() {
   MethodTable table;
   addDeviceMethods(table, device_);
   addTextMethods(table);
-  addStudyMethods(table, study_, workers_);  // workers_ is only used once calls arrive
+  addStudyMethods(table, study_, workers_, events_);  // workers_ is only used once calls arrive
   addPrefMethods(table, study_, device_, events_);
   addAttachmentFileMethods(table, study_, blobs_);
   addUpdaterMethods(table, options_.updates, workers_, events_);
+  addCloudMethods(table, cloud_, workers_);
+  addFileSyncMethods(table, study_, device_, options_.canKeepFiles);
+  wrapSyncedWrites(table, cloud_);
   if (options_.platformMethods) options_.platformMethods(table);
   return table;
 }

@@ -1,39 +1,12 @@
 #include "api/methods/attachment_file_methods.h"
 
-#include <openssl/evp.h>
-
+#include "api/base64.h"
 #include "api/methods/registrar.h"
 #include "data/attachment_limit.h"
 #include "data/attachments/attach_file.h"
 
 namespace kalamo::api {
 namespace {
-
-// Strict base64: whole quartets of the standard alphabet, "=" only as padding.
-std::string decodeBase64(const std::string& text, const std::string& method) {
-  const auto refuse = [&] {
-    return ArgumentError("O arquivo enviado a " + method + " não está em base64.");
-  };
-  if (text.size() % 4 != 0) throw refuse();
-  std::string out(text.size() / 4 * 3, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()),
-                                static_cast<int>(text.size()));
-  if (n < 0) throw refuse();
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-  out.resize(static_cast<std::size_t>(n) - padding);
-  return out;
-}
-
-std::string encodeBase64(std::string_view bytes) {
-  std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()),
-                                static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
 
 // Base64 of a file over the limit is refused before it is decoded.
 constexpr std::size_t kLargestEncodedFile = (data::kAttachmentMaxBytes + 2) / 3 * 4;
@@ -65,7 +38,9 @@ data::FileToAttach readFile(const ArgReader& a) {
     const auto size = static_cast<std::int64_t>(encoded.size() / 4 * 3);
     throw std::invalid_argument(data::namedAttachmentTooLargeMessage(out.name, size));
   }
-  out.bytes = decodeBase64(encoded, "attachFile");
+  std::optional<std::string> bytes = decodeBase64(encoded);
+  if (!bytes) throw ArgumentError("O arquivo enviado a attachFile não está em base64.");
+  out.bytes = std::move(*bytes);
   return out;
 }
 
