@@ -68,7 +68,7 @@ std::shared_ptr<cloud::SecretStore> keychainSecrets() {
 CloudSignals::CloudSignals(api::Core& core, QWidget& window, QObject* parent)
     : QObject(parent), core_(core) {
   window.installEventFilter(this);
-  if (QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) {
+  if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
     connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
             [this](QNetworkInformation::Reachability r) {
               if (r == QNetworkInformation::Reachability::Online) core_.cloud().networkBack();

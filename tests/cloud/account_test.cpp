@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "api/base64.h"
@@ -170,7 +172,7 @@ class StandIn {
                  [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     port_ = http_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { http_.listen_after_bind(); });
-    http_.wait_until_ready();
+    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ~StandIn() {
     http_.stop();
