@@ -103,7 +103,7 @@ TEST_F(AttachmentSyncTest, BytesThatDoNotMatchTheRecordAreNeverStored) {
 
 TEST_F(AttachmentSyncTest, AFileNotOnTheServerYetIsAskedForAgainAfterHalfAnHourOrANewRecord) {
   auto now = std::make_shared<std::atomic<std::int64_t>>(data::systemNowMs());
-  api::CloudOptions options;
+  api::CloudOptions options = manualSync();
   options.clock = [now] { return now->load(); };
   Device b(options);
   b.signIn("ana@exemplo.com", true);

@@ -23,9 +23,17 @@
 
 namespace kalamo::testing {
 
+// Automatic runs wait ten minutes unless a test asks for less, so that they never overlap the
+// runs a test starts itself.
+inline api::CloudOptions manualSync() {
+  api::CloudOptions o;
+  o.delayMs = 600'000;
+  return o;
+}
+
 class Device {
  public:
-  explicit Device(api::CloudOptions cloud = {}) {
+  explicit Device(api::CloudOptions cloud = manualSync()) {
     writeBiblePack(packFile(dir_.path(), "ara"), "ara");
     const ScopedEnv env("KALAMO_DATA_DIR", dir_.path().string());
     core_ = std::make_unique<api::Core>(api::CoreOptions{dir_.path(), std::nullopt, {}, cloud});

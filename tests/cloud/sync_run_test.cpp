@@ -2,9 +2,12 @@
 // the session (cursor, pushedUntil, ahead), single flight, the request bound, and how each
 // failure ends — always with the local data intact.
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "cloud/cloud_session.h"
+#include "cloud/sync_engine.h"
 #include "cloud_fixture.h"
 #include "server/server_fixture.h"
 #include "support/fixture_packs.h"
@@ -91,19 +94,38 @@ TEST_F(SyncRunTest, RecordsStampedAheadAreNotEchoedUntilEditedHere) {
   EXPECT_EQ(pullAll(api(), other).notes["nota-adiante"]["body"], "Editada aqui");
 }
 
-TEST_F(SyncRunTest, TwoCallsAtOnceMakeOneRun) {
-  Device a;
-  a.signIn("ana@exemplo.com", true);
-  a.note("Uma nota");
-  json results[2];
-  std::thread t1([&] { results[0] = a.ok("cloud.syncNow"); });
-  std::thread t2([&] { results[1] = a.ok("cloud.syncNow"); });
-  t1.join();
-  t2.join();
-  // Had there been two runs, the second would have found nothing to send.
-  EXPECT_EQ(results[0]["sent"], 1);
-  EXPECT_EQ(results[1]["sent"], 1);
-  EXPECT_EQ(results[0]["session"]["cursor"], results[1]["session"]["cursor"]);
+TEST_F(SyncRunTest, TwoRunsAtOnceMakeOneSetOfRequests) {
+  cloud::CloudSession session;
+  session.server = address_;
+  session.token = api().signUp("ana@exemplo.com").first;
+  std::atomic<int> exports = 0;
+  cloud::SyncEngine::Deps deps;
+  deps.api.exportSync = [&] {
+    ++exports;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the second call arrives now
+    data::SyncFile file;
+    file.notes.push_back(data::parseSyncFile(changeSet({noteRecord("n-1", 500)})).notes[0]);
+    return file;
+  };
+  deps.api.importSync = [](const data::SyncFile&) { return data::MergeReport{}; };
+  deps.api.unconfirmedAttachments = [] { return std::vector<data::SyncAttachment>{}; };
+  deps.loadSession = [&] { return std::optional(session); };
+  deps.now = data::systemClock();
+  cloud::SyncEngine engine(deps);
+
+  cloud::SyncResult results[2];
+  std::thread first([&] { results[0] = engine.runSync(session); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::thread second([&] { results[1] = engine.runSync(session); });
+  first.join();
+  second.join();
+  EXPECT_EQ(exports, 1);
+  EXPECT_EQ(results[0].sent, 1);
+  EXPECT_EQ(results[1].sent, 1);
+  EXPECT_EQ(results[0].state, results[1].state);
+  // The next call starts a run of its own.
+  engine.runSync(session);
+  EXPECT_EQ(exports, 2);
 }
 
 TEST_F(SyncRunTest, ARunAsksAtMostAThousandTimesAndTheNextGoesOn) {
@@ -131,17 +153,16 @@ TEST_F(SyncRunTest, FailuresEndAsTheUserExpectsAndLoseNothing) {
   a.signIn("ana@exemplo.com", true);
   a.ok("cloud.syncNow");
 
-  // A change set the server refuses (a note whose kind no device writes, put straight into the
-  // user database): the server's message, the session and its progress stay, nothing is lost.
+  // A change set the server refuses (a note on book 72, which names no book, put straight into
+  // the user database): the server's message, the session and its progress stay, nothing is lost.
   a.note("Estragada");
   const json before = a.ok("cloud.session");
-  execOnFile(a.dir() / "user.db",
-             "UPDATE notes SET kind = 'desconhecido' WHERE body = 'Estragada'");
+  execOnFile(a.dir() / "user.db", "UPDATE notes SET book = 72 WHERE body = 'Estragada'");
   const std::string refused = a.error("cloud.syncNow");
   EXPECT_EQ(refused.rfind("Nota inválida no arquivo: ", 0), 0u) << refused;
   EXPECT_EQ(a.ok("cloud.session"), before);
   EXPECT_EQ(a.ok("cloud.status")["lastError"], refused);
-  execOnFile(a.dir() / "user.db", "UPDATE notes SET kind = 'note' WHERE body = 'Estragada'");
+  execOnFile(a.dir() / "user.db", "UPDATE notes SET book = 43 WHERE body = 'Estragada'");
   EXPECT_EQ(a.ok("cloud.syncNow")["sent"], 1);
   EXPECT_TRUE(a.ok("cloud.status")["lastError"].is_null());
 
@@ -171,6 +192,29 @@ TEST_F(SyncRunTest, APasswordChangedOnAnotherDeviceSignsThisOneOutKeepingItsNote
   EXPECT_FALSE(b.ok("cloud.session").is_null());
   a.signIn("ana@exemplo.com", false, "senha-nova-22");
   EXPECT_EQ(a.ok("cloud.syncNow")["sent"], 2);
+}
+
+// The synced writes of the study service ask for a run; a write that fails asks for nothing, and
+// the other writes (ink, the last read place) wait for the next run.
+TEST_F(SyncRunTest, SyncedWritesStartAnAutomaticRunSoonAfter) {
+  api::CloudOptions quick;
+  quick.delayMs = 50;
+  Device a(quick);
+  a.signIn("ana@exemplo.com", true);
+  const auto lastSync = [&] { return a.ok("cloud.session")["lastSyncAt"].get<std::int64_t>(); };
+  const auto waitForRun = [&](std::int64_t after) {
+    for (int i = 0; i < 200 && lastSync() <= after; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return lastSync() > after;
+  };
+
+  EXPECT_FALSE(a.error("createNote", {{{"book", 43}, {"chapter", 0}, {"body", "x"}}}).empty());
+  a.ok("saveLastRead", {"João 3:16", "ara"});
+  EXPECT_FALSE(waitForRun(0));
+
+  a.note("Agendada");
+  ASSERT_TRUE(waitForRun(0));
+  EXPECT_EQ(pullAll(api(), api().login("ana@exemplo.com")).ids.size(), 1u);
 }
 
 }  // namespace

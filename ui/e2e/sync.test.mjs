@@ -178,3 +178,51 @@ describe('sync through a file', { skip }, () => {
     }
   });
 });
+
+describe('the pack panel', { skip }, () => {
+  test('downloads a Bible with its progress, shows it in the reader and removes it', async () => {
+    const offered = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-offered-'));
+    fs.copyFileSync(path.join(packs, 'kjv.db'), path.join(offered, 'kjv.db'));
+    const withPacks = await startSyncServer(fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-packs-server-')), { packs: offered });
+    const before = process.env.KALAMO_SYNC_SERVER;
+    process.env.KALAMO_SYNC_SERVER = withPacks.address;
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-'));
+    fs.mkdirSync(path.join(dataDir, 'packs'));
+    fs.copyFileSync(path.join(packs, 'livre.db'), path.join(dataDir, 'packs', 'livre.db'));
+    const server = await startServer({ dataDir });
+    process.env.KALAMO_SYNC_SERVER = before;
+    try {
+      await server.call('device.set', 'kalamo.onboarding-done', '1');
+      const { page } = await openPage(browser, { width: 1440, height: 900 });
+      await page.goto(server.at('ref=Jo%C3%A3o+3&v=livre'));
+      await page.evaluate(() => {
+        window.progressSeen = [];
+        window.addEventListener('kalamo:pack-progress', (e) => window.progressSeen.push(e.detail));
+      });
+      await page.getByRole('button', { name: 'Baixar para ler offline' }).click();
+      const dialog = page.getByRole('dialog', { name: 'Baixar para ler offline' });
+      const row = dialog.locator('.pack-row', { hasText: /King James|KJV/i });
+      await row.getByRole('button', { name: /^Baixar / }).click();
+      await row.getByRole('button', { name: /^Remover .* do aparelho$/ }).waitFor({ timeout: 60000 });
+      const seen = await page.evaluate(() => window.progressSeen);
+      assert.ok(seen.length > 0, 'no progress event');
+      const last = seen.at(-1);
+      assert.equal(last.id, 'kjv');
+      assert.equal(last.received, last.total);
+      assert.ok((await server.call('packs.installed')).value.some((p) => p.id === 'kjv'));
+
+      await page.keyboard.press('Escape');
+      await page.getByRole('region', { name: 'Versões' }).getByRole('button', { name: /KJV/ }).waitFor();
+
+      await page.getByRole('button', { name: 'Baixar para ler offline' }).click();
+      await row.getByRole('button', { name: /^Remover / }).click();
+      await row.getByRole('button', { name: /^Baixar / }).waitFor();
+      assert.ok(!(await server.call('packs.installed')).value.some((p) => p.id === 'kjv'));
+    } finally {
+      await server.stop();
+      await withPacks.stop();
+      fs.rmSync(dataDir, { recursive: true, force: true });
+      fs.rmSync(offered, { recursive: true, force: true });
+    }
+  });
+});

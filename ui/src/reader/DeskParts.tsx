@@ -152,6 +152,7 @@ export function LibraryLists({ desk }: { desk: Desk }) {
         total={passage.library.translations}
         bookName={passage.bookName}
         onChoose={desk.setVersion}
+        onPacksChanged={desk.onRefresh}
       />
     </>
   );
