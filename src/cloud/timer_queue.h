@@ -3,6 +3,7 @@
 // Callbacks run one at a time on that thread (a long one delays the next). The destructor drops
 // the timers still pending and waits for a callback in progress.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>

@@ -65,7 +65,8 @@ class Device {
   // The live notes of the device, by body.
   std::vector<std::string> noteBodies() {
     std::vector<std::string> out;
-    for (const auto& n : ok("exportSync")["notes"])
+    const nlohmann::json file = ok("exportSync");
+    for (const auto& n : file["notes"])
       if (n["deletedAt"].is_null()) out.push_back(n["body"]);
     std::sort(out.begin(), out.end());
     return out;
@@ -96,7 +97,10 @@ class CloudTest : public ::testing::Test {
   std::string address_;
   std::unique_ptr<ScopedEnv> env_;
   // Every device of the test talks to this test's server.
-  void pointAtServer() { env_ = std::make_unique<ScopedEnv>("KALAMO_SYNC_SERVER", address_); }
+  void pointAtServer() {
+    env_.reset();  // restores the value before the test first, then sets the new one
+    env_ = std::make_unique<ScopedEnv>("KALAMO_SYNC_SERVER", address_);
+  }
 };
 
 }  // namespace kalamo::testing
