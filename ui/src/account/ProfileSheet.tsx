@@ -184,7 +184,7 @@ export function ProfileSheet({ session, onClose, onSession, onSignedOut }: Props
                 <ul className="device-list">
                   {devices.map((d) => (
                     <li key={d.id} className="device-row">
-                      <span aria-hidden="true">{isPhone(d.name) ? '📱' : '💻'}</span>
+                      <DeviceIcon phone={isPhone(d.name)} />
                       <span className="device-text">
                         <strong>{d.name || 'Aparelho sem nome'}</strong>
                         <span className="muted small">{d.current ? 'Este aparelho' : `Usado ${relativeTime(d.lastUsedAt, now)}`}</span>
@@ -257,6 +257,22 @@ export function ProfileSheet({ session, onClose, onSession, onSignedOut }: Props
         </RadixDialog.Content>
       </RadixDialog.Portal>
     </RadixDialog.Root>
+  );
+}
+
+// A phone or a computer, drawn in the current text colour.
+function DeviceIcon({ phone }: { phone: boolean }) {
+  return (
+    <svg className="device-icon" viewBox="0 0 24 24" width="22" height="22" aria-hidden="true" focusable="false">
+      <path
+        d={phone ? 'M8 3h8v18H8zM11 18h2' : 'M4 5h16v11H4zM2 19h20'}
+        fill="none"
+        stroke="currentColor"
+        strokeWidth="1.7"
+        strokeLinecap="round"
+        strokeLinejoin="round"
+      />
+    </svg>
   );
 }
 

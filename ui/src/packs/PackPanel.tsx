@@ -135,7 +135,7 @@ export function PackPanel(props: { kinds?: PackKind[]; onlyMissing?: boolean; on
                           aria-label={`Remover ${e.name} do aparelho`}
                           onClick={() => run(e.id, () => call('packs.remove', e.id))}
                         >
-                          <span aria-hidden="true">🗑</span> Remover
+                          <span aria-hidden="true">✕</span> Remover
                         </button>
                       ) : (
                         <button
@@ -145,7 +145,7 @@ export function PackPanel(props: { kinds?: PackKind[]; onlyMissing?: boolean; on
                           aria-label={`Baixar ${e.name}`}
                           onClick={() => run(e.id, () => call('packs.download', e, server))}
                         >
-                          <span aria-hidden="true">⬇</span> Baixar
+                          <span aria-hidden="true">↓</span> Baixar
                         </button>
                       )}
                     </div>
