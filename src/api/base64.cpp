@@ -2,20 +2,15 @@
 
 #include <openssl/evp.h>
 
-#include "api/methods/registrar.h"
-
 namespace kalamo::api {
 
-std::string decodeBase64(const std::string& text, const std::string& method) {
-  const auto refuse = [&] {
-    return ArgumentError("O arquivo enviado a " + method + " não está em base64.");
-  };
-  if (text.size() % 4 != 0) throw refuse();
+std::optional<std::string> decodeBase64(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
   std::string out(text.size() / 4 * 3, '\0');
   const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                 reinterpret_cast<const unsigned char*>(text.data()),
                                 static_cast<int>(text.size()));
-  if (n < 0) throw refuse();
+  if (n < 0) return std::nullopt;
   std::size_t padding = 0;
   if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
   out.resize(static_cast<std::size_t>(n) - padding);

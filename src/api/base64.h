@@ -1,14 +1,14 @@
 #pragma once
-// Bytes as base64 text: every call between the page and the core is JSON, so files travel so.
+// Bytes as base64 text, the form files take inside JSON calls (attachments, the profile photo).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kalamo::api {
 
-// Strict base64: whole quartets of the standard alphabet, "=" only as padding. Anything else
-// is refused with an ArgumentError naming the method.
-std::string decodeBase64(const std::string& text, const std::string& method);
+// Strict: whole quartets of the standard alphabet, "=" only as padding; none otherwise.
+std::optional<std::string> decodeBase64(std::string_view text);
 std::string encodeBase64(std::string_view bytes);
 
 }  // namespace kalamo::api

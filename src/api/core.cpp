@@ -1,9 +1,11 @@
 #include "api/core.h"
 
 #include "api/methods/attachment_file_methods.h"
+#include "api/methods/cloud_methods.h"
 #include "api/methods/create_methods.h"
 #include "api/methods/device_methods.h"
 #include "api/methods/file_methods.h"
+#include "api/methods/file_sync_methods.h"
 #include "api/methods/narration_methods.h"
 #include "api/methods/pref_methods.h"
 #include "api/methods/study_methods.h"
@@ -39,7 +41,7 @@ MethodTable Core::buildMethods() {
   MethodTable table;
   addDeviceMethods(table, device_);
   addTextMethods(table);
-  addStudyMethods(table, study_, workers_);  // workers_ is only used once calls arrive
+  addStudyMethods(table, study_, workers_, events_);  // workers_ is only used once calls arrive
   addPrefMethods(table, study_, device_, events_);
   addAttachmentFileMethods(table, study_, blobs_);
   addUpdaterMethods(table, options_.updates, workers_, events_);
@@ -47,6 +49,9 @@ MethodTable Core::buildMethods() {
   addNarrationMethods(table);
   addFileMethods(table,
                  options_.downloadsFolder ? options_.downloadsFolder : host::downloadsFolder);
+  addCloudMethods(table, cloud_, workers_);
+  addFileSyncMethods(table, study_, device_, options_.canKeepFiles);
+  wrapSyncedWrites(table, cloud_);
   if (options_.platformMethods) options_.platformMethods(table);
   return table;
 }

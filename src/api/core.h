@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "api/cloud_runtime.h"
 #include "api/device/device_store.h"
 #include "api/dispatcher.h"
 #include "api/event_bus.h"
@@ -29,6 +30,11 @@ struct CoreOptions {
   std::function<void(MethodTable&)> platformMethods = {};
   // Where generated files are saved; the user's Downloads folder when not given.
   std::function<std::filesystem::path()> downloadsFolder = {};
+  // The account and sync: the platform's credential store (none: the token stays in memory for
+  // the run), clock and scheduler delays.
+  CloudOptions cloud = {};
+  // True where a file the user chose can be kept between runs (the desktop program's dialog).
+  bool canKeepFiles = false;
 };
 
 // The data directory in force, or none when it cannot be resolved.
@@ -43,6 +49,7 @@ class Core {
   EventBus& events() { return events_; }
   DeviceStore& device() { return device_; }
   Dispatcher& dispatcher() { return dispatcher_; }
+  CloudRuntime& cloud() { return cloud_; }
   const CoreOptions& options() const { return options_; }
 
  private:
@@ -59,6 +66,8 @@ class Core {
   // drops its continuation instead of posting to a study thread that is gone.
   StudyWorkers workers_{
       [this](StudyWorkers::Task task) { dispatcher_.studyThread().post(std::move(task)); }};
+  // Last: its timers stop and its way to the study thread closes before anything else goes.
+  CloudRuntime cloud_{study_, dispatcher_.studyThread(), blobs_, device_, events_, options_.cloud};
 };
 
 }  // namespace kalamo::api

@@ -17,6 +17,12 @@ void MethodTable::addAsync(std::string name, AsyncMethod method) {
     throw std::logic_error("método registrado duas vezes: " + name);
 }
 
+void MethodTable::wrap(std::string_view name, const std::function<AsyncMethod(AsyncMethod)>& wrap) {
+  auto it = methods_.find(name);
+  if (it == methods_.end()) throw std::logic_error("método não registrado: " + std::string(name));
+  it->second = wrap(std::move(it->second));
+}
+
 const AsyncMethod* MethodTable::find(std::string_view name) const {
   auto it = methods_.find(name);
   return it == methods_.end() ? nullptr : &it->second;

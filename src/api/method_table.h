@@ -33,6 +33,9 @@ class MethodTable {
   void add(std::string name, Method method);
   void addAsync(std::string name, AsyncMethod method);
 
+  // Replaces a method with `wrap(old)`; an unknown name is a programming error (logic_error).
+  void wrap(std::string_view name, const std::function<AsyncMethod(AsyncMethod)>& wrap);
+
   const AsyncMethod* find(std::string_view name) const;
   std::vector<std::string> names() const;
 

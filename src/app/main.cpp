@@ -13,6 +13,7 @@
 
 #include "api/core.h"
 #include "app/app_scheme.h"
+#include "app/cloud_signals.h"
 #include "app/downloads.h"
 #include "app/main_window.h"
 #include "app/notifications.h"
@@ -20,6 +21,7 @@
 #include "app/self_test.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
+#include "app/sync_file_dialog.h"
 #include "app/updates.h"
 
 int main(int argc, char** argv) {
@@ -108,13 +110,19 @@ int main(int argc, char** argv) {
         },
         Qt::QueuedConnection);
   };
-  kalamo::api::Core core({dataDir, kalamo::app::desktopUpdates(restart),
-                          [](kalamo::api::MethodTable& table) {
-                            kalamo::app::addNotificationMethods(table);
-                            kalamo::app::addFolderMethods(table);
-                          },
-                          kalamo::app::downloadsLocation});
+  kalamo::api::CloudOptions cloud;
+  cloud.secrets = kalamo::app::keychainSecrets();
+  kalamo::api::DeviceStore* device = nullptr;
+  const auto platformMethods = [&device](kalamo::api::MethodTable& table) {
+    kalamo::app::addNotificationMethods(table);
+    kalamo::app::addFolderMethods(table);
+    kalamo::app::addSyncFileDialog(table, device);
+  };
+  kalamo::api::Core core({dataDir, kalamo::app::desktopUpdates(restart), platformMethods,
+                          kalamo::app::downloadsLocation, std::move(cloud), true});
+  device = &core.device();
   kalamo::app::MainWindow window(core);
+  kalamo::app::CloudSignals cloudSignals(core, window);
   if (instance)
     QObject::connect(&*instance, &kalamo::app::SingleInstance::requested, &window,
                      [&window](const QString& text) {

@@ -64,7 +64,8 @@ struct FileCloser {
 // first body bytes of a successful response arrive.
 class Transfer {
  public:
-  Transfer(fs::path part, std::string url) : part_(std::move(part)), url_(std::move(url)) {}
+  Transfer(fs::path part, std::string url, const DownloadProgress* progress)
+      : part_(std::move(part)), url_(std::move(url)), progress_(progress) {}
 
   void run() {
     digest_.reset(EVP_MD_CTX_new());
@@ -122,6 +123,12 @@ class Transfer {
       file_error_ = system_text(errno);
       return CURL_WRITEFUNC_ERROR;
     }
+    received_ += size;
+    if (progress_ && *progress_) {
+      curl_off_t length = -1;
+      curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      (*progress_)(received_, length >= 0 ? std::optional<std::uint64_t>(length) : std::nullopt);
+    }
     return size;
   }
 
@@ -156,6 +163,8 @@ class Transfer {
   std::unique_ptr<EVP_MD_CTX, DigestDeleter> digest_;
   std::unique_ptr<std::FILE, FileCloser> file_;
   std::string file_error_;
+  const DownloadProgress* progress_ = nullptr;
+  std::uint64_t received_ = 0;
 };
 
 }  // namespace
@@ -182,7 +191,8 @@ bool digests_match(std::string_view computed, std::string_view expected) {
   return true;
 }
 
-void download_pack(const std::string& id, const std::string& url, const std::string& sha256) {
+void download_pack(const std::string& id, const std::string& url, const std::string& sha256,
+                   const DownloadProgress& progress) {
   check_pack_id(id);
   if (!is_allowed_download_url(url)) throw HostError(kInvalidAddress);
   const fs::path packs = packs_dir(resolve_data_dir());
@@ -192,7 +202,7 @@ void download_pack(const std::string& id, const std::string& url, const std::str
 
   const fs::path part = packs / (id + ".db.part");
   try {
-    Transfer transfer(part, url);
+    Transfer transfer(part, url, &progress);
     transfer.run();
     if (!digests_match(transfer.hex_digest(), sha256)) throw HostError(kDigestMismatch);
   } catch (...) {
@@ -211,13 +221,15 @@ std::string pack_download_url(const std::string& serverBase, const std::string& 
   return base + "/v1/packs/" + encoded + ".db";
 }
 
-void fetch_catalogue_pack(const nlohmann::json& entry, const std::string& serverBase) {
+void fetch_catalogue_pack(const nlohmann::json& entry, const std::string& serverBase,
+                          const DownloadProgress& progress) {
   if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string())
     throw std::invalid_argument("Pacote do catálogo sem id.");
   if (!entry.contains("sha256") || !entry["sha256"].is_string())
     throw std::invalid_argument("Pacote do catálogo sem o resumo SHA-256.");
   const std::string id = entry["id"].get<std::string>();
-  download_pack(id, pack_download_url(serverBase, id), entry["sha256"].get<std::string>());
+  download_pack(id, pack_download_url(serverBase, id), entry["sha256"].get<std::string>(),
+                progress);
 }
 
 }  // namespace kalamo::host

@@ -3,7 +3,10 @@
 // computed, then compared with the expected digest. A failed download never leaves a .db.part
 // behind; a verified one waits there until install_pack moves it into place.
 
+#include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +20,14 @@ bool is_allowed_download_url(std::string_view url);
 // Equal digests: same length and the same letters ignoring ASCII case.
 bool digests_match(std::string_view computed, std::string_view expected);
 
+// Bytes received so far and the announced length (none when the server gave none), after each
+// piece of the body; on the downloading thread.
+using DownloadProgress =
+    std::function<void(std::uint64_t received, std::optional<std::uint64_t> total)>;
+
 // The download_pack command. Throws HostError with the text the user sees.
-void download_pack(const std::string& id, const std::string& url, const std::string& sha256);
+void download_pack(const std::string& id, const std::string& url, const std::string& sha256,
+                   const DownloadProgress& progress = {});
 
 // The pack file address on the sync server: serverBase without trailing slashes, "/v1/packs/",
 // the URL-encoded id and ".db".
@@ -28,6 +37,7 @@ std::string pack_download_url(const std::string& serverBase, const std::string& 
 // into the packs folder; install_pack then moves it into place. Touches no open database: safe
 // on a worker thread. An entry without id or digest is refused (std::invalid_argument) before
 // anything is fetched.
-void fetch_catalogue_pack(const nlohmann::json& entry, const std::string& serverBase);
+void fetch_catalogue_pack(const nlohmann::json& entry, const std::string& serverBase,
+                          const DownloadProgress& progress = {});
 
 }  // namespace kalamo::host

@@ -1,6 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 
+import { reportVisibility } from './account/visibility';
 import { connectBridge, invoke } from './bridge/bridge';
 import { App } from './shell/App';
 import './styles/app.css';
@@ -12,6 +13,7 @@ import './styles/versetools.css';
 import './styles/annotation.css';
 
 connectBridge();
+reportVisibility();
 // The bridge from the developer console (and the desktop self-test).
 window.kalamo = { invoke };
 createRoot(document.getElementById('root')!).render(

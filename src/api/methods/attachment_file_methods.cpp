@@ -38,7 +38,9 @@ data::FileToAttach readFile(const ArgReader& a) {
     const auto size = static_cast<std::int64_t>(encoded.size() / 4 * 3);
     throw std::invalid_argument(data::namedAttachmentTooLargeMessage(out.name, size));
   }
-  out.bytes = decodeBase64(encoded, "attachFile");
+  std::optional<std::string> bytes = decodeBase64(encoded);
+  if (!bytes) throw ArgumentError("O arquivo enviado a attachFile não está em base64.");
+  out.bytes = std::move(*bytes);
   return out;
 }
 

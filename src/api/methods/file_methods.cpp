@@ -10,8 +10,9 @@ void addFileMethods(MethodTable& table, std::function<std::filesystem::path()> f
   table.add("files.save", [folder = std::move(folder)](const json& args) -> json {
     const ArgReader a(args, "files.save");
     const std::string name = a.text(0);
-    const std::string bytes = decodeBase64(a.text(1), "files.save");
-    return host::saveNewFile(folder(), name, bytes).string();
+    const std::optional<std::string> bytes = decodeBase64(a.text(1));
+    if (!bytes) throw ArgumentError("O arquivo enviado a files.save não está em base64.");
+    return host::saveNewFile(folder(), name, *bytes).string();
   });
 }
 

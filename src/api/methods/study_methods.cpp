@@ -1,6 +1,9 @@
 #include "api/methods/study_methods.h"
 
+#include <chrono>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -90,7 +93,23 @@ void addContentMethods(Registrar& def) {
   def("searchEbooks", data::searchEbooks, &A::text, &A::optText);
 }
 
-void addPackMethods(Registrar& def, StudyWorkers& workers) {
+// `kalamo:pack-progress` {id, received, total} while a pack arrives, at most every 100 ms and
+// once at the end, so that the page's progress bar never floods the event channel.
+host::DownloadProgress progressEvents(EventBus& events, std::string id) {
+  using Clock = std::chrono::steady_clock;
+  auto last = std::make_shared<Clock::time_point>();
+  return [&events, id = std::move(id), last](std::uint64_t received,
+                                             std::optional<std::uint64_t> total) {
+    const auto now = Clock::now();
+    const bool done = total && received >= *total;
+    if (!done && now - *last < std::chrono::milliseconds(100)) return;
+    *last = now;
+    events.emit("kalamo:pack-progress",
+                {{"id", id}, {"received", received}, {"total", total ? json(*total) : json()}});
+  };
+}
+
+void addPackMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
   data::StudyService& service = def.service();
   def.plain("packs.installed",
             [&service](const ArgReader&) { return data::installedPacks(service.databases()); });
@@ -100,33 +119,38 @@ void addPackMethods(Registrar& def, StudyWorkers& workers) {
   });
   // The file is fetched and verified on a worker while reading goes on; only then are the
   // databases closed and the pack installed, on the study thread.
-  def.table().addAsync("packs.download", [&service, &workers](const json& args, ReplyFn reply) {
-    const ArgReader a(args, "packs.download");
-    json entry = a.object(0);
-    std::string serverBase = a.text(1);
-    workers.run([&service, entry = std::move(entry), serverBase = std::move(serverBase),
-                 reply]() -> StudyWorkers::Task {
-      try {
-        host::fetch_catalogue_pack(entry, serverBase);
-      } catch (const std::exception& e) {
-        reply(Reply::failure(e.what()));
-        return nullptr;
-      }
-      return [&service, id = entry["id"].get<std::string>(), reply] {
-        try {
-          service.installPack(id);
-          reply(Reply::success(nullptr));
-        } catch (const std::exception& e) {
-          reply(Reply::failure(e.what()));
-        }
-      };
-    });
-  });
+  def.table().addAsync(
+      "packs.download", [&service, &workers, &events](const json& args, ReplyFn reply) {
+        const ArgReader a(args, "packs.download");
+        json entry = a.object(0);
+        std::string serverBase = a.text(1);
+        std::string id = entry.is_object() && entry.contains("id") && entry["id"].is_string()
+                             ? entry["id"].get<std::string>()
+                             : std::string();
+        workers.run([&service, entry = std::move(entry), serverBase = std::move(serverBase), reply,
+                     progress = progressEvents(events, std::move(id))]() -> StudyWorkers::Task {
+          try {
+            host::fetch_catalogue_pack(entry, serverBase, progress);
+          } catch (const std::exception& e) {
+            reply(Reply::failure(e.what()));
+            return nullptr;
+          }
+          return [&service, id = entry["id"].get<std::string>(), reply] {
+            try {
+              service.installPack(id);
+              reply(Reply::success(nullptr));
+            } catch (const std::exception& e) {
+              reply(Reply::failure(e.what()));
+            }
+          };
+        });
+      });
 }
 
 }  // namespace
 
-void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorkers& workers) {
+void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorkers& workers,
+                     EventBus& events) {
   Registrar def(table, service);
   addNoteMethods(def);
   addMarkMethods(def);
@@ -140,7 +164,7 @@ void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorke
   addHomeMethods(def);
   def.plain("generateSummary",
             [](const ArgReader& a) -> json { data::generateSummary(a.at(0), a.optText(1)); });
-  addPackMethods(def, workers);
+  addPackMethods(def, workers, events);
 }
 
 }  // namespace kalamo::api

@@ -5,14 +5,17 @@
 //   serverBase]
 //   ... one entry per study function, plus packs.installed and packs.remove.
 // packs.download fetches on a worker thread while the databases stay open, then closes them and
-// installs the pack on the study thread before it replies.
+// installs the pack on the study thread before it replies; `kalamo:pack-progress` events report
+// the bytes received meanwhile.
 
+#include "api/event_bus.h"
 #include "api/method_table.h"
 #include "api/study_workers.h"
 #include "data/study_service.h"
 
 namespace kalamo::api {
 
-void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorkers& workers);
+void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorkers& workers,
+                     EventBus& events);
 
 }  // namespace kalamo::api

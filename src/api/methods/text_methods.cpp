@@ -57,6 +57,14 @@ void addTextMethods(MethodTable& table) {
     return out;
   });
 
+  // The Portuguese names of language codes ("en" -> "Inglês"), in the order given.
+  table.add("text.languageNames", [](const json& args) -> json {
+    json out = json::array();
+    for (const std::string& code : ArgReader(args, "text.languageNames").texts(0))
+      out.push_back(data::languageName(code));
+    return out;
+  });
+
   table.add("text.verseThemes", [](const json&) -> json {
     json out = json::array();
     for (std::string_view theme : text::kThemeVocabulary) out.push_back(std::string(theme));

@@ -11,13 +11,11 @@ import type { ScreenProps } from '../common/screen';
 import { Snippet } from '../common/Snippet';
 import { EmptyState } from '../common/states';
 import { messageOf, useAsync } from '../common/useAsync';
-import { PackCommand } from '../hymnal/HymnalPage';
+import { PackPanel } from '../packs/PackPanel';
 import { authorDisplay, authorGroups, languageCounts, LAST_KEY, readLast } from './catalogue';
 import { BookReader } from './BookReader';
 import type { BookHit, BookInfo } from './types';
 import '../common/library.css';
-
-const NO_BOOKS_COMMAND = 'kalamo-pack defaults --content PASTA --out PASTA';
 
 export function BooksPage({ location, onNavigate, wide }: ScreenProps) {
   const books = useAsync(() => call('getEbooks').then((r) => r.ebooks), []);
@@ -34,7 +32,7 @@ export function BooksPage({ location, onNavigate, wide }: ScreenProps) {
         icon={<Icon name="library" />}
         title="Nenhum livro instalado"
         text="Os livros ficam no servidor. Baixe os que quiser ler, também sem internet."
-        action={<PackCommand command={NO_BOOKS_COMMAND} />}
+        action={<PackPanel kinds={['book']} onChanged={books.reload} />}
       />
     );
   else if (book)
@@ -48,11 +46,11 @@ export function BooksPage({ location, onNavigate, wide }: ScreenProps) {
         onLibrary={() => onNavigate({ tab: 'livros' })}
       />
     );
-  else body = <Catalogue books={list} onOpen={open} />;
+  else body = <Catalogue books={list} onOpen={open} onChanged={books.reload} />;
   return <Page title="Livros">{body}</Page>;
 }
 
-function Catalogue({ books, onOpen }: { books: BookInfo[]; onOpen: (b: string, s?: number) => void }) {
+function Catalogue({ books, onOpen, onChanged }: { books: BookInfo[]; onOpen: (b: string, s?: number) => void; onChanged: () => void }) {
   const [filter, setFilter] = useState('');
   const [lang, setLang] = useState<string | null>(null);
   const [search, setSearch] = useState<{ text: string; hits: BookHit[]; snippets: SnippetSegment[][] } | null>(null);
@@ -221,7 +219,7 @@ function Catalogue({ books, onOpen }: { books: BookInfo[]; onOpen: (b: string, s
       )}
       <details className="author-group">
         <summary>Baixar mais livros</summary>
-        <PackCommand command={NO_BOOKS_COMMAND} />
+        <PackPanel kinds={['book']} onChanged={onChanged} />
       </details>
     </div>
   );

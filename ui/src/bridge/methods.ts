@@ -7,6 +7,17 @@ import type { Deck, DeckOptions } from '../create/deck';
 import type { NarrationChunk, NarrationItem } from '../create/narration';
 import type { AskResult } from '../search/ask';
 import type {
+  AdminUser,
+  CloudSession,
+  CloudStatus,
+  CloudUser,
+  DeviceRecord,
+  MergeReport,
+  SignInRequest,
+  SyncReport,
+} from '../account/types';
+import type { CatalogueEntry, InstalledPack } from '../packs/types';
+import type {
   LanguageGroup,
   MarkColor,
   MarkedSegment,
@@ -115,7 +126,36 @@ export interface Methods {
   searchEbooks: { args: [query: string, id?: string]; result: { ok: true; hits: BookHit[] } };
   'text.normalize': { args: [texts: string[]]; result: string[] };
   'text.verseThemes': { args: []; result: string[] };
+  'text.languageNames': { args: [codes: string[]]; result: string[] };
   'device.set': { args: [key: string, value: string]; result: null };
+  importSync: { args: [file: string]; result: MergeReport };
+  'text.summarizeMerge': { args: [report: MergeReport]; result: string };
+  'cloud.status': { args: []; result: CloudStatus };
+  'cloud.session': { args: []; result: CloudSession | null };
+  'cloud.signIn': { args: [SignInRequest]; result: CloudStatus };
+  'cloud.syncNow': { args: []; result: SyncReport };
+  'cloud.signOut': { args: []; result: null };
+  'cloud.me': { args: []; result: { user: CloudUser } };
+  'cloud.updateName': { args: [name: string | null]; result: CloudUser };
+  'cloud.uploadAvatar': { args: [base64: string]; result: CloudUser };
+  'cloud.removeAvatar': { args: []; result: CloudUser };
+  'cloud.avatar': { args: []; result: { data: string } | null };
+  'cloud.changePassword': { args: [current: string, next: string]; result: null };
+  'cloud.deleteAccount': { args: [password: string]; result: null };
+  'cloud.devices': { args: []; result: DeviceRecord[] };
+  'cloud.removeDevice': { args: [id: string]; result: null };
+  'cloud.adminUsers': { args: []; result: AdminUser[] };
+  'cloud.adminRevoke': { args: [id: string]; result: null };
+  'cloud.server': { args: []; result: { address: string; field: string | null; build: string } };
+  'cloud.setServer': { args: [address: string | null]; result: string };
+  'cloud.visibility': { args: [visible: boolean]; result: null };
+  'cloud.packList': { args: []; result: CatalogueEntry[] };
+  'files.syncFileState': { args: []; result: { available: boolean; name: string | null } };
+  'files.syncWithFile': { args: []; result: string };
+  'files.chooseSyncFile': { args: []; result: string | null };
+  'packs.installed': { args: []; result: InstalledPack[] };
+  'packs.download': { args: [entry: CatalogueEntry, serverBase: string]; result: null };
+  'packs.remove': { args: [id: string]; result: null };
   'device.remove': { args: [key: string]; result: null };
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };

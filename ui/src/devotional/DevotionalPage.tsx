@@ -9,7 +9,7 @@ import { Page } from '../common/Page';
 import type { ScreenProps } from '../common/screen';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { useAsync } from '../common/useAsync';
-import { PackCommand } from '../hymnal/HymnalPage';
+import { PackPanel } from '../packs/PackPanel';
 import { chosenDevotional, LANG_KEY, LANGUAGES, PACK_KEY, readingFor, readLanguage, translationNote } from './language';
 import { Paragraphs, PeriodTabs } from './Paragraphs';
 import '../common/library.css';
@@ -59,7 +59,7 @@ export function DevotionalPage({ onOpen }: ScreenProps) {
         icon="☀"
         title="Nenhuma meditação para esta data"
         text="Escolha outro dia ou baixe os devocionais para ler também sem internet."
-        action={<PackCommand command="kalamo-pack spurgeon" />}
+        action={<PackPanel kinds={['devotional']} onlyMissing onChanged={home.reload} />}
       />
     );
   else

@@ -10,8 +10,10 @@ import type { ScreenProps } from '../common/screen';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { useAsync } from '../common/useAsync';
 import { LANG_KEY, readLanguage } from '../devotional/language';
-import { PackCommand } from '../hymnal/HymnalPage';
 import type { LanguageGroup } from '../reader/types';
+import { AccountPanel } from '../account/AccountPanel';
+import { FileSyncPanel } from '../account/FileSyncPanel';
+import { PackPanel } from '../packs/PackPanel';
 import { AskPanel } from '../search/AskPanel';
 import { SearchBox } from '../search/SearchBox';
 import { DailyReadingCard, HymnCard, PlanCard, StoryRow, VerseCard, WeekStrip } from './HomeCards';
@@ -89,7 +91,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
       <section className="page home">
         {header}
         <InlineError error={home.error} fallback="Não foi possível carregar o Início." onRetry={home.reload} />
-        {noBible && <PackCommand command="kalamo-pack defaults --content PASTA --out PASTA" />}
+        {noBible && <PackPanel kinds={['bible']} onChanged={home.reload} />}
       </section>
     );
   }
@@ -210,6 +212,8 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
               </button>
             ))
           )}
+          <AccountPanel onChanged={reload} />
+          <FileSyncPanel onChanged={reload} />
         </aside>
       </div>
       <p className="home-footer muted">

@@ -9,6 +9,7 @@ import { Snippet } from '../common/Snippet';
 import { useSnippetSearch, type SnippetHits } from '../common/useSnippetSearch';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { messageOf, useAsync } from '../common/useAsync';
+import { PackPanel } from '../packs/PackPanel';
 import type { ScreenProps } from '../common/screen';
 import { plural } from '../common/localDate';
 import { arrowKeysAllowed } from '../common/pageKeys';
@@ -107,7 +108,7 @@ export function HymnalPage({ location, onNavigate, wide }: ScreenProps) {
         icon="♪"
         title="Nenhum hinário instalado"
         text="Os hinários ficam no servidor. Baixe os que quiser usar, também sem internet."
-        action={<PackCommand command="kalamo-pack christinsong" />}
+        action={<PackPanel kinds={['hymnal']} onChanged={hymnals.reload} />}
       />
     );
   else if (!current)
@@ -141,15 +142,6 @@ export function HymnalPage({ location, onNavigate, wide }: ScreenProps) {
       />
     );
   return <Page title="Hinário">{body}</Page>;
-}
-
-// How to get a pack until the download panel exists.
-export function PackCommand({ command }: { command: string }) {
-  return (
-    <p className="pack-command">
-      Gere o pacote com <code>{command}</code> e copie-o para a pasta de pacotes.
-    </p>
-  );
 }
 
 function HymnalDesk(props: {

@@ -1,7 +1,7 @@
 // The top line of the notes panel: where the notes live and how they sync.
-import { signedOut, useSyncLine, type SyncSource } from './syncStatus';
+import { cloudSource, useSyncLine, type SyncSource } from './syncStatus';
 
-export function SyncStatusLine({ source = signedOut, onSignIn }: { source?: SyncSource; onSignIn: () => void }) {
+export function SyncStatusLine({ source = cloudSource, onSignIn }: { source?: SyncSource; onSignIn: () => void }) {
   const line = useSyncLine(source);
   return (
     <p className="sync-line" role="status">

@@ -1,7 +1,8 @@
-// The sync state the notes panel reports. The account and the scheduler that fill it arrive with
-// sync; until then this device is signed out, and the line says the notes stay here.
+// The sync state the notes panel reports: the account's session and the last automatic sync's
+// error, read from the core and read again whenever a sync ends.
 import { useEffect, useState } from 'react';
 
+import { call } from '../bridge/methods';
 import { relativeTime } from './noteText';
 
 export const CLOUD_SYNCED_EVENT = 'kalamo:cloud-synced';
@@ -15,12 +16,49 @@ export interface SyncState {
 export interface SyncSource {
   read(): SyncState;
   syncNow(): void;
+  // Called when the state changed (optional: sources without it are read on the sync events).
+  subscribe?(listener: () => void): () => void;
 }
 
 export const signedOut: SyncSource = {
   read: () => ({ session: null, lastError: null }),
   syncNow: () => undefined,
 };
+
+// The core's account state, refreshed on every sync event.
+export const cloudSource: SyncSource = (() => {
+  let state: SyncState = { session: null, lastError: null };
+  const listeners = new Set<() => void>();
+  let started = false;
+  const refresh = () =>
+    call('cloud.status')
+      .then((s) => {
+        state = { session: s.session, lastError: s.lastError };
+        listeners.forEach((l) => l());
+      })
+      .catch(() => undefined);
+  const start = () => {
+    if (started) return;
+    started = true;
+    window.addEventListener(CLOUD_STATUS_EVENT, refresh);
+    window.addEventListener(CLOUD_SYNCED_EVENT, refresh);
+    void refresh();
+  };
+  return {
+    read() {
+      start();
+      return state;
+    },
+    syncNow() {
+      call('cloud.syncNow').catch(() => undefined);
+    },
+    subscribe(listener) {
+      start();
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+})();
 
 export type SyncLine = { text: string; action: 'signIn' | 'retry' | null };
 
@@ -42,7 +80,9 @@ export function useSyncLine(source: SyncSource): SyncLine {
     window.addEventListener(CLOUD_SYNCED_EVENT, update);
     window.addEventListener(CLOUD_STATUS_EVENT, update);
     const timer = window.setInterval(update, REFRESH_MS);
+    const unsubscribe = source.subscribe?.(update);
     return () => {
+      unsubscribe?.();
       window.removeEventListener(CLOUD_SYNCED_EVENT, update);
       window.removeEventListener(CLOUD_STATUS_EVENT, update);
       window.clearInterval(timer);

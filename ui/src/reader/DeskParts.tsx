@@ -155,6 +155,7 @@ export function LibraryLists({ desk }: { desk: Desk }) {
         total={passage.library.translations}
         bookName={passage.bookName}
         onChoose={desk.setVersion}
+        onPacksChanged={desk.onRefresh}
       />
     </>
   );

@@ -1,5 +1,8 @@
 // The library lists of the reader: books by testament, versions by language, recent notes.
-import { memo } from 'react';
+import * as RadixDialog from '@radix-ui/react-dialog';
+import { memo, useState } from 'react';
+
+import { PackPanel } from '../packs/PackPanel';
 
 import { TESTAMENT_LABEL, type BookEntry, type Column, type LanguageGroup, type NoteCard, type Testament } from './types';
 
@@ -46,7 +49,10 @@ function VersionListOf(props: {
   total: number;
   bookName: string;
   onChoose: (id: string) => void;
+  // Reloads the passage after a pack was downloaded or removed (desktop and browser mode).
+  onPacksChanged?: () => Promise<void> | void;
 }) {
+  const [downloading, setDownloading] = useState(false);
   const mainLang = props.columns[0]?.lang;
   const order = (id: string) => {
     const i = props.columns.findIndex((c) => c.id === id);
@@ -92,6 +98,32 @@ function VersionListOf(props: {
           </details>
         );
       })}
+      {props.onPacksChanged && (
+        <button type="button" className="chip lib-download" onClick={() => setDownloading(true)}>
+          Baixar para ler offline
+        </button>
+      )}
+      {downloading && (
+        <RadixDialog.Root open onOpenChange={(open) => !open && setDownloading(false)}>
+          <RadixDialog.Portal>
+            <RadixDialog.Overlay className="modal-backdrop" />
+            <RadixDialog.Content className="notes-dialog wide">
+              <header className="notes-dialog-head">
+                <RadixDialog.Title>Baixar para ler offline</RadixDialog.Title>
+                <RadixDialog.Close className="icon-button" aria-label="Fechar">
+                  ×
+                </RadixDialog.Close>
+              </header>
+              <RadixDialog.Description className="notes-dialog-desc">
+                Bíblias, devocionais, hinários, livros e o léxico ficam neste aparelho, também sem internet.
+              </RadixDialog.Description>
+              <div className="notes-dialog-body">
+                <PackPanel onChanged={() => void props.onPacksChanged?.()} />
+              </div>
+            </RadixDialog.Content>
+          </RadixDialog.Portal>
+        </RadixDialog.Root>
+      )}
     </section>
   );
 }

@@ -1,0 +1,86 @@
+#pragma once
+// One sync run: push the local changes made since the last run, pull what other devices pushed
+// since the last cursor, merge each answer (newest updatedAt wins, the local copy on ties), then
+// move attachment files. Network work happens on the caller's thread; every database step goes
+// through SyncApi, which the program routes to the study thread.
+//
+// Progress lives in the session: `cursor` (what to ask for next), `pushedUntil` (every local
+// record stamped at or before it reached the server) and `ahead` (records pulled with a stamp
+// after pushedUntil, which would otherwise be echoed back).
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "cloud/attachment_transfer.h"
+#include "cloud/cloud_session.h"
+#include "data/clock.h"
+#include "data/sync/merge_report.h"
+#include "data/sync/sync_file.h"
+
+namespace kalamo::cloud {
+
+inline constexpr int kMaxRequestsPerRun = 1000;
+
+// The records of `changes` stamped after `pushedUntil`, less those `ahead` maps to exactly their
+// stamp.
+data::SyncFile filterOutgoing(const data::SyncFile& changes, std::int64_t pushedUntil,
+                              const std::optional<AheadMap>& ahead);
+
+// What the engine asks of the user database.
+struct SyncApi {
+  std::function<data::SyncFile()> exportSync;
+  std::function<data::MergeReport(const data::SyncFile&)> importSync;
+  // Live attachments whose bytes are not confirmed on the server, as sync records.
+  std::function<std::vector<data::SyncAttachment>()> unconfirmedAttachments;
+};
+
+struct SyncResult {
+  std::optional<CloudSession> state;  // none: the sign-in changed during the run; save nothing
+  std::int64_t sent = 0;
+  std::int64_t accepted = 0;
+  data::MergeReport merged;
+  AttachmentTransferReport attachments;
+};
+
+// The change exchange of one run (no attachment files). Raises SyncServerError for a refusal or
+// an unreachable server and SyncFileError for an answer that fails validation; answers merged
+// before the failure stay merged, the returned progress is simply not there to be saved.
+SyncResult exchangeChanges(const CloudSession& session, const SyncApi& api, const data::Clock& now,
+                           int maxRequests = kMaxRequestsPerRun);
+
+// The stored session with the run's progress, when the stored session still has the run's
+// token; none otherwise (signed out or signed in again meanwhile).
+std::optional<CloudSession> adoptSyncState(const CloudSession& synced,
+                                           const std::optional<CloudSession>& stored);
+
+// Whole runs, one at a time: a call while a run is in progress gets that run's result.
+class SyncEngine {
+ public:
+  struct Deps {
+    SyncApi api;
+    std::function<void()> purgeOrphans;  // failures ignored
+    std::function<AttachmentTransferReport(const CloudSession&)> transfer;
+    std::function<std::optional<CloudSession>()> loadSession;
+    std::function<void()> scheduleSoon;  // after a run that uploaded files
+    data::Clock now;
+    int maxRequests = kMaxRequestsPerRun;
+  };
+
+  explicit SyncEngine(Deps deps) : deps_(std::move(deps)) {}
+
+  SyncResult runSync(const CloudSession& session);
+
+ private:
+  SyncResult runOnce(const CloudSession& session);
+
+  Deps deps_;
+  std::mutex mutex_;
+  std::shared_future<SyncResult> running_;
+};
+
+}  // namespace kalamo::cloud

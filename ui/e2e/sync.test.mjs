@@ -1,0 +1,228 @@
+// Accounts and sync in a real browser: two `kalamo serve` devices and one kalamo-server (SQLite)
+// on 127.0.0.1. Notes, an image, an edit, a deletion and the theme travel between the devices;
+// a third device without an account takes everything from an exported file.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { contentPacks, dataDirWithPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
+import { SERVER_BIN, startSyncServer } from './sync_server.mjs';
+
+const skip = !fs.existsSync(SERVER_BIN)
+  ? 'no kalamo-server in this build'
+  : !serves('cloud.status')
+    ? 'this build has no cloud methods'
+    : contentPacks()
+      ? false
+      : 'no content folder or pack builder';
+const packs = skip ? null : contentPacks();
+
+async function device() {
+  const dataDir = dataDirWithPacks(packs);
+  const server = await startServer({ dataDir });
+  const rpc = async (method, ...args) => {
+    const reply = await server.call(method, ...args);
+    if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
+    return reply.value;
+  };
+  await rpc('device.set', 'kalamo.onboarding-done', '1');
+  return {
+    server,
+    rpc,
+    async stop() {
+      await server.stop();
+      fs.rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Polls until `check` answers true (the automatic sync runs five seconds after a write).
+async function eventually(check, what, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (await check()) return;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
+async function signInOnPage(page, email, create) {
+  const panel = page.getByRole('region', { name: 'Minha conta' });
+  if (create) await panel.getByRole('button', { name: 'Criar conta' }).last().click();
+  await panel.getByLabel('E-mail').fill(email);
+  await panel.getByLabel('Senha').fill('senha-forte-1');
+  await panel.locator('button[type=submit]').click();
+  await panel.getByRole('button', { name: 'Sincronizar agora' }).waitFor();
+  return panel;
+}
+
+let work;
+let syncServer;
+let browser;
+let restoreEnv;
+before(async () => {
+  if (skip) return;
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-sync-e2e-'));
+  syncServer = await startSyncServer(work);
+  restoreEnv = process.env.KALAMO_SYNC_SERVER;
+  process.env.KALAMO_SYNC_SERVER = syncServer.address;
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await syncServer?.stop();
+  if (restoreEnv === undefined) delete process.env.KALAMO_SYNC_SERVER;
+  else process.env.KALAMO_SYNC_SERVER = restoreEnv;
+  if (work) fs.rmSync(work, { recursive: true, force: true });
+});
+
+describe('two devices, one account', { skip }, () => {
+  test('notes, an image, an edit, a deletion and the theme reach the other device', async () => {
+    const a = await device();
+    const b = await device();
+    try {
+      const pageA = (await openPage(browser)).page;
+      await pageA.goto(a.server.at());
+      await signInOnPage(pageA, 'ana@exemplo.com', true);
+
+      const png = Buffer.concat([Buffer.from('89504e470d0a1a0a', 'hex'), Buffer.alloc(3000, 7)]);
+      const image = await a.rpc('attachFile', { name: 'culto.png', mime: 'image/png', data: png.toString('base64') });
+      const withImage = await a.rpc('createNote', { book: 43, chapter: 3, verseStart: 16, body: `Foto ![culto](anexo:${image.id})` });
+      const plain = await a.rpc('createNote', { book: 43, chapter: 3, verseStart: 17, body: 'Segunda nota' });
+      // The writes schedule a sync; the upload then stamps the record, which goes in the next run.
+      await eventually(
+        async () => (await a.rpc('cloud.status')).session?.lastSyncAt > 0 && (await a.rpc('cloud.syncNow')).sent === 0,
+        'A to push',
+      );
+
+      const pageB = (await openPage(browser)).page;
+      await pageB.goto(b.server.at());
+      const panelB = await signInOnPage(pageB, 'ana@exemplo.com', false);
+      await panelB.getByText('2 notas novas').waitFor();
+      await eventually(async () => {
+        if ((await b.rpc('attachments.getBlob', image.id)) !== null) return true;
+        await b.rpc('cloud.syncNow');
+        return false;
+      }, 'the image on B');
+      assert.equal((await b.rpc('attachments.getBlob', image.id)).data, png.toString('base64'));
+      const onB = (await b.rpc('exportSync')).notes.map((n) => n.id).sort();
+      assert.deepEqual(onB, [withImage.id, plain.id].sort());
+
+      // Edited on B (its automatic sync pushes it); A has it after its next automatic sync.
+      await b.rpc('updateNote', plain.id, { body: 'Editada em B' });
+      await eventually(async () => (await b.rpc('cloud.syncNow')).sent === 0, 'B to push the edit');
+      await a.rpc('cloud.visibility', false); // A's window is left: it syncs at once
+      await eventually(
+        async () => (await a.rpc('exportSync')).notes.find((n) => n.id === plain.id)?.body === 'Editada em B',
+        'the edit on A',
+      );
+
+      // Deleted on A: the tombstone reaches B.
+      await a.rpc('deleteNote', withImage.id);
+      await a.rpc('cloud.syncNow');
+      await b.rpc('cloud.visibility', false);
+      await eventually(
+        async () => (await b.rpc('exportSync')).notes.find((n) => n.id === withImage.id)?.deletedAt !== null,
+        'the tombstone on B',
+      );
+
+      // A theme chosen on A is applied on B's open page when the preferences change under it.
+      await b.rpc('cloud.visibility', true);
+      await a.rpc('setPref', 'reading_theme', 'sepia');
+      await a.rpc('cloud.syncNow');
+      const changed = pageB.evaluate(
+        () => new Promise((r) => window.addEventListener('kalamo:prefs-changed', () => r(true), { once: true })),
+      );
+      await b.rpc('cloud.visibility', false);
+      assert.equal(await changed, true);
+      await eventually(() => pageB.evaluate(() => document.documentElement.getAttribute('data-theme') === 'sepia'), 'the theme on B');
+    } finally {
+      await a.stop();
+      await b.stop();
+    }
+  });
+});
+
+describe('sync through a file', { skip }, () => {
+  test('export from one device, import into a fresh one, import again', async () => {
+    const a = await device();
+    const c = await device();
+    try {
+      await a.rpc('createNote', { book: 43, chapter: 3, verseStart: 16, body: 'Levada no arquivo' });
+      await a.rpc('setMark', { book: 43, chapter: 3, verse: 16 }, 'highlight', 'yellow');
+      const pageA = (await openPage(browser)).page;
+      await pageA.goto(a.server.at());
+      const panelA = pageA.getByRole('region', { name: 'Sincronizar por arquivo' });
+      const [download] = await Promise.all([pageA.waitForEvent('download'), panelA.getByRole('button', { name: 'Exportar' }).click()]);
+      assert.equal(download.suggestedFilename(), 'kalamo-sincronizacao.json');
+      await panelA.getByText('1 anotações e 1 marcas exportadas.').waitFor();
+      const file = path.join(work, 'kalamo-sincronizacao.json');
+      await download.saveAs(file);
+
+      const pageC = (await openPage(browser)).page;
+      await pageC.goto(c.server.at());
+      const panelC = pageC.getByRole('region', { name: 'Sincronizar por arquivo' });
+      await panelC.getByLabel('Escolher o arquivo de sincronização').setInputFiles(file);
+      await panelC.getByText('1 nota nova, 1 marca.').waitFor();
+      await panelC.getByLabel('Escolher o arquivo de sincronização').setInputFiles(file);
+      await panelC.getByText('Nada novo: este aparelho já estava em dia.').waitFor();
+      assert.deepEqual(
+        (await c.rpc('exportSync')).notes.map((n) => n.body),
+        ['Levada no arquivo'],
+      );
+    } finally {
+      await a.stop();
+      await c.stop();
+    }
+  });
+});
+
+describe('the pack panel', { skip }, () => {
+  test('downloads a Bible with its progress, shows it in the reader and removes it', async () => {
+    const offered = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-offered-'));
+    fs.copyFileSync(path.join(packs, 'kjv.db'), path.join(offered, 'kjv.db'));
+    const withPacks = await startSyncServer(fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-packs-server-')), { packs: offered });
+    const before = process.env.KALAMO_SYNC_SERVER;
+    process.env.KALAMO_SYNC_SERVER = withPacks.address;
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-'));
+    fs.mkdirSync(path.join(dataDir, 'packs'));
+    fs.copyFileSync(path.join(packs, 'livre.db'), path.join(dataDir, 'packs', 'livre.db'));
+    const server = await startServer({ dataDir });
+    process.env.KALAMO_SYNC_SERVER = before;
+    try {
+      await server.call('device.set', 'kalamo.onboarding-done', '1');
+      const { page } = await openPage(browser, { width: 1440, height: 900 });
+      await page.goto(server.at('ref=Jo%C3%A3o+3&v=livre'));
+      await page.evaluate(() => {
+        window.progressSeen = [];
+        window.addEventListener('kalamo:pack-progress', (e) => window.progressSeen.push(e.detail));
+      });
+      await page.getByRole('button', { name: 'Baixar para ler offline' }).click();
+      const dialog = page.getByRole('dialog', { name: 'Baixar para ler offline' });
+      const row = dialog.locator('.pack-row', { hasText: /King James|KJV/i });
+      await row.getByRole('button', { name: /^Baixar / }).click();
+      await row.getByRole('button', { name: /^Remover .* do aparelho$/ }).waitFor({ timeout: 60000 });
+      const seen = await page.evaluate(() => window.progressSeen);
+      assert.ok(seen.length > 0, 'no progress event');
+      const last = seen.at(-1);
+      assert.equal(last.id, 'kjv');
+      assert.equal(last.received, last.total);
+      assert.ok((await server.call('packs.installed')).value.some((p) => p.id === 'kjv'));
+
+      await page.keyboard.press('Escape');
+      await page.getByRole('region', { name: 'Versões' }).getByRole('button', { name: /KJV/ }).waitFor();
+
+      await page.getByRole('button', { name: 'Baixar para ler offline' }).click();
+      await row.getByRole('button', { name: /^Remover / }).click();
+      await row.getByRole('button', { name: /^Baixar / }).waitFor();
+      assert.ok(!(await server.call('packs.installed')).value.some((p) => p.id === 'kjv'));
+    } finally {
+      await server.stop();
+      await withPacks.stop();
+      fs.rmSync(dataDir, { recursive: true, force: true });
+      fs.rmSync(offered, { recursive: true, force: true });
+    }
+  });
+});

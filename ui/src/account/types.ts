@@ -1,0 +1,64 @@
+// The account as the core reports it: the session without its token, the sync run's report, the
+// profile's devices and the administration rows.
+export interface MergeCounts {
+  added: number;
+  updated: number;
+  deleted: number;
+  kept: number;
+}
+export type MergeReport = Record<'notes' | 'marks' | 'textMarks' | 'prefs' | 'plans' | 'planDays' | 'attachments' | 'inks', MergeCounts>;
+
+export interface CloudUser {
+  id: string;
+  email: string;
+  name: string | null;
+  role?: string;
+  avatarUpdatedAt: number | null;
+}
+
+export interface CloudSession {
+  server: string;
+  user: CloudUser;
+  cursor: number;
+  pushedUntil: number;
+  lastSyncAt: number;
+}
+
+export interface CloudStatus {
+  session: CloudSession | null;
+  lastError: string | null;
+  tokenKeptOnDevice: boolean;
+  credentialStore: boolean;
+  server: string;
+}
+
+export interface SyncReport {
+  sent: number;
+  accepted: number;
+  merged: MergeReport;
+  attachments: { uploaded: number; downloaded: number; pending: number };
+  session: CloudSession | null;
+}
+
+export interface DeviceRecord {
+  id: string;
+  name: string | null;
+  current: boolean;
+  lastUsedAt: number;
+}
+
+export interface AdminUser {
+  id: string;
+  email: string;
+  name: string | null;
+  role: string;
+  records: number;
+  createdAt: number;
+}
+
+export interface SignInRequest {
+  email: string;
+  password: string;
+  name?: string;
+  create: boolean;
+}

@@ -1,0 +1,161 @@
+// The pack download panel: what the server offers, grouped by kind, with download and removal on
+// this device. One action at a time; a download shows the bytes received.
+import { useEffect, useMemo, useState } from 'react';
+
+import { call } from '../bridge/methods';
+import { entryDetails, KIND_GROUPS, sortEntries } from './packList';
+import type { CatalogueEntry, InstalledPack, PackKind } from './types';
+import './packs.css';
+
+export const PACK_PROGRESS_EVENT = 'kalamo:pack-progress';
+const OFFLINE = 'Sem conexão com o servidor: não dá para baixar agora.';
+
+type Progress = { id: string; received: number; total: number | null };
+
+function errorText(e: unknown, fallback: string) {
+  return e instanceof Error && e.message ? e.message : fallback;
+}
+
+function megabytes(bytes: number) {
+  return (bytes / 1_000_000).toFixed(1).replace('.', ',');
+}
+
+export function PackPanel(props: { kinds?: PackKind[]; onlyMissing?: boolean; onChanged?: () => void }) {
+  const { kinds, onlyMissing = false, onChanged } = props;
+  const [installed, setInstalled] = useState<Map<string, InstalledPack> | null>(null);
+  const [catalogue, setCatalogue] = useState<CatalogueEntry[] | null>(null);
+  const [server, setServer] = useState('');
+  const [names, setNames] = useState<Record<string, string>>({});
+  const [busy, setBusy] = useState<string | null>(null);
+  const [progress, setProgress] = useState<Progress | null>(null);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    let live = true;
+    call('packs.installed')
+      .then((list) => live && setInstalled(new Map(list.map((p) => [p.id, p]))))
+      .catch(() => live && setInstalled(new Map()));
+    call('cloud.server')
+      .then((s) => {
+        if (live) setServer(s.address);
+        return call('cloud.packList');
+      })
+      .then(async (list) => {
+        const codes = [...new Set(list.map((e) => e.lang).filter((l): l is string => !!l))];
+        const langNames = codes.length ? await call('text.languageNames', codes).catch(() => codes) : [];
+        if (!live) return;
+        setNames(Object.fromEntries(codes.map((c, i) => [c, langNames[i] ?? c])));
+        setCatalogue(list);
+      })
+      .catch(() => {
+        if (!live) return;
+        setCatalogue([]);
+        setError(OFFLINE);
+      });
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    const onProgress = (e: Event) => setProgress((e as CustomEvent<Progress>).detail);
+    window.addEventListener(PACK_PROGRESS_EVENT, onProgress);
+    return () => window.removeEventListener(PACK_PROGRESS_EVENT, onProgress);
+  }, []);
+
+  const langName = useMemo(() => (code: string) => names[code] ?? code, [names]);
+  if (!installed || !catalogue) return null;
+
+  const shown = catalogue.filter((e) => !kinds || kinds.includes(e.kind as PackKind));
+  if (onlyMissing && shown.length > 0 && shown.every((e) => installed.has(e.id))) return null;
+
+  const run = async (id: string, action: () => Promise<unknown>) => {
+    setBusy(id);
+    setProgress(null);
+    setError(null);
+    try {
+      await action();
+      const list = await call('packs.installed');
+      setInstalled(new Map(list.map((p) => [p.id, p])));
+      onChanged?.();
+    } catch (e) {
+      setError(errorText(e, 'Não foi possível concluir.'));
+    } finally {
+      setBusy(null);
+      setProgress(null);
+    }
+  };
+
+  return (
+    <div className="pack-panel">
+      {error && (
+        <p className="inline-error" role="alert">
+          {error}
+        </p>
+      )}
+      {KIND_GROUPS.map(({ kind, heading }) => {
+        const entries = sortEntries(
+          shown.filter((e) => e.kind === kind),
+          langName,
+        );
+        if (!entries.length) return null;
+        return (
+          <section key={kind} className="pack-group" aria-label={heading}>
+            <h3 className="list-heading">{heading}</h3>
+            <ul className="pack-list">
+              {entries.map((e) => {
+                const here = installed.get(e.id);
+                const p = progress && progress.id === e.id ? progress : null;
+                return (
+                  <li key={e.id} className="pack-row">
+                    <div className="pack-text">
+                      <strong>
+                        {e.name}
+                        {e.abbreviation ? ` · ${e.abbreviation}` : ''}
+                      </strong>
+                      <span className="muted small">{entryDetails(e, langName)}</span>
+                    </div>
+                    <div className="pack-action">
+                      {busy === e.id ? (
+                        <div className="pack-progress" role="status" aria-label="Aguarde">
+                          <progress aria-label="Aguarde" max={p?.total ?? e.sizeBytes} value={p ? p.received : undefined} />
+                          <span className="muted small">
+                            {p ? `${megabytes(p.received)} de ${megabytes(p.total ?? e.sizeBytes)} MB` : 'Aguarde'}
+                          </span>
+                        </div>
+                      ) : here?.bundled ? (
+                        <span className="pack-offline">
+                          <span aria-hidden="true">✓</span> sempre offline
+                        </span>
+                      ) : here ? (
+                        <button
+                          type="button"
+                          className="button"
+                          disabled={busy !== null}
+                          aria-label={`Remover ${e.name} do aparelho`}
+                          onClick={() => run(e.id, () => call('packs.remove', e.id))}
+                        >
+                          <span aria-hidden="true">✕</span> Remover
+                        </button>
+                      ) : (
+                        <button
+                          type="button"
+                          className="button primary"
+                          disabled={busy !== null}
+                          aria-label={`Baixar ${e.name}`}
+                          onClick={() => run(e.id, () => call('packs.download', e, server))}
+                        >
+                          <span aria-hidden="true">↓</span> Baixar
+                        </button>
+                      )}
+                    </div>
+                  </li>
+                );
+              })}
+            </ul>
+          </section>
+        );
+      })}
+    </div>
+  );
+}
