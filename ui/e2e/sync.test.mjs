@@ -132,11 +132,13 @@ describe('two devices, one account', { skip }, () => {
       await b.rpc('cloud.visibility', true);
       await a.rpc('setPref', 'reading_theme', 'sepia');
       await a.rpc('cloud.syncNow');
-      const changed = pageB.evaluate(
-        () => new Promise((r) => window.addEventListener('kalamo:prefs-changed', () => r(true), { once: true })),
-      );
+      // The listener is in place before B syncs, so the event cannot pass unseen.
+      await pageB.evaluate(() => {
+        window.prefsChangedSeen = false;
+        window.addEventListener('kalamo:prefs-changed', () => (window.prefsChangedSeen = true), { once: true });
+      });
       await b.rpc('cloud.visibility', false);
-      assert.equal(await changed, true);
+      await eventually(() => pageB.evaluate(() => window.prefsChangedSeen), 'kalamo:prefs-changed on B');
       await eventually(() => pageB.evaluate(() => document.documentElement.getAttribute('data-theme') === 'sepia'), 'the theme on B');
     } finally {
       await a.stop();
@@ -212,7 +214,8 @@ describe('the pack panel', { skip }, () => {
       assert.ok((await server.call('packs.installed')).value.some((p) => p.id === 'kjv'));
 
       await page.keyboard.press('Escape');
-      await page.getByRole('region', { name: 'Versões' }).getByRole('button', { name: /KJV/ }).waitFor();
+      // English versions sit in the closed "Inglês" group of the library: present, not shown.
+      await page.getByRole('region', { name: 'Versões' }).locator('button.lib-version', { hasText: 'KJV' }).waitFor({ state: 'attached' });
 
       await page.getByRole('button', { name: 'Baixar para ler offline' }).click();
       await row.getByRole('button', { name: /^Remover / }).click();
