@@ -215,10 +215,10 @@ describe('a missing kind of pack shows its empty state', { skip }, () => {
       assert.equal(await page.getByRole('tab', { name: 'Manhã' }).count(), 0);
       await page.goto(s.at('tab=devocional'));
       await page.getByText('Nenhuma meditação para esta data').waitFor();
-      await page.getByText('kalamo-pack spurgeon').waitFor();
+      await page.getByText('Sem conexão com o servidor: não dá para baixar agora.').waitFor();
       await page.goto(s.at('tab=hinario'));
       await page.getByText('Nenhum hinário instalado').waitFor();
-      await page.getByText('kalamo-pack christinsong').waitFor();
+      await page.getByText('Sem conexão com o servidor: não dá para baixar agora.').waitFor();
       await page.goto(s.at('tab=livros'));
       await page.getByText('Nenhum livro instalado').waitFor();
       await context.close();
@@ -228,14 +228,14 @@ describe('a missing kind of pack shows its empty state', { skip }, () => {
     }
   });
 
-  test('with no pack at all the home page names the command', async () => {
+  test('with no pack at all the home page offers the pack panel', async () => {
     const s = await startServer({ dataDir: dataDirWith(() => false) });
     try {
       const { page, context } = await pageAt(s, '2026-05-01T10:00:00');
       await page.goto(s.at());
       await page.getByRole('alert').waitFor();
       await page.getByText('Tentar de novo').waitFor();
-      await page.getByText(/kalamo-pack defaults/).waitFor();
+      await page.getByText('Sem conexão com o servidor: não dá para baixar agora.').waitFor();
       await context.close();
     } finally {
       await s.stop();

@@ -14,7 +14,10 @@ export async function startServer({ dataDir, assets } = {}) {
   const args = ['--data-dir', dir, 'serve', '--port', '0'];
   const pageAssets = assets ?? process.env.KALAMO_UI_DIST;
   if (pageAssets) args.push('--assets', pageAssets);
-  const child = spawn(KALAMO, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  // No test reaches a server outside this machine: unless a test names one, the sync server is a
+  // loopback port nobody listens on, so the pack panel answers "offline" at once.
+  const env = { KALAMO_SYNC_SERVER: 'http://127.0.0.1:9', ...process.env };
+  const child = spawn(KALAMO, args, { stdio: ['ignore', 'pipe', 'pipe'], env });
   let err = '';
   child.stderr.on('data', (d) => (err += d));
   const url = await new Promise((resolve, reject) => {
