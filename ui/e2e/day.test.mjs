@@ -23,11 +23,7 @@ after(async () => {
   }
 });
 
-async function rpc(s, method, ...args) {
-  const reply = await s.call(method, ...args);
-  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
-  return reply.value;
-}
+const rpc = (s, method, ...args) => s.value(method, ...args);
 
 // A page in São Paulo (UTC−3 all year) whose clock stands at `time` (local ISO text).
 async function pageAt(s, time, { width = 1280, height = 900 } = {}) {

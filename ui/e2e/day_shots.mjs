@@ -12,11 +12,7 @@ const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../.
 fs.mkdirSync(dir, { recursive: true });
 const server = await startServer({ dataDir: allPacks() });
 const browser = await launchBrowser();
-const rpc = async (method, ...args) => {
-  const reply = await server.call(method, ...args);
-  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
-  return reply.value;
-};
+const rpc = (method, ...args) => server.value(method, ...args);
 await rpc('device.set', 'kalamo.onboarding-done', '1');
 const today = new Date().toISOString().slice(0, 10);
 await rpc('startPlan', 'mcheyne', today);

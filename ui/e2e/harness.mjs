@@ -49,6 +49,12 @@ export async function startServer({ dataDir, assets } = {}) {
       });
       return r.json();
     },
+    // The same call's value; a refusal throws with the method's name and the core's message.
+    async value(method, ...args) {
+      const reply = await this.call(method, ...args);
+      if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
+      return reply.value;
+    },
     // The page address with extra location parameters, token kept.
     at(params = '') {
       return `${u.origin}/?${params ? params + '&' : ''}token=${u.searchParams.get('token')}`;
@@ -160,11 +166,7 @@ export async function contentDesk(packs) {
   const dataDir = packs ? dataDirWithPacks(packs) : undefined;
   const server = await startServer({ dataDir });
   const browser = await launchBrowser();
-  const rpc = async (method, ...args) => {
-    const reply = await server.call(method, ...args);
-    if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
-    return reply.value;
-  };
+  const rpc = (method, ...args) => server.value(method, ...args);
   return {
     server,
     browser,

@@ -30,11 +30,7 @@ after(async () => {
   if (dataDir) fs.rmSync(dataDir, { recursive: true, force: true });
 });
 
-async function rpc(method, ...args) {
-  const reply = await server.call(method, ...args);
-  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
-  return reply.value;
-}
+const rpc = (method, ...args) => server.value(method, ...args);
 
 // Every test starts without notes and with the study mode on a fresh device store.
 beforeEach(async () => {

@@ -22,11 +22,7 @@ const packs = skip ? null : contentPacks();
 async function device() {
   const dataDir = dataDirWithPacks(packs);
   const server = await startServer({ dataDir });
-  const rpc = async (method, ...args) => {
-    const reply = await server.call(method, ...args);
-    if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
-    return reply.value;
-  };
+  const rpc = (method, ...args) => server.value(method, ...args);
   await rpc('device.set', 'kalamo.onboarding-done', '1');
   return {
     server,

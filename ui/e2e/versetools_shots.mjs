@@ -19,11 +19,7 @@ const dataDir = dataDirWith((id) => ['livre', 'web', 'kjv', 'tischendorf', 'code
 const server = await startServer({ dataDir });
 const browser = await launchBrowser();
 
-const rpc = async (method, ...args) => {
-  const reply = await server.call(method, ...args);
-  if (!reply.ok) throw new Error(`${method}: ${reply.error}`);
-  return reply.value;
-};
+const rpc = (method, ...args) => server.value(method, ...args);
 
 async function shoot(page, name) {
   await page.evaluate(async () => {
