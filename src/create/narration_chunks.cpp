@@ -34,24 +34,6 @@ std::size_t invisibleAt(std::string_view s, std::size_t i) {
   return 0;
 }
 
-// One line with its white space collapsed to single spaces and trimmed.
-std::string collapsed(std::string_view line) {
-  std::string out;
-  bool pendingSpace = false;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    if (const std::size_t n = text::spaceAt(line, i); n > 0) {
-      pendingSpace = !out.empty();
-      i += n;
-      continue;
-    }
-    if (pendingSpace) out += ' ';
-    pendingSpace = false;
-    out += line[i++];
-  }
-  return out;
-}
-
 bool endsInPunctuation(std::string_view line) {
   if (line.empty()) return false;
   const char last = line.back();
@@ -236,7 +218,8 @@ std::string cleanNarrationText(std::string_view text) {
   while (start <= visible.size()) {
     std::size_t end = visible.find_first_of("\r\n", start);
     if (end == std::string::npos) end = visible.size();
-    const std::string line = collapsed(std::string_view(visible).substr(start, end - start));
+    const std::string line =
+        text::collapseSpaces(std::string_view(visible).substr(start, end - start));
     if (!line.empty()) {
       if (!out.empty()) out += endsInPunctuation(out) ? " " : ", ";
       out += line;

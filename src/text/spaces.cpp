@@ -69,4 +69,21 @@ std::string_view trimSpaces(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::string collapseSpaces(std::string_view text) {
+  std::string out;
+  bool pendingSpace = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (const std::size_t n = spaceAt(text, i); n > 0) {
+      pendingSpace = !out.empty();
+      i += n;
+      continue;
+    }
+    if (pendingSpace) out += ' ';
+    pendingSpace = false;
+    out += text[i++];
+  }
+  return out;
+}
+
 }  // namespace kalamo::text

@@ -75,6 +75,22 @@ TEST_F(CreateFileMethodsTest, RefusesMalformedDeckArguments) {
   }
 }
 
+TEST_F(CreateFileMethodsTest, NamesTheVersionOfABareVerseAndRefusesMalformedVersions) {
+  const json versions = {{{"id", "web"}, {"text", "Jesus wept."}},
+                         {{"id", "livre"}, {"text", "Jesus chorou."}}};
+  EXPECT_EQ(call("create.cardVersion", json::array({versions, "Jesus chorou.", nullptr})).value, 1);
+  EXPECT_TRUE(call("create.cardVersion", json::array({versions, "Jesus"})).value.is_null());
+
+  for (const json& args :
+       {json::array({"web", "x"}), json::array({json::array({{{"id", "web"}}}), "x"}),
+        json::array({versions})}) {
+    SCOPED_TRACE(args.dump());
+    const Reply reply = call("create.cardVersion", args);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_NE(reply.error.find("create.cardVersion"), std::string::npos) << reply.error;
+  }
+}
+
 TEST_F(CreateFileMethodsTest, SavesNewFilesBesideOldOnesNeverOverThem) {
   std::vector<std::string> paths;
   for (const char* bytes : {"um", "dois", "tres"}) {

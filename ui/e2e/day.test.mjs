@@ -100,6 +100,36 @@ describe('home page', { skip }, () => {
     await page.getByRole('button', { name: /^Story: Salmo \d+$/ }).waitFor();
     await context.close();
   });
+
+  test('the verse of the day becomes a card named after the version it was read in, from its card and from its story', async () => {
+    const { page, context, problems } = await pageAt(server, '2026-12-27T10:00:00');
+    await page.goto(server.at());
+    const card = page.getByRole('region', { name: 'Versículo do dia' });
+    const reference = await card.locator('p.muted').first().textContent();
+    await card.getByRole('button', { name: 'Compartilhar' }).click();
+    const dialog = page.getByRole('dialog', { name: `Compartilhar ${reference}` });
+    await dialog.getByRole('img', { name: `Cartão de ${reference}` }).waitFor();
+    const save = dialog.getByRole('button', { name: 'Baixar PNG' });
+    await page.waitForFunction((b) => !b.disabled, await save.elementHandle());
+    const [download] = await Promise.all([page.waitForEvent('download'), save.click()]);
+    // The home page reads the Bíblia Livre, so the card names it.
+    assert.match(download.suggestedFilename(), /^kalamo-.+-biblia-livre\.png$/);
+    await page.keyboard.press('Escape');
+
+    // The day's own story offers the same card on its verse slide, over the closed viewer.
+    await page.getByRole('button', { name: /^Story: Hoje/ }).click();
+    await page
+      .getByRole('dialog', { name: /^Story: Hoje/ })
+      .getByRole('button', { name: 'Compartilhar' })
+      .click();
+    await page
+      .getByRole('dialog', { name: `Compartilhar ${reference}` })
+      .getByRole('img', { name: `Cartão de ${reference}` })
+      .waitFor();
+    assert.equal(await page.getByRole('dialog', { name: /^Story:/ }).count(), 0);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 });
 
 describe('plans', { skip }, () => {

@@ -1,6 +1,7 @@
 #include "api/methods/create_methods.h"
 
 #include "api/methods/registrar.h"
+#include "create/card_version.h"
 #include "create/deck.h"
 #include "create/deck_file_name.h"
 
@@ -34,6 +35,21 @@ void addCreateMethods(MethodTable& table) {
     const ArgReader a(args, "create.buildDeck");
     const json& passage = a.object(0);
     return create::buildDeck(passage, deckOptions(a));
+  });
+  // [versions of getVerseVersions, shown text, the screen's version id or null] → the index of
+  // the version the text was read in, or null.
+  table.add("create.cardVersion", [](const json& args) -> json {
+    const ArgReader a(args, "create.cardVersion");
+    std::vector<create::VerseInVersion> versions;
+    for (const json& v : a.list(0)) {
+      if (!v.is_object() || !v.contains("id") || !v["id"].is_string() || !v.contains("text") ||
+          !v["text"].is_string())
+        throw ArgumentError("Cada versão de create.cardVersion precisa de id e text.");
+      versions.push_back({v["id"].get<std::string>(), v["text"].get<std::string>()});
+    }
+    const std::string preferred = a.optText(2).value_or("");
+    const auto index = create::cardVersion(versions, a.text(1), preferred);
+    return index ? json(*index) : json(nullptr);
   });
   table.add("create.deckFileName", [](const json& args) -> json {
     return create::deckFileName(ArgReader(args, "create.deckFileName").text(0));

@@ -28,7 +28,7 @@ import type {
   TextMark,
   VersionDescriptor,
 } from '../reader/types';
-import type { Note, NoteGraph, NoteInput, NoteLinkItem, SyncData, TopicResult } from '../notes/types';
+import type { Note, NoteGraph, NoteInput, NoteLinkItem, NoteList, SyncData, TopicResult } from '../notes/types';
 import type { BookHit, BookInfo, Section, SectionEntry } from '../books/types';
 import type { HomeDay, HomeFailure } from '../home/types';
 import type { Failure, Hymn, HymnalInfo, HymnHit, HymnSummary } from '../hymnal/types';
@@ -90,6 +90,7 @@ export interface Methods {
   createNote: { args: [NoteInput]; result: Note };
   updateNote: { args: [id: string, patch: { body: string }]; result: Note };
   deleteNote: { args: [id: string]; result: boolean };
+  listNotes: { args: [limit: number | null]; result: NoteList };
   exportSync: { args: []; result: SyncData };
   getBacklinks: { args: [VerseAt]; result: NoteLinkItem[] };
   getTopic: { args: [topic: string]; result: TopicResult };
@@ -160,6 +161,7 @@ export interface Methods {
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };
   'create.deckFileName': { args: [title: string]; result: string };
+  'create.cardVersion': { args: [versions: { id: string; text: string }[], text: string, preferred: string | null]; result: number | null };
   'narration.chunks': {
     // The items, or the reader's passage record (its title and the main version's verses).
     args: [request: { items: NarrationItem[] } | { passage: PassageView }];

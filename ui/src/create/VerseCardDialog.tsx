@@ -1,5 +1,5 @@
 // "Compartilhar" in the verse tools: the card of the chosen verses in a dialog over the desk,
-// in the version they were read in.
+// in the version they were read in. The dialog itself is shared with the home page's verses.
 import { useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
@@ -8,7 +8,7 @@ import type { PassageView } from '../reader/types';
 import { CardPanel } from './CardPanel';
 import { onVerseCardRequest, type VerseCardRequest } from './shareRequest';
 
-interface Card {
+export interface Card {
   reference: string;
   text: string;
   versionLabel: string | null;
@@ -43,7 +43,7 @@ async function cardOf(passage: PassageView, request: VerseCardRequest): Promise<
 }
 
 export function VerseCardDialog({ passage }: { passage: PassageView }) {
-  const [shown, setShown] = useState<{ card: Card } | { error: string } | null>(null);
+  const [shown, setShown] = useState<CardShown | null>(null);
 
   useEffect(() => {
     let latest = 0;
@@ -51,9 +51,7 @@ export function VerseCardDialog({ passage }: { passage: PassageView }) {
       const mine = ++latest;
       cardOf(passage, request)
         .then((card) => mine === latest && setShown({ card }))
-        .catch((e: unknown) => {
-          if (mine === latest) setShown({ error: e instanceof Error && e.message ? e.message : 'Não foi possível desenhar a imagem.' });
-        });
+        .catch((e: unknown) => mine === latest && setShown({ error: drawFailure(e) }));
     });
     return () => {
       latest = -1;
@@ -61,17 +59,32 @@ export function VerseCardDialog({ passage }: { passage: PassageView }) {
     };
   }, [passage]);
 
-  if (!shown) return null;
-  const reference = 'card' in shown ? shown.card.reference : '';
+  return shown && <CardDialog shown={shown} onClose={() => setShown(null)} />;
+}
+
+export type CardShown = { card: Card } | { error: string } | { preparing: string };
+
+export function drawFailure(e: unknown): string {
+  return e instanceof Error && e.message ? e.message : 'Não foi possível desenhar a imagem.';
+}
+
+// The card panel in a dialog titled after the reference, as the verse tools and the home page
+// open it.
+export function CardDialog({ shown, onClose }: { shown: CardShown; onClose: () => void }) {
+  const reference = 'card' in shown ? shown.card.reference : 'preparing' in shown ? shown.preparing : '';
   return (
     <NotesDialog
       title={reference ? `Compartilhar ${reference}` : 'Compartilhar'}
       description="Um cartão com o texto, feito no seu aparelho. Não é uma imagem gerada por IA."
-      onClose={() => setShown(null)}
+      onClose={onClose}
     >
       {'error' in shown ? (
         <p className="create-error" role="alert">
           {shown.error}
+        </p>
+      ) : 'preparing' in shown ? (
+        <p className="create-empty" role="status">
+          Preparando…
         </p>
       ) : shown.card.text ? (
         <CardPanel {...shown.card} />

@@ -10,7 +10,7 @@ import { numberOf } from '../hymnal/HymnView';
 import type { HymnalInfo, HymnSummary } from '../hymnal/types';
 import { StateBadge, Streak, streakLabel } from '../plans/PlanBits';
 import type { PlanEntry, PlanOverview } from '../plans/types';
-import type { DevotionalDay, StoryGroup } from './types';
+import type { DevotionalDay, StoryGroup, StorySlide } from './types';
 
 const COLLAPSE_CHARS = 480;
 
@@ -197,6 +197,7 @@ export function VerseCard(props: {
   themes: string[];
   onTheme: (theme: string) => void;
   onOpen: (ref: string, verse?: number | null) => void;
+  onShare: (slide: StorySlide) => void;
 }) {
   const slide = props.story.slides[0];
   if (!slide) return null;
@@ -212,6 +213,11 @@ export function VerseCard(props: {
         <button type="button" className="button ghost" onClick={() => props.onOpen(slide.reference, slide.verse ?? null)}>
           Anotar
         </button>
+        {slide.book && slide.chapter && slide.verse ? (
+          <button type="button" className="button ghost" onClick={() => props.onShare(slide)}>
+            Compartilhar
+          </button>
+        ) : null}
         <label className="row">
           Tema
           <select aria-label="Tema" value={props.theme} onChange={(e) => props.onTheme(e.target.value)}>

@@ -14,12 +14,14 @@ import type { LanguageGroup } from '../reader/types';
 import { AccountPanel } from '../account/AccountPanel';
 import { FileSyncPanel } from '../account/FileSyncPanel';
 import { PackPanel } from '../packs/PackPanel';
+import { bareVerseCard } from '../create/bareVerseCard';
+import { CardDialog, drawFailure, type CardShown } from '../create/VerseCardDialog';
 import { AskPanel } from '../search/AskPanel';
 import { SearchBox } from '../search/SearchBox';
 import { DailyReadingCard, HymnCard, PlanCard, StoryRow, VerseCard, WeekStrip } from './HomeCards';
 import { seenCaption } from './story';
 import { StoryViewer } from './StoryViewer';
-import type { HomeDay } from './types';
+import type { HomeDay, StorySlide } from './types';
 import '../common/library.css';
 
 // The hymn of the day: the stored hymnal when installed, else the first; the index entry at
@@ -52,6 +54,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
   // Groups finished in this visit turn grey at once, before any reload.
   const [seenNow, setSeenNow] = useState<string[]>([]);
   const [viewer, setViewer] = useState<number | null>(null);
+  const [sharing, setSharing] = useState<CardShown | null>(null);
   const [toggle, setToggle] = useState<'search' | 'version' | null>(null);
 
   const day = home.value;
@@ -99,6 +102,14 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
   const stories = day.stories;
   const seenCount = stories.filter((g) => seen.includes(g.id)).length;
   const todayStory = stories.find((g) => g.id === 'today');
+  const share = (slide: StorySlide) => {
+    if (!slide.book || !slide.chapter || !slide.verse) return;
+    const verse = { reference: slide.reference, text: slide.body.trim(), book: slide.book, chapter: slide.chapter, verse: slide.verse };
+    setSharing({ preparing: slide.reference });
+    bareVerseCard(verse, translation)
+      .then((card) => setSharing((now) => (now ? { card } : now)))
+      .catch((e: unknown) => setSharing((now) => (now ? { error: drawFailure(e) } : now)));
+  };
 
   return (
     <section className="page home">
@@ -186,6 +197,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
                 reload();
               }}
               onOpen={openPassage}
+              onShare={share}
             />
           )}
           <AskPanel version={translation} onOpen={(ref) => openPassage(ref)} />
@@ -229,8 +241,13 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
           onSeen={markSeen}
           onOpen={openPassage}
           onHymn={(h, seq) => onNavigate({ tab: 'hinario', h, hino: seq })}
+          onShare={(slide) => {
+            setViewer(null);
+            share(slide);
+          }}
         />
       )}
+      {sharing && <CardDialog shown={sharing} onClose={() => setSharing(null)} />}
     </section>
   );
 }

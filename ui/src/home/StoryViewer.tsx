@@ -12,6 +12,8 @@ export interface StoryActions {
   onSeen: (groupId: string) => void;
   onOpen: (ref: string, verse?: number | null) => void;
   onHymn: (hymnal: string, seq: number) => void;
+  // The verse slide of the day's own story offers its verse card.
+  onShare: (slide: StorySlide) => void;
 }
 
 export function StoryViewer(props: { groups: StoryGroup[]; start: number; onClose: () => void } & StoryActions) {
@@ -156,6 +158,11 @@ export function StoryViewer(props: { groups: StoryGroup[]; start: number; onClos
               }}
             >
               Abrir {slide.reference} no leitor
+            </button>
+          ) : null}
+          {group.id === 'today' && slide.kind === 'verse' && slide.verse ? (
+            <button type="button" className="button ghost" onClick={() => props.onShare(slide)}>
+              Compartilhar
             </button>
           ) : null}
           <button type="button" className="button ghost" onClick={forward}>

@@ -31,6 +31,14 @@ export interface NoteInput {
 
 type Live = { deletedAt: number | null };
 
+// The notes page's list: live notes, newest change first (the first `limit` when asked), their
+// total, and the live ink strokes of every chapter that has any.
+export interface NoteList {
+  notes: Note[];
+  total: number;
+  ink: { book: number; chapter: number; strokes: number }[];
+}
+
 export interface SyncData {
   notes: (Note & Live)[];
   marks: ({ book: number; chapter: number; verse: number; style: MarkStyle; color: MarkColor } & Live)[];
