@@ -80,6 +80,41 @@ TEST_F(StudyMethodsTest, UserDataRoundTripsThroughTheDispatcher) {
             "O esboço por IA precisa de um servidor e ainda não funciona no app local.");
 }
 
+TEST_F(StudyMethodsTest, TheNotesListGivesTheNewestLiveNotesFirstWithTheChaptersInk) {
+  testing::writeBiblePack(pack("ara"), "ara");
+  std::vector<std::string> ids;
+  for (int verse = 1; verse <= 4; ++verse)
+    ids.push_back(ok("createNote", json::array({{{"book", 43},
+                                                 {"chapter", 3},
+                                                 {"verseStart", verse},
+                                                 {"body", "Nota " + std::to_string(verse)}}}))
+                      .at("id"));
+  ok("deleteNote", {ids[1]});
+  ok("updateNote", {ids[0], {{"body", "Nota 1, revista"}}});
+  for (int verse : {16, 17})
+    ok("setInk", json::array({{{"book", 43},
+                               {"chapter", 3},
+                               {"verse", verse},
+                               {"kind", "pen"},
+                               {"color", "#000000"},
+                               {"width", 2},
+                               {"data", R"({"pts":[[0,0,50],[10,10,50]]})"}}}));
+
+  const json all = ok("listNotes", json::array());
+  std::vector<std::string> order;
+  for (const json& n : all["notes"]) order.push_back(n["body"]);
+  EXPECT_EQ(order, (std::vector<std::string>{"Nota 1, revista", "Nota 4", "Nota 3"}));
+  EXPECT_EQ(all["total"], 3);
+  EXPECT_EQ(all["ink"], json::parse(R"([{"book":43,"chapter":3,"strokes":2}])"));
+
+  const json first = ok("listNotes", {2});
+  EXPECT_EQ(first["notes"].size(), 2u);
+  EXPECT_EQ(first["notes"][0]["id"], ids[0]);
+  EXPECT_EQ(first["total"], 3);
+  for (const json& bad : {json(0), json(-3), json("10")})
+    EXPECT_FALSE(error("listNotes", {bad}).empty()) << bad;
+}
+
 TEST_F(StudyMethodsTest, TheReminderSaysTodaysPlanReadingOrTheVerseOfTheDay) {
   testing::writeBiblePack(pack("ara"), "ara");
   const json verse = ok("reminderContent", {"2025-01-01"});

@@ -28,6 +28,15 @@ namespace kalamo::api {
 
 namespace {
 
+// A positive whole number of rows, or none.
+std::optional<std::int64_t> rowLimit(const ArgReader& a, std::size_t i) {
+  if (!a.given(i)) return std::nullopt;
+  const std::int64_t limit = a.integer(i);
+  if (limit < 1)
+    throw ArgumentError("O limite de " + a.method() + " deve ser um número inteiro positivo.");
+  return limit;
+}
+
 data::TextMarkRange textMarkRange(const ArgReader& a, std::size_t i) {
   return data::textMarkRange(a.object(i));
 }
@@ -36,6 +45,7 @@ void addNoteMethods(Registrar& def) {
   def("createNote", data::createNote, &A::record<data::NoteInput>);
   def("updateNote", data::updateNote, &A::text, &A::record<data::NotePatch>);
   def("deleteNote", data::deleteNote, &A::text);
+  def("listNotes", data::listNotes, rowLimit);
 }
 
 void addMarkMethods(Registrar& def) {

@@ -57,6 +57,18 @@ std::int64_t InkRepo::clearVerse(std::int64_t book, std::int64_t chapter, std::i
           .changes);
 }
 
+std::vector<InkRepo::ChapterStrokes> InkRepo::strokesByChapter() {
+  const auto rows = db_.all(
+      "SELECT book, chapter, count(*) AS n FROM ink_strokes WHERE deleted_at IS NULL "
+      "GROUP BY book, chapter ORDER BY book, chapter");
+  std::vector<ChapterStrokes> out;
+  out.reserve(rows.size());
+  for (const auto& row : rows)
+    out.push_back({row.at("book").get<std::int64_t>(), row.at("chapter").get<std::int64_t>(),
+                   row.at("n").get<std::int64_t>()});
+  return out;
+}
+
 std::vector<InkStroke> InkRepo::forChapter(std::int64_t book, std::int64_t chapter) {
   const auto rows = db_.all(
       "SELECT id, verse, kind, color, width, data FROM ink_strokes "

@@ -28,6 +28,13 @@ class InkRepo {
   std::int64_t clearVerse(std::int64_t book, std::int64_t chapter, std::int64_t verse);
   // Live strokes of the chapter, by verse, then updated_at, then id.
   std::vector<InkStroke> forChapter(std::int64_t book, std::int64_t chapter);
+  // The number of live strokes of every chapter that has any.
+  struct ChapterStrokes {
+    std::int64_t book = 0;
+    std::int64_t chapter = 0;
+    std::int64_t strokes = 0;
+  };
+  std::vector<ChapterStrokes> strokesByChapter();
 
  private:
   DatabaseClient& db_;

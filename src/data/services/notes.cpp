@@ -1,5 +1,8 @@
 #include "data/services/notes.h"
 
+#include <nlohmann/json.hpp>
+
+#include "data/repos/ink_repo.h"
 #include "data/repos/notes_repo.h"
 
 namespace kalamo::data {
@@ -17,6 +20,17 @@ Note updateNote(StudyData& data, const std::string& id, const NotePatch& patch) 
 bool deleteNote(StudyData& data, const std::string& id) {
   data.needPacks();
   return data.notes->remove(id);
+}
+
+nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit) {
+  data.needPacks();
+  nlohmann::json ink = nlohmann::json::array();
+  for (const InkRepo::ChapterStrokes& c : data.ink->strokesByChapter())
+    ink.push_back({{"book", c.book}, {"chapter", c.chapter}, {"strokes", c.strokes}});
+  // SQLite reads a negative limit as none.
+  return {{"notes", data.notes->recent(limit.value_or(-1))},
+          {"total", data.notes->countLive()},
+          {"ink", std::move(ink)}};
 }
 
 }  // namespace kalamo::data

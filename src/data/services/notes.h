@@ -2,6 +2,9 @@
 // Writing the user's notes and sermon records. Raise NoPacksError in the empty state and the
 // store's ValidationError for a record it refuses.
 
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 
 #include "data/repos/note.h"
@@ -13,5 +16,10 @@ Note createNote(StudyData& data, const NoteInput& input);
 Note updateNote(StudyData& data, const std::string& id, const NotePatch& patch);
 // True when a live note was deleted.
 bool deleteNote(StudyData& data, const std::string& id);
+
+// The notes page's list: {notes: the live notes, newest change first, at most `limit` of them
+// when given; total: the number of live notes; ink: [{book, chapter, strokes}] for every chapter
+// with live ink strokes}. The page asks for its first screen, then for the rest.
+nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit);
 
 }  // namespace kalamo::data

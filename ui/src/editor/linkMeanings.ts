@@ -1,5 +1,6 @@
-// What each "[[X]]" means, asked of the core in one call per body and kept by inside text for
-// the life of the page, so that typing only asks about insides never seen before.
+// What each "[[X]]" means, asked of the core in one call for every body shown together and kept
+// by inside text for the life of the page, so that typing only asks about insides never seen
+// before.
 import { useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
@@ -10,15 +11,30 @@ const asking = new Map<string, Promise<void>>();
 
 export const knownMeaning: LinkResolver = (inside) => known.get(inside);
 
+// Insides asked for in the same task go in one call: a passage with fifty notes asks once.
+let batch: string[] = [];
+let batchSent: Promise<void> | null = null;
+
+function askInBatch(insides: string[]): Promise<void> {
+  batch.push(...insides);
+  batchSent ??= Promise.resolve().then(() => {
+    const asked = batch;
+    batch = [];
+    batchSent = null;
+    return call('text.parseLinkTargets', asked)
+      .then((answers) => asked.forEach((x, i) => known.set(x, answers[i] ?? null)))
+      .catch(() => undefined)
+      .finally(() => asked.forEach((x) => asking.delete(x)));
+  });
+  return batchSent;
+}
+
 // Resolves once every inside is known (a failed call leaves them unknown, shown as plain text).
 export function learnMeanings(insides: string[]): Promise<void> {
-  const missing = insides.filter((x) => !known.has(x) && !asking.has(x));
+  const missing = [...new Set(insides.filter((x) => !known.has(x) && !asking.has(x)))];
   const waits = insides.map((x) => asking.get(x)).filter((p): p is Promise<void> => p !== undefined);
   if (missing.length > 0) {
-    const request = call('text.parseLinkTargets', missing)
-      .then((answers) => missing.forEach((x, i) => known.set(x, answers[i] ?? null)))
-      .catch(() => undefined)
-      .finally(() => missing.forEach((x) => asking.delete(x)));
+    const request = askInBatch(missing);
     missing.forEach((x) => asking.set(x, request));
     waits.push(request);
   }

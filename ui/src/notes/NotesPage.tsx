@@ -1,6 +1,6 @@
 // The "Notas" page: every note and sermon record, newest change first, with search and kind
 // filters. Only the rows in view are drawn, so long lists stay quick.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { EmptyState, InlineError, Loading } from '../common/states';
@@ -8,8 +8,8 @@ import type { Location } from '../shell/location';
 import { KindIcon } from './KindIcon';
 import { filterRows, noteRows, rangeRequest, type KindFilter, type NoteRow } from './lists';
 import { inkLine, listDate } from './noteText';
-import type { Note } from './types';
-import { useLoad } from './useLoad';
+import type { Note, NoteList } from './types';
+import type { LoadState } from './useLoad';
 
 const ROW_HEIGHT = 96;
 const OVERSCAN = 6;
@@ -24,20 +24,52 @@ interface PageRow extends NoteRow {
   chapterRef: string;
 }
 
-// The live notes with their chapters' names, each written once by the core.
-async function loadRows(): Promise<PageRow[]> {
-  const data = await call('exportSync');
+// The first screen of rows is asked for on its own, so it paints before the whole list arrives.
+const FIRST_SCREEN = 40;
+
+interface PageRows {
+  rows: PageRow[];
+  total: number;
+  complete: boolean;
+}
+
+// The rows of the core's list with their chapters' names, each written once by the core.
+async function pageRows(list: NoteList): Promise<PageRow[]> {
   const chapters = new Map<string, number>();
   const requests: { book: number; chapter: number }[] = [];
   const chapterKey = (n: Note) => `${n.book}:${n.chapter}`;
-  for (const n of data.notes) {
-    if (n.deletedAt !== null || chapters.has(chapterKey(n))) continue;
+  for (const n of list.notes) {
+    if (chapters.has(chapterKey(n))) continue;
     chapters.set(chapterKey(n), requests.length);
     requests.push({ book: n.book, chapter: n.chapter });
   }
   const refs = requests.length ? await call('passageReferences', requests) : [];
   const ref = (n: Note) => refs[chapters.get(chapterKey(n))!];
-  return noteRows(data, (n) => ref(n).title).map((r) => ({ ...r, chapterRef: ref(r.note).ref }));
+  return noteRows(list, (n) => ref(n).title).map((r) => ({ ...r, chapterRef: ref(r.note).ref }));
+}
+
+// The first screen of notes, then all of them.
+function useNoteRows(): [LoadState<PageRows>, () => void] {
+  const [attempt, setAttempt] = useState(0);
+  const [state, setState] = useState<{ of: number; value: LoadState<PageRows> }>({ of: -1, value: { status: 'loading' } });
+  useEffect(() => {
+    let live = true;
+    const show = (value: LoadState<PageRows>) => live && setState({ of: attempt, value });
+    (async () => {
+      const first = await call('listNotes', FIRST_SCREEN);
+      const firstRows = await pageRows(first);
+      const complete = first.notes.length === first.total;
+      show({ status: 'ok', value: { rows: firstRows, total: first.total, complete } });
+      if (complete || !live) return;
+      const all = await call('listNotes', null);
+      show({ status: 'ok', value: { rows: await pageRows(all), total: all.total, complete: true } });
+    })().catch((error: unknown) => show({ status: 'error', error }));
+    return () => {
+      live = false;
+    };
+  }, [attempt]);
+  const reload = useCallback(() => setAttempt((n) => n + 1), []);
+  return [state.of === attempt ? state.value : { status: 'loading' }, reload];
 }
 
 const rangeKey = (n: Note) => `${n.book}:${n.chapter}:${n.verseStart}-${n.verseEnd}`;
@@ -71,11 +103,13 @@ function useRangeReferences(rows: PageRow[]): Map<string, string> {
 }
 
 export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void }) {
-  const [load, reload] = useLoad('notes', loadRows);
+  const [load, reload] = useNoteRows();
   const [kind, setKind] = useState<KindFilter>('all');
   const [search, setSearch] = useState('');
-  const rows = load.status === 'ok' ? load.value : null;
+  const rows = load.status === 'ok' ? load.value.rows : null;
   const shown = useMemo(() => (rows ? filterRows(rows, kind, search) : []), [rows, kind, search]);
+  // Unfiltered, the list has its whole height while the rest of it is still arriving.
+  const height = load.status === 'ok' && shown === rows ? load.value.total : shown.length;
 
   return (
     <section className="page notes-page">
@@ -106,16 +140,15 @@ export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void 
       {rows && rows.length > 0 && shown.length === 0 && (
         <EmptyState title="Nada com esse filtro" text="Tente outra palavra ou outro tipo." />
       )}
-      {shown.length > 0 && <NoteRows rows={shown} onOpen={(r) => onNavigate({ ref: r.chapterRef, n: r.note.verseStart })} />}
+      {shown.length > 0 && <NoteRows rows={shown} count={height} onOpen={(r) => onNavigate({ ref: r.chapterRef, n: r.note.verseStart })} />}
     </section>
   );
 }
 
 // The rows in the window (and a few around), placed where the whole list would put them.
-function NoteRows({ rows, onOpen }: { rows: PageRow[]; onOpen: (row: PageRow) => void }) {
+function NoteRows({ rows, count, onOpen }: { rows: PageRow[]; count: number; onOpen: (row: PageRow) => void }) {
   const list = useRef<HTMLOListElement>(null);
   const [range, setRange] = useState({ first: 0, last: 0 });
-  const count = rows.length;
   const visible = useMemo(() => rows.slice(range.first, range.last), [rows, range]);
   const references = useRangeReferences(visible);
   useLayoutEffect(() => {

@@ -1,8 +1,8 @@
-// The lists the notes screens build from the sync file: every live note for the notes page, and
-// the annotations of one book.
+// The lists of the notes screens: every live note for the notes page, and the annotations of one
+// book from the sync file.
 import type { MarkColor } from '../reader/types';
 import { bookItemTitle, isSermon, plainPreview } from './noteText';
-import type { Note, SyncData } from './types';
+import type { Note, NoteList, SyncData } from './types';
 
 // The core's request for the reference of a verse range.
 export const rangeRequest = (book: number, chapter: number, start: number, end: number) => ({
@@ -22,24 +22,19 @@ export interface NoteRow {
 
 const chapterKey = (book: number, chapter: number) => `${book}:${chapter}`;
 
-// Live notes, newest change first, with their chapter's ink count. `chapterName` gives
-// "<book> <chapter>" for a note.
-export function noteRows(data: SyncData, chapterName: (note: Note) => string): NoteRow[] {
-  const ink = new Map<string, number>();
-  for (const s of data.inks)
-    if (s.deletedAt === null) ink.set(chapterKey(s.book, s.chapter), (ink.get(chapterKey(s.book, s.chapter)) ?? 0) + 1);
-  return data.notes
-    .filter((n) => n.deletedAt === null)
-    .sort((a, b) => b.updatedAt - a.updatedAt)
-    .map((note) => {
-      const preview = plainPreview(note.body);
-      return {
-        note,
-        preview,
-        ink: ink.get(chapterKey(note.book, note.chapter)) ?? 0,
-        haystack: `${preview.toLowerCase()}\n${chapterName(note).toLowerCase()}`,
-      };
-    });
+// The rows of the core's notes list (live notes, newest change first) with their chapter's ink
+// count. `chapterName` gives "<book> <chapter>" for a note.
+export function noteRows(list: NoteList, chapterName: (note: Note) => string): NoteRow[] {
+  const ink = new Map(list.ink.map((c) => [chapterKey(c.book, c.chapter), c.strokes]));
+  return list.notes.map((note) => {
+    const preview = plainPreview(note.body);
+    return {
+      note,
+      preview,
+      ink: ink.get(chapterKey(note.book, note.chapter)) ?? 0,
+      haystack: `${preview.toLowerCase()}\n${chapterName(note).toLowerCase()}`,
+    };
+  });
 }
 
 export function filterRows<R extends NoteRow>(rows: R[], kind: KindFilter, search: string): R[] {

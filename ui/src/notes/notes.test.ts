@@ -4,7 +4,7 @@ import { bookItems, filterBookItems, filterRows, noteRows } from './lists';
 import { countsLine, initialPositions, layoutGraph, layoutStep, mapLabel, nodeRadius, viewBox } from './mapLayout';
 import { eventDateLabel, noteTitle, plainPreview, relativeTime, verseLabel } from './noteText';
 import { syncLine } from './syncStatus';
-import type { GraphNode, Note, NoteKind, SyncData } from './types';
+import type { GraphNode, Note, NoteKind, NoteList, SyncData } from './types';
 
 const note = (over: Partial<Note & { deletedAt: number | null }> & { id: string }): Note & { deletedAt: number | null } => ({
   book: 45,
@@ -73,26 +73,22 @@ describe('plain preview', () => {
 });
 
 describe('notes page list', () => {
-  const data: SyncData = {
+  const data: NoteList = {
     notes: [
-      note({ id: 'old', updatedAt: 1, body: 'Sobre a lei' }),
-      note({ id: 'gone', updatedAt: 9, body: 'apagada', deletedAt: 9 }),
       note({ id: 'new', book: 43, chapter: 3, updatedAt: 5, body: '**Amor** do Pai' }),
       note({ id: 'sermon', updatedAt: 3, kind: 'sermon_heard', eventDate: '2026-01-04', source: 'Igreja' }),
+      note({ id: 'old', updatedAt: 1, body: 'Sobre a lei' }),
     ],
-    marks: [],
-    textMarks: [],
-    inks: [
-      { id: 'i1', book: 45, chapter: 8, deletedAt: null },
-      { id: 'i2', book: 45, chapter: 8, deletedAt: null },
-      { id: 'i3', book: 45, chapter: 8, deletedAt: 4 },
-      { id: 'i4', book: 43, chapter: 4, deletedAt: null },
+    total: 3,
+    ink: [
+      { book: 43, chapter: 4, strokes: 1 },
+      { book: 45, chapter: 8, strokes: 2 },
     ],
   };
   const rows = noteRows(data, (n) => (n.book === 45 ? `Romanos ${n.chapter}` : `João ${n.chapter}`));
   const ids = (r: typeof rows) => r.map((x) => x.note.id);
 
-  it('lists live notes, newest change first, with the live ink of their chapter', () => {
+  it("keeps the core's order and gives each note the ink of its own chapter", () => {
     expect(ids(rows)).toEqual(['new', 'sermon', 'old']);
     expect(rows.map((r) => r.ink)).toEqual([0, 2, 2]);
   });
