@@ -3,3 +3,4 @@ export { NoteBody } from './NoteBody';
 export type { NoteBodyProps } from './NoteBody';
 export { NoteEditor } from './NoteEditor';
 export type { NoteEditorHandle, NoteEditorProps } from './NoteEditor';
+export { prefetchLinkMeanings } from './linkMeanings';

@@ -41,6 +41,11 @@ export function learnMeanings(insides: string[]): Promise<void> {
   return Promise.all(waits).then(() => undefined);
 }
 
+// Learns the links of bodies about to be shown (a chapter read ahead), so they draw at once.
+export function prefetchLinkMeanings(bodies: string[]): void {
+  void learnMeanings(bodies.flatMap(linkInsides));
+}
+
 // A resolver for the body that changes identity once the meanings of its insides arrive, and
 // whether the body can be shown: every inside known, or the core asked and failed to answer
 // (the unknown links then read as plain text rather than hiding the note).

@@ -4,6 +4,7 @@
 import { memo, useCallback, useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { prefetchLinkMeanings } from '../editor';
 import { ErrorPage } from '../shell/ErrorPages';
 import { parallelIds, type Location } from '../shell/location';
 import { Loading } from '../common/states';
@@ -31,7 +32,8 @@ function readAhead(before: ReadAhead, locations: Location[]): ReadAhead {
     let pending = before.get(key);
     if (!pending) {
       pending = loadPassage(loc);
-      pending.catch(() => undefined); // a failure shows only if the chapter is opened
+      // The notes' links are learnt with the chapter; a failure shows only if it is opened.
+      pending.then((read) => read.ok && prefetchLinkMeanings((read.notes as { body: string }[]).map((n) => n.body))).catch(() => undefined);
     }
     next.set(key, pending);
   }
