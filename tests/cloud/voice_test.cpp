@@ -3,11 +3,6 @@
 // cloned profiles from recording to deletion. Refusals come from the real server with its voice
 // table gone; only the server that never answers is a bare socket.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +10,7 @@
 #include "cloud/voice_api.h"
 #include "cloud_fixture.h"
 #include "server/sql.h"
+#include "support/loopback_socket.h"
 
 namespace kalamo::testing {
 namespace {
@@ -59,28 +55,6 @@ void expectPlayableWav(const std::string& wav) {
   }
   ADD_FAILURE() << "no data chunk";
 }
-
-// A free loopback socket that accepts connections and never answers them.
-class SilentServer {
- public:
-  SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::listen(fd_, 8);
-    port_ = ntohs(addr.sin_port);
-  }
-  ~SilentServer() { ::close(fd_); }
-  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class VoiceTest : public CloudTest {
  protected:
@@ -245,7 +219,7 @@ TEST_F(VoiceTest, ServerErrorsBecomeTheVoiceMessages) {
 }
 
 TEST(VoiceCalls, AServerThatNeverAnswersIsGivenUpOnWithTheFallbacks) {
-  const SilentServer silent;
+  const LoopbackSocket silent(LoopbackSocket::Silent);
   const json status = cloud::voiceStatus(silent.address());
   EXPECT_EQ(status["available"], false);
   EXPECT_EQ(status["reason"], "Sem conexão com o servidor. Confira a internet e o endereço.");

@@ -2,12 +2,8 @@
 // HTTP server in this test stands in for it: it answers GET /profiles and POST /speak the way
 // Voicebox does and remembers what it was sent.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <mutex>
@@ -17,6 +13,7 @@
 
 #include "create/narration_text.h"
 #include "create/voicebox_client.h"
+#include "support/loopback_socket.h"
 #include "text/utf16.h"
 
 namespace kalamo::create {
@@ -79,35 +76,6 @@ class VoiceboxStandIn {
   int speakStatus_;
   std::string profilesClientId_;
   Spoken spoken_;
-  int port_ = 0;
-};
-
-// A loopback port nobody listens on, or (`listening`) one that accepts and never answers.
-class Socket {
- public:
-  explicit Socket(bool listening) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    if (listening) {
-      ::listen(fd_, 4);
-    } else {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
   int port_ = 0;
 };
 
@@ -182,8 +150,8 @@ TEST(Voicebox, RefusalsAndSilenceBecomeItsMessages) {
     EXPECT_EQ(text::utf16Length(e.detail()), 300u);
   }
 
-  const Socket closed(false);
-  const Socket silent(true);
+  const testing::LoopbackSocket closed(testing::LoopbackSocket::Closed);
+  const testing::LoopbackSocket silent(testing::LoopbackSocket::Silent);
   const struct {
     const char* what;
     int port;

@@ -135,10 +135,7 @@ json fetchMeAndStore(CloudRuntime& cloud) {
 void addAccountMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers) {
   const auto async = [&](const std::string& name,
                          std::function<std::function<json()>(const ArgReader&)> prepare) {
-    table.addAsync(name, [&workers, name, prepare](const json& args, ReplyFn reply) {
-      const ArgReader a(args, name);
-      onWorker(workers, reply, prepare(a));
-    });
+    addWorkerMethod(table, workers, name, std::move(prepare));
   };
   CloudRuntime* c = &cloud;
   async("cloud.signIn", [c](const ArgReader& a) {
@@ -251,6 +248,15 @@ void onWorker(StudyWorkers& workers, const ReplyFn& reply, std::function<json()>
     }
     return nullptr;
   });
+}
+
+void addWorkerMethod(MethodTable& table, StudyWorkers& workers, const std::string& name,
+                     std::function<std::function<json()>(const ArgReader&)> prepare) {
+  table.addAsync(name,
+                 [&workers, name, prepare = std::move(prepare)](const json& args, ReplyFn reply) {
+                   const ArgReader a(args, name);
+                   onWorker(workers, reply, prepare(a));
+                 });
 }
 
 json guarded(CloudRuntime& cloud, const std::function<json(const CloudSession&)>& call) {

@@ -71,10 +71,7 @@ json audioJson(cloud::SynthesizedAudio audio) {
 void addVoiceMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers) {
   const auto async = [&](const std::string& name,
                          std::function<std::function<json()>(const ArgReader&)> prepare) {
-    table.addAsync(name, [&workers, name, prepare](const json& args, ReplyFn reply) {
-      const ArgReader a(args, name);
-      onWorker(workers, reply, prepare(a));
-    });
+    addWorkerMethod(table, workers, name, std::move(prepare));
   };
   CloudRuntime* c = &cloud;
   async("cloud.voices", [c](const ArgReader& a) {

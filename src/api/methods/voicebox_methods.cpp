@@ -23,10 +23,8 @@ create::VoiceboxOptions optionsOf(DeviceStore& device) {
 
 void addVoiceboxMethods(MethodTable& table, DeviceStore& device, StudyWorkers& workers) {
   DeviceStore* d = &device;
-  StudyWorkers* w = &workers;
-  table.addAsync("voicebox.status", [d, w](const json&, ReplyFn reply) {
-    const create::VoiceboxOptions options = optionsOf(*d);
-    onWorker(*w, reply, [options]() -> json {
+  addWorkerMethod(table, workers, "voicebox.status", [d](const ArgReader&) {
+    return [options = optionsOf(*d)]() -> json {
       const create::VoiceboxStatus status = create::voiceboxStatus(options);
       json profiles = json::array();
       for (const create::VoiceboxProfile& p : status.profiles)
@@ -36,10 +34,9 @@ void addVoiceboxMethods(MethodTable& table, DeviceStore& device, StudyWorkers& w
                   {"address", create::voiceboxAddress(options)}};
       if (!status.available) out["reason"] = status.reason;
       return out;
-    });
+    };
   });
-  table.addAsync("voicebox.speak", [d, w](const json& args, ReplyFn reply) {
-    const ArgReader a(args, "voicebox.speak");
+  addWorkerMethod(table, workers, "voicebox.speak", [d](const ArgReader& a) {
     std::string text = a.text(0);
     if (text::trimSpaces(text).empty()) throw ArgumentError("Não há texto para ler.");
     std::optional<std::string> profile;
@@ -51,11 +48,11 @@ void addVoiceboxMethods(MethodTable& table, DeviceStore& device, StudyWorkers& w
         profile = it->get<std::string>();
       }
     }
-    const create::VoiceboxOptions options = optionsOf(*d);
-    onWorker(*w, reply, [options, text = std::move(text), profile = std::move(profile)]() -> json {
-      create::voiceboxSpeak(options, text, profile);
-      return nullptr;
-    });
+    return
+        [options = optionsOf(*d), text = std::move(text), profile = std::move(profile)]() -> json {
+          create::voiceboxSpeak(options, text, profile);
+          return nullptr;
+        };
   });
 }
 
