@@ -259,7 +259,8 @@ int synthesis(const std::string& database) {
     std::cout << "synthesis: server " << (status ? status->body : "no answer") << '\n';
     const auto voices = c.Get("/v1/voice/voices");
     if (!voices || voices->status != 200) return 1;
-    for (const json& preset : json::parse(voices->body)["presets"]) {
+    const json lists = json::parse(voices->body);
+    for (const json& preset : lists["presets"]) {
       const std::string lang = preset["language"];
       const std::string chunk = chunk200(kChunks.at(lang));
       const json body = {{"text", chunk}, {"profileId", preset["id"]}, {"language", lang}};

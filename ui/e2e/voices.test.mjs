@@ -48,7 +48,7 @@ before(async () => {
   await rpc('device.set', 'kalamo.onboarding-done', '1');
   await rpc('device.set', 'kalamo.voicebox-port', String(await closedPort()));
   browser = await launchBrowser({
-    args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'],
   });
 });
 after(async () => {

@@ -20,8 +20,9 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-voices-shots-'));
 const sync = await startSyncServer(work, { voiceTestMode: true });
 process.env.KALAMO_SYNC_SERVER = sync.address;
 const desk = await contentDesk(contentPacks());
-const WIDE = { width: 1440, height: 900 };
-const NARROW = { width: 390, height: 844 };
+// Tall windows, so that a whole card fits without scrolling the desk under its sticky header.
+const WIDE = { width: 1440, height: 2400 };
+const NARROW = { width: 390, height: 2400 };
 
 let voiceboxUp = false;
 const voicebox = http.createServer((req, res) => {
@@ -45,8 +46,12 @@ async function shoot(page, locator, name) {
   console.log(path.join(dir, `${name}.png`));
 }
 
-async function audioTab(size, theme) {
+const ACCOUNT = { email: 'fotos@exemplo.com', password: 'senha-forte-1' };
+
+// A fresh device store forgets the session, so a signed-in picture signs in again first.
+async function audioTab(size, theme, signedIn = false) {
   const { page, context } = await desk.fresh({ theme }, size);
+  if (signedIn) await desk.rpc('cloud.signIn', { ...ACCOUNT, create: false });
   await desk.rpc('device.set', 'kalamo.voicebox-port', String(voicebox.address().port));
   await page.goto(desk.server.at('ref=Salmos%2023&v=livre'));
   await page.locator('.verses').first().waitFor();
@@ -66,10 +71,9 @@ try {
     [NARROW, 'dark'],
   ];
   for (const [size, theme] of sizes) {
-    await desk.rpc('cloud.signOut').catch(() => {});
     const { page, context, area } = await audioTab(size, theme);
     const tag = `${size.width}-${theme}`;
-    await shoot(page, area, `signed-out-${tag}`);
+    await shoot(page, area.locator('.audio-tab'), `signed-out-${tag}`);
     await area.getByRole('button', { name: 'Clonar Voz' }).click();
     await shoot(page, page.getByRole('dialog'), `dialog-signed-out-${tag}`);
     await page.getByRole('dialog').getByRole('button', { name: 'Fechar' }).click();
@@ -85,17 +89,17 @@ try {
     await context.close();
   }
 
-  await desk.rpc('cloud.signIn', { email: 'fotos@exemplo.com', password: 'senha-forte-1', create: true });
+  await desk.rpc('cloud.signIn', { ...ACCOUNT, create: true });
   const wav = await desk.rpc('cloud.synthesize', { text: 'Amostra da minha voz para as fotos.', language: 'pt' });
   await desk.rpc('cloud.cloneVoice', { name: 'Voz do Pastor', audioBase64: wav.data, language: 'pt' });
   for (const [size, theme] of sizes) {
-    const { page, context, area } = await audioTab(size, theme);
+    const { page, context, area } = await audioTab(size, theme, true);
     const tag = `${size.width}-${theme}`;
     await area.getByRole('radio', { name: /Voz do Pastor/ }).click();
     await area.getByRole('button', { name: 'Ouvir com Minha Voz Clonada' }).click();
     await page.waitForFunction(() => (document.querySelector('audio.voice-generated')?.currentTime ?? 0) > 0.5);
     await area.getByRole('button', { name: 'Pausar' }).click();
-    await shoot(page, area, `with-voices-${tag}`);
+    await shoot(page, area.locator('.audio-tab'), `with-voices-${tag}`);
     await area.getByRole('button', { name: 'Gerenciar' }).click();
     const dialog = page.getByRole('dialog');
     await dialog.getByText('Suas vozes cadastradas no servidor (1):').waitFor();

@@ -50,56 +50,58 @@ export function VoiceboxCard({ text }: { text: string }) {
       <summary>
         <span>Avançado: voz do Voicebox</span> <span className="voice-badge">protótipo</span>
       </summary>
-      <p className="create-hint">
-        Se você usa o app Voicebox (vozes clonadas, instalado à parte), o Kalamo pode pedir a ele que leia a passagem. É só no desktop, com
-        o Voicebox aberto; o som toca por ele.
-      </p>
-      {status === 'looking' && (
-        <p className="create-status" role="status">
-          Procurando o Voicebox…
+      <div className="voicebox-body">
+        <p className="create-hint">
+          Se você usa o app Voicebox (vozes clonadas, instalado à parte), o Kalamo pode pedir a ele que leia a passagem. É só no desktop,
+          com o Voicebox aberto; o som toca por ele.
         </p>
-      )}
-      {status && status !== 'looking' && !status.available && (
-        <div className="create-buttons">
-          <p className="create-error" role="alert">
-            Voicebox não encontrado. Abra-o e tente de novo.
+        {status === 'looking' && (
+          <p className="create-status" role="status">
+            Procurando o Voicebox…
           </p>
-          <button type="button" className="button" onClick={() => void look()}>
-            Procurar de novo
-          </button>
-        </div>
-      )}
-      {status && status !== 'looking' && status.available && (
-        <>
-          {status.profiles.length ? (
-            <label className="voicebox-voice">
-              Voz{' '}
-              <select value={profile} onChange={(e) => setProfile(e.target.value)}>
-                {status.profiles.map((p) => (
-                  <option key={p.id} value={p.name}>
-                    {p.name}
-                  </option>
-                ))}
-              </select>
-            </label>
-          ) : (
-            <p className="create-hint">O Voicebox está aberto, mas ainda não tem vozes cadastradas. Ele usará a padrão.</p>
-          )}
-          <button type="button" className="button create-action" disabled={!text.trim() || sending} onClick={() => void speak()}>
-            {sent ? 'Ouvir de novo pelo Voicebox' : 'Ouvir pelo Voicebox'}
-          </button>
-          {sent && !error && (
-            <p className="create-status" role="status">
-              Enviado ao Voicebox — o som toca por ele.
-            </p>
-          )}
-          {error && (
+        )}
+        {status && status !== 'looking' && !status.available && (
+          <div className="create-buttons">
             <p className="create-error" role="alert">
-              {error}
+              Voicebox não encontrado. Abra-o e tente de novo.
             </p>
-          )}
-        </>
-      )}
+            <button type="button" className="button" onClick={() => void look()}>
+              Procurar de novo
+            </button>
+          </div>
+        )}
+        {status && status !== 'looking' && status.available && (
+          <>
+            {status.profiles.length ? (
+              <label className="voicebox-voice">
+                Voz{' '}
+                <select value={profile} onChange={(e) => setProfile(e.target.value)}>
+                  {status.profiles.map((p) => (
+                    <option key={p.id} value={p.name}>
+                      {p.name}
+                    </option>
+                  ))}
+                </select>
+              </label>
+            ) : (
+              <p className="create-hint">O Voicebox está aberto, mas ainda não tem vozes cadastradas. Ele usará a padrão.</p>
+            )}
+            <button type="button" className="button create-action" disabled={!text.trim() || sending} onClick={() => void speak()}>
+              {sent ? 'Ouvir de novo pelo Voicebox' : 'Ouvir pelo Voicebox'}
+            </button>
+            {sent && !error && (
+              <p className="create-status" role="status">
+                Enviado ao Voicebox — o som toca por ele.
+              </p>
+            )}
+            {error && (
+              <p className="create-error" role="alert">
+                {error}
+              </p>
+            )}
+          </>
+        )}
+      </div>
     </details>
   );
 }
