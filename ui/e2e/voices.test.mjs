@@ -106,6 +106,22 @@ describe('the "Áudio" tab', { skip }, () => {
     assert.equal(await dialog.getByRole('button', { name: 'Salvar e Clonar Voz no Servidor' }).isDisabled(), true);
     await dialog.getByRole('button', { name: 'Fechar' }).click();
 
+    // Another language lists its own voices and the versions of that language that hold the book.
+    const languages = area.getByRole('radiogroup', { name: 'Idioma do áudio' });
+    assert.equal(await languages.getByRole('radio', { name: 'Italiano' }).isDisabled(), true);
+    await languages.getByRole('radio', { name: 'Inglês' }).click();
+    const english = (await rpc('cloud.voices', 'en')).presets;
+    await area.getByRole('radio', { name: new RegExp(`^${english[0].name}`) }).waitFor();
+    assert.equal(await voices.count(), english.length);
+    const version = area.getByLabel('Versão:');
+    assert.deepEqual(
+      (await version.locator('option').allTextContents()).map((t) => t.split(' — ')[0]),
+      ['KJV', 'WEB'],
+    );
+    assert.equal(await version.inputValue(), 'web');
+    await languages.getByRole('radio', { name: 'Português' }).click();
+    await area.getByRole('radio', { name: new RegExp(`^${presets[0].name}`) }).waitFor();
+
     await area.getByText('Avançado: voz do Voicebox').click();
     await area.getByText('Voicebox não encontrado. Abra-o e tente de novo.').waitFor();
     await area.getByRole('button', { name: 'Procurar de novo' }).waitFor();

@@ -18,7 +18,18 @@ std::vector<create::NarrationItem> narrationItems(const ArgReader& a, bool verse
       passage != request.end() && !request.contains("items")) {
     if (!passage->is_object())
       throw ArgumentError("O campo passage de " + a.method() + " deve ser um objeto.");
-    std::vector<create::NarrationItem> items = create::passageItems(*passage);
+    std::vector<create::NarrationItem> items;
+    if (const auto version = request.find("version");
+        version != request.end() && version->is_string()) {
+      // Another of the record's columns is read as if it were the main one.
+      json record = *passage;
+      if (auto columns = record.find("columns"); columns != record.end() && columns->is_array())
+        for (json& c : *columns)
+          if (c.is_object()) c["role"] = c.value("id", "") == *version ? "main" : "parallel";
+      items = create::passageItems(record);
+    } else {
+      items = create::passageItems(*passage);
+    }
     if (versesOnly) std::erase_if(items, [](const auto& item) { return !item.unit; });
     return items;
   }

@@ -180,7 +180,7 @@ export interface Methods {
     result: NarrationChunk[];
   };
   // What a server voice or Voicebox reads: the verses (or items) joined, at most 4000 characters.
-  'narration.text': { args: [request: { items: NarrationItem[] } | { passage: PassageView }]; result: string };
+  'narration.text': { args: [request: { items: NarrationItem[] } | { passage: PassageView; version?: string }]; result: string };
   // Desktop only: the bytes as base64; the answer is the full path written.
   'files.save': { args: [name: string, base64: string]; result: string };
   'files.openFolder': { args: []; result: null };
