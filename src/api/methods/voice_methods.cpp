@@ -69,31 +69,27 @@ json audioJson(cloud::SynthesizedAudio audio) {
 }  // namespace
 
 void addVoiceMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers) {
-  const auto async = [&](const std::string& name,
-                         std::function<std::function<json()>(const ArgReader&)> prepare) {
-    addWorkerMethod(table, workers, name, std::move(prepare));
-  };
   CloudRuntime* c = &cloud;
-  async("cloud.voices", [c](const ArgReader& a) {
+  addWorkerMethod(table, workers, "cloud.voices", [c](const ArgReader& a) {
     return [c, lang = a.optText(0)] {
       const auto s = c->sessions().load();
       return cloud::listVoices(voiceServer(*c, s), lang, s ? s->token : std::string());
     };
   });
-  async("cloud.voiceStatus", [c](const ArgReader&) {
+  addWorkerMethod(table, workers, "cloud.voiceStatus", [c](const ArgReader&) {
     return [c] {
       json status = cloud::voiceStatus(voiceServer(*c, c->sessions().load()));
       status["testMode"] = cloud::isTestEngine(status);
       return status;
     };
   });
-  async("cloud.voiceProfiles", [c](const ArgReader&) {
+  addWorkerMethod(table, workers, "cloud.voiceProfiles", [c](const ArgReader&) {
     return [c] {
       return guarded(
           *c, [](const CloudSession& s) { return cloud::listVoiceProfiles(s.server, s.token); });
     };
   });
-  async("cloud.cloneVoice", [c](const ArgReader& a) {
+  addWorkerMethod(table, workers, "cloud.cloneVoice", [c](const ArgReader& a) {
     return [c, in = a.object(0)] {
       if (!c->sessions().load())
         throw ArgumentError(
@@ -103,7 +99,7 @@ void addVoiceMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& work
           *c, [&](const CloudSession& s) { return cloud::cloneVoice(s.server, s.token, request); });
     };
   });
-  async("cloud.deleteVoiceProfile", [c](const ArgReader& a) {
+  addWorkerMethod(table, workers, "cloud.deleteVoiceProfile", [c](const ArgReader& a) {
     return [c, id = a.text(0)] {
       return guarded(*c, [&](const CloudSession& s) {
         cloud::deleteVoiceProfile(s.server, s.token, id);
@@ -111,7 +107,7 @@ void addVoiceMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& work
       });
     };
   });
-  async("cloud.synthesize", [c](const ArgReader& a) {
+  addWorkerMethod(table, workers, "cloud.synthesize", [c](const ArgReader& a) {
     return [c, request = synthesisRequest(a)] {
       if (!c->sessions().load())
         return audioJson(cloud::synthesize(c->server(), std::string(), request));
