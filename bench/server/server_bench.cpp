@@ -5,6 +5,8 @@
 //   kalamo_server_bench first-sync DATABASE       one push of 50,000 records
 //   kalamo_server_bench uploads DATABASE          peak resident memory for 1, 5 and 20
 //                                                 parallel 15 MiB attachment uploads
+//   kalamo_server_bench synthesis DATABASE        median time to synthesise a 200-character
+//                                                 chunk with each preset voice (espeak-ng)
 //
 // DATABASE is sqlite:PATH or postgresql://... (an empty database). Bounded in count; loopback only.
 
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -33,14 +36,18 @@ using Clock = std::chrono::steady_clock;
 
 class ServerProcess {
  public:
-  ServerProcess(const std::string& database, int port) : port_(port) {
+  ServerProcess(const std::string& database, int port, bool voiceTestMode = false) : port_(port) {
     pid_ = ::fork();
     if (pid_ == 0) {
       const int quiet = ::open("/dev/null", O_WRONLY);
       ::dup2(quiet, 2);
       const std::string listen = "127.0.0.1:" + std::to_string(port);
-      ::execl(KALAMO_SERVER_BIN, "kalamo-server", "--database", database.c_str(), "--listen",
-              listen.c_str(), static_cast<char*>(nullptr));
+      if (voiceTestMode)
+        ::execl(KALAMO_SERVER_BIN, "kalamo-server", "--database", database.c_str(), "--listen",
+                listen.c_str(), "--voice-test-mode", static_cast<char*>(nullptr));
+      else
+        ::execl(KALAMO_SERVER_BIN, "kalamo-server", "--database", database.c_str(), "--listen",
+                listen.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     httplib::Client c("127.0.0.1", port);
@@ -198,16 +205,100 @@ int uploads(const std::string& database) {
   return 0;
 }
 
+// Romanos 8:1-2 in each preset language, cut by chunk200() to a chunk as the listen player sends
+// it.
+const std::map<std::string, std::string> kChunks = {
+    {"pt",
+     "Portanto, agora nenhuma condenação há para os que estão em Cristo Jesus, que não andam "
+     "segundo a carne, mas segundo o Espírito. Porque a lei do Espírito de vida, em Cristo Jesus, "
+     "me livrou da lei do pecado e da morte."},
+    {"en",
+     "There is therefore now no condemnation to them which are in Christ Jesus, who walk not "
+     "after the flesh, but after the Spirit. For the law of the Spirit of life in Christ Jesus "
+     "hath "
+     "made me free from the law of sin and death."},
+    {"es",
+     "Ahora, pues, ninguna condenación hay para los que están en Cristo Jesús, los que no andan "
+     "conforme a la carne, sino conforme al Espíritu. Porque la ley del Espíritu de vida en Cristo "
+     "Jesús me ha librado de la ley del pecado y de la muerte."},
+    {"it",
+     "Non v'è dunque ora alcuna condanna per quelli che sono in Cristo Gesù; perché la legge "
+     "dello Spirito della vita in Cristo Gesù mi ha affrancato dalla legge del peccato e della "
+     "morte. Perché quel che era impossibile alla legge."},
+};
+
+// Characters as the page counts them (UTF-16 code units; these texts have no surrogates).
+std::size_t characters(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char ch) {
+    return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  }));
+}
+
+// The longest run of whole words of `text` within 200 characters.
+std::string chunk200(const std::string& text) {
+  std::string out;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find(' ', from);
+    if (end == std::string::npos) end = text.size();
+    const std::string next = (out.empty() ? "" : out + " ") + text.substr(from, end - from);
+    if (characters(next) > 200) break;
+    out = next;
+    from = end + 1;
+  }
+  return out;
+}
+
+int synthesis(const std::string& database) {
+  constexpr int kRuns = 30;
+  for (const bool testMode : {false, true}) {
+    ServerProcess server(database, testMode ? 18931 : 18930, testMode);
+    httplib::Client c("127.0.0.1", server.port());
+    c.set_read_timeout(60, 0);
+    const auto status = c.Get("/v1/voice/status");
+    std::cout << "synthesis: server " << (status ? status->body : "no answer") << '\n';
+    const auto voices = c.Get("/v1/voice/voices");
+    if (!voices || voices->status != 200) return 1;
+    const json lists = json::parse(voices->body);
+    for (const json& preset : lists["presets"]) {
+      const std::string lang = preset["language"];
+      const std::string chunk = chunk200(kChunks.at(lang));
+      const json body = {{"text", chunk}, {"profileId", preset["id"]}, {"language", lang}};
+      std::vector<double> ms;
+      std::size_t bytes = 0;
+      for (int i = 0; i < kRuns + 2; ++i) {
+        const auto start = Clock::now();
+        const auto r = c.Post("/v1/voice/synthesize", body.dump(), "application/json");
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!r || r->status != 200) {
+          std::cerr << "synthesize failed: " << (r ? r->body : "no answer") << '\n';
+          return 1;
+        }
+        bytes = r->body.size();
+        if (i >= 2) ms.push_back(took);  // the first two warm espeak-ng up
+      }
+      std::sort(ms.begin(), ms.end());
+      std::cout << "synthesis" << (testMode ? " (--voice-test-mode)" : "") << ": "
+                << preset["id"].get<std::string>() << ", " << characters(chunk) << " characters -> "
+                << bytes / 1024 << " KiB WAV: median " << ms[ms.size() / 2] << " ms, min "
+                << ms.front() << " ms, max " << ms.back() << " ms (" << kRuns << " runs)\n";
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: kalamo_server_bench sync|first-sync|uploads DATABASE [SERVERS]\n";
+    std::cerr << "usage: kalamo_server_bench sync|first-sync|uploads|synthesis DATABASE "
+                 "[SERVERS]\n";
     return 2;
   }
   const std::string mode = argv[1], database = argv[2];
   if (mode == "sync") return syncLoad(database, argc > 3 ? std::atoi(argv[3]) : 1);
   if (mode == "first-sync") return firstSync(database);
   if (mode == "uploads") return uploads(database);
+  if (mode == "synthesis") return synthesis(database);
   return 2;
 }

@@ -10,6 +10,8 @@
 #include "api/methods/pref_methods.h"
 #include "api/methods/study_methods.h"
 #include "api/methods/text_methods.h"
+#include "api/methods/voice_methods.h"
+#include "api/methods/voicebox_methods.h"
 #include "host/data_dir.h"
 #include "host/saved_file.h"
 
@@ -50,6 +52,8 @@ MethodTable Core::buildMethods() {
   addFileMethods(table,
                  options_.downloadsFolder ? options_.downloadsFolder : host::downloadsFolder);
   addCloudMethods(table, cloud_, workers_);
+  addVoiceMethods(table, cloud_, workers_);
+  addVoiceboxMethods(table, device_, workers_);
   addFileSyncMethods(table, study_, device_, options_.canKeepFiles);
   wrapSyncedWrites(table, cloud_);
   if (options_.platformMethods) options_.platformMethods(table);

@@ -27,6 +27,7 @@ struct Exchange {
   const std::optional<std::string>* body = nullptr;
   std::size_t maxBytes = 0;
   std::string offlineMessage;
+  long timeoutMs = 0;
 };
 
 BytesAnswer perform(const Exchange& x) {
@@ -40,6 +41,7 @@ BytesAnswer perform(const Exchange& x) {
   CURL* c = curl.get();
   // Nothing follows a redirect with the token attached to another address.
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  if (x.timeoutMs > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, x.timeoutMs);
   std::unique_ptr<curl_slist, SlistFree> headers;
   for (const std::string& h : x.headers)
     headers.reset(curl_slist_append(headers.release(), h.c_str()));
@@ -79,7 +81,9 @@ BytesAnswer perform(const Exchange& x) {
   if (sink.tooBig)
     throw SyncServerError(static_cast<int>(status), "http", "Resposta grande demais do servidor.");
   if (rc != CURLE_OK || status == 0) throw SyncServerError(0, "offline", x.offlineMessage);
-  return {status, std::move(sink.data)};
+  const char* type = nullptr;
+  curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
+  return {status, std::move(sink.data), type ? std::string(type) : std::string()};
 }
 
 std::vector<std::string> authHeaders(const std::string& token) {
@@ -117,6 +121,7 @@ std::optional<nlohmann::json> serverRequest(const std::string& server, const std
   x.body = &options.body;
   x.maxBytes = kJsonAnswerMaxBytes;
   x.offlineMessage = kOfflineMessage;
+  x.timeoutMs = options.timeoutMs;
   const BytesAnswer answer = perform(x);
   if (answer.status == 204) return std::nullopt;
   if (answer.status < 200 || answer.status > 299) throw refusal(answer.status, answer.body);
@@ -132,10 +137,13 @@ BytesAnswer serverBytes(const std::string& server, const std::string& path,
   x.server = server;
   x.url = server + path;
   x.headers = authHeaders(request.token);
-  if (request.body) x.headers.emplace_back("Content-Type: application/octet-stream");
+  if (request.body)
+    x.headers.emplace_back(request.jsonBody ? "Content-Type: application/json"
+                                            : "Content-Type: application/octet-stream");
   x.body = &request.body;
   x.maxBytes = request.maxBytes;
   x.offlineMessage = request.offlineMessage;
+  x.timeoutMs = request.timeoutMs;
   return perform(x);
 }
 

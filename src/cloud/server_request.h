@@ -18,6 +18,7 @@ struct RequestOptions {
   std::string method;               // empty: GET without a body, POST with one
   std::optional<std::string> body;  // compact JSON text
   std::string token;                // empty: no Authorization header
+  long timeoutMs = 0;               // 0: only the download limits (stalled for two minutes)
 };
 
 // The parsed body, or none for a 204 (or a 2xx body that is not JSON). `server` is a normalised
@@ -28,6 +29,7 @@ std::optional<nlohmann::json> serverRequest(const std::string& server, const std
 struct BytesAnswer {
   long status = 0;
   std::string body;
+  std::string contentType;  // as the server sent it; empty when it sent none
 };
 
 struct BytesRequest {
@@ -37,6 +39,9 @@ struct BytesRequest {
   std::size_t maxBytes = 16 * 1024 * 1024;
   // The message of the SyncServerError raised when no answer came at all.
   std::string offlineMessage = kOfflineMessage;
+  long timeoutMs = 0;  // 0: only the download limits
+  // Sent as application/json instead of application/octet-stream.
+  bool jsonBody = false;
 };
 
 // Any status is returned as it came; only "no answer at all" raises (status 0, "offline").

@@ -99,7 +99,7 @@ describe('creation area', { skip }, () => {
     await a.getByRole('tab', { name: 'Esboço' }).click();
     await a.getByRole('alert').filter({ hasText: 'precisa de um servidor' }).waitFor();
     await a.getByRole('tab', { name: 'Áudio' }).click();
-    await a.getByText(/Em breve você poderá ouvir Romanos 8/).waitFor();
+    await a.getByText('Áudio · Romanos 8').waitFor();
     await a.getByRole('tab', { name: 'Perguntar' }).click();
     await a.getByPlaceholder('Ex.: O que Romanos 8 ensina sobre…').waitFor();
     assert.deepEqual(problems, []);

@@ -5,11 +5,19 @@ import path from 'node:path';
 
 export const SERVER_BIN = process.env.KALAMO_SERVER_BIN ?? path.resolve(import.meta.dirname, '../../build/server/kalamo-server');
 
-// kalamo-server on a free loopback port, over a fresh SQLite file.
-export async function startSyncServer(dir, { packs } = {}) {
+// kalamo-server on a free loopback port, over a fresh SQLite file; `voiceTestMode` lets it clone
+// voices (the engine is then named "kalamo-tts-test").
+export async function startSyncServer(dir, { packs, voiceTestMode } = {}) {
   const child = spawn(
     SERVER_BIN,
-    ['--database', `sqlite:${path.join(dir, 'server.db')}`, '--listen', '127.0.0.1:0', ...(packs ? ['--packs', packs] : [])],
+    [
+      '--database',
+      `sqlite:${path.join(dir, 'server.db')}`,
+      '--listen',
+      '127.0.0.1:0',
+      ...(packs ? ['--packs', packs] : []),
+      ...(voiceTestMode ? ['--voice-test-mode'] : []),
+    ],
     {
       stdio: ['ignore', 'ignore', 'pipe'],
     },

@@ -21,36 +21,10 @@ using cloud::SyncServerError;
 
 constexpr const char* kSessionEnded = "Sua sessão terminou. Entre de novo.";
 
-// Runs `work` on a worker thread and replies from there.
-void onWorker(StudyWorkers& workers, const ReplyFn& reply, std::function<json()> work) {
-  workers.run([reply, work = std::move(work)]() -> StudyWorkers::Task {
-    try {
-      reply(Reply::success(work()));
-    } catch (const std::exception& e) {
-      reply(Reply::failure(e.what()));
-    } catch (...) {
-      reply(Reply::failure("Erro inesperado."));
-    }
-    return nullptr;
-  });
-}
-
 CloudSession requireSession(CloudRuntime& cloud) {
   std::optional<CloudSession> s = cloud.sessions().load();
   if (!s) throw std::runtime_error("Você não entrou numa conta neste aparelho.");
   return std::move(*s);
-}
-
-// A 401 means the session is over: it is forgotten here and the user is told to sign in again.
-json guarded(CloudRuntime& cloud, const std::function<json(const CloudSession&)>& call) {
-  const CloudSession session = requireSession(cloud);
-  try {
-    return call(session);
-  } catch (const SyncServerError& e) {
-    if (e.status() != 401) throw;
-    cloud.forgetSession();
-    throw std::runtime_error(kSessionEnded);
-  }
 }
 
 // Stores a user record the server returned into the session it belongs to.
@@ -161,10 +135,7 @@ json fetchMeAndStore(CloudRuntime& cloud) {
 void addAccountMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers) {
   const auto async = [&](const std::string& name,
                          std::function<std::function<json()>(const ArgReader&)> prepare) {
-    table.addAsync(name, [&workers, name, prepare](const json& args, ReplyFn reply) {
-      const ArgReader a(args, name);
-      onWorker(workers, reply, prepare(a));
-    });
+    addWorkerMethod(table, workers, name, std::move(prepare));
   };
   CloudRuntime* c = &cloud;
   async("cloud.signIn", [c](const ArgReader& a) {
@@ -265,6 +236,39 @@ void addAccountMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& wo
 }
 
 }  // namespace
+
+void onWorker(StudyWorkers& workers, const ReplyFn& reply, std::function<json()> work) {
+  workers.run([reply, work = std::move(work)]() -> StudyWorkers::Task {
+    try {
+      reply(Reply::success(work()));
+    } catch (const std::exception& e) {
+      reply(Reply::failure(e.what()));
+    } catch (...) {
+      reply(Reply::failure("Erro inesperado."));
+    }
+    return nullptr;
+  });
+}
+
+void addWorkerMethod(MethodTable& table, StudyWorkers& workers, const std::string& name,
+                     std::function<std::function<json()>(const ArgReader&)> prepare) {
+  table.addAsync(name,
+                 [&workers, name, prepare = std::move(prepare)](const json& args, ReplyFn reply) {
+                   const ArgReader a(args, name);
+                   onWorker(workers, reply, prepare(a));
+                 });
+}
+
+json guarded(CloudRuntime& cloud, const std::function<json(const CloudSession&)>& call) {
+  const CloudSession session = requireSession(cloud);
+  try {
+    return call(session);
+  } catch (const SyncServerError& e) {
+    if (e.status() != 401) throw;
+    cloud.forgetSession();
+    throw std::runtime_error(kSessionEnded);
+  }
+}
 
 void addCloudMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers) {
   addAccountMethods(table, cloud, workers);

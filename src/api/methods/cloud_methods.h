@@ -19,11 +19,29 @@
 // A 401 ends the session on this device and raises "Sua sessão terminou. Entre de novo.",
 // except for changePassword and deleteAccount, where it means a wrong password.
 
+#include <functional>
+#include <nlohmann/json.hpp>
+
 #include "api/cloud_runtime.h"
 #include "api/method_table.h"
+#include "api/methods/registrar.h"
 #include "api/study_workers.h"
 
 namespace kalamo::api {
+
+// Runs `work` on a worker thread and replies from there (a raised error becomes its message).
+void onWorker(StudyWorkers& workers, const ReplyFn& reply, std::function<nlohmann::json()> work);
+
+// Enters `name` as a method whose arguments `prepare` reads at once (a bad one is refused before
+// any work starts) and whose returned work then runs on a worker thread.
+void addWorkerMethod(MethodTable& table, StudyWorkers& workers, const std::string& name,
+                     std::function<std::function<nlohmann::json()>(const ArgReader&)> prepare);
+
+// Runs `call` with the stored session ("Você não entrou numa conta neste aparelho." without
+// one). A 401 means the session is over: it is forgotten here and the user is told to sign in
+// again.
+nlohmann::json guarded(CloudRuntime& cloud,
+                       const std::function<nlohmann::json(const cloud::CloudSession&)>& call);
 
 void addCloudMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers);
 

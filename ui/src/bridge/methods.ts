@@ -5,6 +5,8 @@ import type { AttachmentRecord, StoredBlob } from '../editor/attachments';
 import type { LinkMeaning } from '../editor/dialect';
 import type { Deck, DeckOptions } from '../create/deck';
 import type { NarrationChunk, NarrationItem } from '../create/narration';
+import type { VoiceboxStatus } from '../create/voicebox';
+import type { ClonedVoice, CloneVoiceRequest, ServerVoiceListsAnswer, ServerVoiceStatusAnswer } from '../listen/serverVoices';
 import type { AskResult } from '../search/ask';
 import type {
   AdminUser,
@@ -151,6 +153,18 @@ export interface Methods {
   'cloud.setServer': { args: [address: string | null]; result: string };
   'cloud.visibility': { args: [visible: boolean]; result: null };
   'cloud.packList': { args: []; result: CatalogueEntry[] };
+  'cloud.voices': { args: [lang: string | null]; result: ServerVoiceListsAnswer };
+  'cloud.voiceStatus': { args: []; result: ServerVoiceStatusAnswer };
+  'cloud.voiceProfiles': { args: []; result: ClonedVoice[] };
+  'cloud.cloneVoice': { args: [CloneVoiceRequest]; result: ClonedVoice };
+  'cloud.deleteVoiceProfile': { args: [id: string]; result: null };
+  // The audio as base64 with its type.
+  'cloud.synthesize': {
+    args: [{ text: string; profileId?: string; language: string; speed?: number }];
+    result: { mime: string; data: string };
+  };
+  'voicebox.status': { args: []; result: VoiceboxStatus };
+  'voicebox.speak': { args: [text: string, options: { profile?: string }]; result: null };
   'files.syncFileState': { args: []; result: { available: boolean; name: string | null } };
   'files.syncWithFile': { args: []; result: string };
   'files.chooseSyncFile': { args: []; result: string | null };
@@ -167,6 +181,8 @@ export interface Methods {
     args: [request: { items: NarrationItem[] } | { passage: PassageView }];
     result: NarrationChunk[];
   };
+  // What a server voice or Voicebox reads: the verses (or items) joined, at most 4000 characters.
+  'narration.text': { args: [request: { items: NarrationItem[] } | { passage: PassageView; version?: string }]; result: string };
   // Desktop only: the bytes as base64; the answer is the full path written.
   'files.save': { args: [name: string, base64: string]; result: string };
   'files.openFolder': { args: []; result: null };

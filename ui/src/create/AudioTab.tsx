@@ -1,12 +1,98 @@
-// "Áudio": narration of the passage arrives with the listen player; until then the tab says so.
-export function AudioTab({ title }: { title: string }) {
+// "Áudio": the passage read aloud by the server's voices (presets or the user's cloned voice)
+// or sent to Voicebox on this computer, in one of the four languages the voices speak. The text
+// is the chosen version's verses as the core joins them for narration; a version the reader does
+// not show is read for the passage first.
+import { useEffect, useState } from 'react';
+
+import { call } from '../bridge/methods';
+import type { Column, PassageView } from '../reader/types';
+import { AUDIO_LANGUAGES, audioVersion, startLanguage, versionsOf } from './audioVersion';
+import { ServerVoicesCard } from './ServerVoicesCard';
+import { VoiceboxCard } from './VoiceboxCard';
+
+interface Read {
+  key: string;
+  text: string;
+  rows: number;
+  firstVerse: number;
+}
+
+export function AudioTab({ passage, main }: { passage: PassageView; main: Column }) {
+  const [language, setLanguage] = useState(() => startLanguage(main));
+  const [choice, setChoice] = useState<string | null>(null);
+  const [read, setRead] = useState<Read | null>(null);
+  const version = audioVersion(passage.available, language, main, choice);
+  const versions = versionsOf(passage.available, language);
+  const shown = passage.columns.some((c) => c.id === version.id);
+  const key = `${passage.reference}|${version.id}`;
+  const current = read?.key === key ? read : null;
+
+  useEffect(() => {
+    let live = true;
+    const load = async (): Promise<Read> => {
+      let source = passage;
+      if (!passage.columns.some((c) => c.id === version.id)) {
+        const loaded = await call('getPassage', { ref: passage.reference, version: version.id, parallel: [] });
+        if (!loaded.ok) throw new Error(loaded.message);
+        source = loaded;
+      }
+      const text = await call('narration.text', { passage: source, version: version.id });
+      return { key, text, rows: source.rows.length, firstVerse: source.rows[0]?.verse ?? 0 };
+    };
+    load()
+      .then((r) => live && setRead(r))
+      .catch(() => live && setRead({ key, text: '', rows: 0, firstVerse: 0 }));
+    return () => {
+      live = false;
+    };
+  }, [passage, version.id, key]);
+
+  const chooseLanguage = (code: string) => {
+    setLanguage(code);
+    setChoice(null);
+  };
+
   return (
-    <div className="create-panel">
-      <p className="create-caption">Narração · {title}</p>
-      <p className="create-empty">
-        Em breve você poderá ouvir {title} lido em voz alta: com a voz do seu computador, que funciona sem internet, pausando, voltando
-        versículo a versículo e ajustando a velocidade.
-      </p>
+    <div className="create-panel audio-tab">
+      <p className="create-caption">Áudio · {passage.title}</p>
+      <div className="create-chips" role="radiogroup" aria-label="Idioma do áudio">
+        {AUDIO_LANGUAGES.map(([code, name]) => (
+          <button
+            key={code}
+            type="button"
+            role="radio"
+            className="chip"
+            aria-checked={language === code}
+            disabled={!versionsOf(passage.available, code).length}
+            onClick={() => chooseLanguage(code)}
+          >
+            {name}
+          </button>
+        ))}
+      </div>
+      {versions.length > 1 && (
+        <label className="audio-version">
+          Versão:{' '}
+          <select value={version.id} onChange={(e) => setChoice(e.target.value)}>
+            {versions.map((v) => (
+              <option key={v.id} value={v.id}>
+                {v.label} — {v.name}
+              </option>
+            ))}
+          </select>
+        </label>
+      )}
+      {!shown && !current && (
+        <p className="create-status" role="status">
+          Carregando texto…
+        </p>
+      )}
+      <ServerVoicesCard
+        language={language}
+        text={current?.text ?? ''}
+        passageSeed={`${version.id}|${current?.firstVerse ?? 0}|${current?.rows ?? 0}`}
+      />
+      <VoiceboxCard text={current?.text ?? ''} />
     </div>
   );
 }

@@ -71,7 +71,7 @@ export function CreationArea({ passage, main, narrow, onOpen }: CreationAreaProp
         {tab === 'esboco' && <OutlineTab title={title} format={format} onFormat={setFormat} state={outline} onState={setOutline} />}
         {tab === 'slides' && <SlidesTab passage={passage} outline={outline.status === 'done' ? outline.text : null} />}
         {tab === 'imagem' && <CardTab passage={passage} column={main} />}
-        {tab === 'audio' && <AudioTab title={title} />}
+        {tab === 'audio' && <AudioTab passage={passage} main={main} />}
         {tab === 'perguntar' && <AskPanel version={main.id} onOpen={onOpen} placeholder={`Ex.: O que ${title} ensina sobre…`} />}
       </div>
     </section>
