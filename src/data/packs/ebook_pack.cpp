@@ -135,13 +135,20 @@ std::optional<SectionEntry> EbookPack::first() {
 }
 
 std::vector<BookHit> EbookPack::search(std::string_view query, int limit) {
+  std::vector<BookHit> hits = rank(query, limit);
+  for (BookHit& hit : hits) addSnippet(hit, query);
+  return hits;
+}
+
+std::vector<BookHit> EbookPack::rank(std::string_view query, int limit) {
   const auto expression = text::allWordsQuery(query);
   if (!expression || limit <= 0) return {};
   const json rows = source_.all(
-      "SELECT s.seq, s.title, s.body, bm25(sections_fts, 8.0, 1.0) AS rank FROM sections_fts "
+      "SELECT s.seq, s.title, bm25(sections_fts, 8.0, 1.0) AS rank FROM sections_fts "
       "JOIN sections s ON s.seq = sections_fts.rowid WHERE sections_fts MATCH ? "
       "ORDER BY rank LIMIT ?",
       {*expression, limit});
+  if (rows.empty()) return {};
   const std::string author = info_.metaValue("author");
   std::vector<BookHit> hits;
   hits.reserve(rows.size());
@@ -152,11 +159,16 @@ std::vector<BookHit> EbookPack::search(std::string_view query, int limit) {
     hit.author = author;
     hit.seq = source_.integer(row, "seq");
     hit.title = source_.text(row, "title");
-    hit.snippet = bookSnippet(blocksOf(source_, row, hit.seq), query);
     hit.rank = source_.number(row, "rank");
     hits.push_back(std::move(hit));
   }
   return hits;
+}
+
+void EbookPack::addSnippet(BookHit& hit, std::string_view query) {
+  const json rows = source_.all("SELECT body FROM sections WHERE seq = ?", {hit.seq});
+  if (rows.empty()) return;
+  hit.snippet = bookSnippet(blocksOf(source_, rows.front(), hit.seq), query);
 }
 
 void to_json(json& j, const SectionEntry& e) {

@@ -77,6 +77,10 @@ class EbookPack {
   // The first section with text, or none.
   std::optional<SectionEntry> first();
   std::vector<BookHit> search(std::string_view query, int limit = 30);
+  // The same hits without their snippets: ranking reads no section text, so a search across many
+  // books ranks them all and reads the text of the hits it keeps only.
+  std::vector<BookHit> rank(std::string_view query, int limit);
+  void addSnippet(BookHit& hit, std::string_view query);
 
  private:
   PackSource source_;

@@ -72,14 +72,18 @@ json searchEbooks(StudyData& data, std::string_view query,
     for (const auto& book : data.ebooks)
       if (book->id() == *ebookId) hits = book->search(searched, kOneBookLimit);
   } else {
-    for (const auto& book : data.ebooks) {
-      std::vector<BookHit> some = book->search(searched, kPerBookLimit);
-      hits.insert(hits.end(), std::make_move_iterator(some.begin()),
-                  std::make_move_iterator(some.end()));
+    std::vector<std::pair<BookHit, EbookPack*>> ranked;
+    for (const auto& book : data.ebooks)
+      for (BookHit& hit : book->rank(searched, kPerBookLimit))
+        ranked.emplace_back(std::move(hit), book.get());
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first.rank < b.first.rank; });
+    if (ranked.size() > kAllBooksLimit) ranked.resize(kAllBooksLimit);
+    hits.reserve(ranked.size());
+    for (auto& [hit, book] : ranked) {
+      book->addSnippet(hit, searched);
+      hits.push_back(std::move(hit));
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const BookHit& a, const BookHit& b) { return a.rank < b.rank; });
-    if (hits.size() > kAllBooksLimit) hits.resize(kAllBooksLimit);
   }
   return json{{"ok", true}, {"query", query}, {"hits", hits}};
 }
