@@ -50,13 +50,7 @@ double dispatcherRate(double rate) {
 }
 
 SpeechEngine::SpeechEngine(Emit emit, QString engine, QObject* parent)
-    : QObject(parent), emit_(std::move(emit)) {
-  if (engine.isEmpty() || QTextToSpeech::availableEngines().contains(engine))
-    tts_ = engine.isEmpty() ? std::make_unique<QTextToSpeech>()
-                            : std::make_unique<QTextToSpeech>(engine);
-  if (tts_)
-    connect(tts_.get(), &QTextToSpeech::stateChanged, this,
-            [this](QTextToSpeech::State state) { stateChanged(static_cast<int>(state)); });
+    : QObject(parent), emit_(std::move(emit)), engineName_(std::move(engine)) {
   startTimer_.setSingleShot(true);
   startTimer_.setInterval(kStartTimeoutMs);
   connect(&startTimer_, &QTimer::timeout, this, [this] {
@@ -71,7 +65,20 @@ SpeechEngine::~SpeechEngine() {
   if (tts_ && current_ != 0) tts_->stop();
 }
 
-bool SpeechEngine::supported() const { return tts_ && tts_->state() != QTextToSpeech::Error; }
+// The synthesizer is reached on first use, so that starting the program never waits for
+// speech-dispatcher.
+bool SpeechEngine::supported() {
+  if (!triedEngine_) {
+    triedEngine_ = true;
+    if (engineName_.isEmpty() || QTextToSpeech::availableEngines().contains(engineName_))
+      tts_ = engineName_.isEmpty() ? std::make_unique<QTextToSpeech>()
+                                   : std::make_unique<QTextToSpeech>(engineName_);
+    if (tts_)
+      connect(tts_.get(), &QTextToSpeech::stateChanged, this,
+              [this](QTextToSpeech::State state) { stateChanged(static_cast<int>(state)); });
+  }
+  return tts_ && tts_->state() != QTextToSpeech::Error;
+}
 
 const std::vector<SpeechEngine::Listed>& SpeechEngine::listed() {
   if (voices_) return *voices_;
@@ -96,7 +103,8 @@ nlohmann::json SpeechEngine::voices() {
                     {"lang", v.lang},
                     {"offline", true},  // speech-dispatcher's synthesizers run on this machine
                     {"isDefault", v.isDefault}});
-  return {{"supported", supported()}, {"voices", std::move(list)}};
+  const bool available = supported();
+  return {{"supported", available}, {"voices", std::move(list)}};
 }
 
 std::int64_t SpeechEngine::speak(const SpeechRequest& request) {

@@ -53,7 +53,7 @@ class SpeechEngine : public QObject {
   ~SpeechEngine() override;
 
   // Called on this object's thread.
-  bool supported() const;
+  bool supported();
   nlohmann::json voices();
   // Throws std::runtime_error with the text to show when no voice reads the language.
   std::int64_t speak(const SpeechRequest& request);
@@ -73,6 +73,8 @@ class SpeechEngine : public QObject {
   void finish(const char* type, const std::string& message = {});
 
   Emit emit_;
+  QString engineName_;
+  bool triedEngine_ = false;
   std::unique_ptr<QTextToSpeech> tts_;
   std::optional<std::vector<Listed>> voices_;
   std::int64_t next_ = 0;

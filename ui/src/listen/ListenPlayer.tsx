@@ -44,6 +44,25 @@ function clock(seconds: number): string {
   return h > 0 ? `${h}:${String(m).padStart(2, '0')}:${ss}` : `${m}:${ss}`;
 }
 
+// The controls' pictures, drawn rather than taken from a font that may lack them.
+const GLYPHS = {
+  previous: 'M6 5h2v14H6zM20 5v14L9 12z',
+  next: 'M16 5h2v14h-2zM4 5v14l11-7z',
+  play: 'M7 4v16l13-8z',
+  pause: 'M6 4h4v16H6zM14 4h4v16h-4z',
+  stop: 'M6 6h12v12H6z',
+  back: 'M12 5V2L7 6l5 4V7a6 6 0 1 1-6 6H4a8 8 0 1 0 8-8z',
+  forward: 'M12 5V2l5 4-5 4V7a6 6 0 1 0 6 6h2a8 8 0 1 1-8-8z',
+};
+
+function Glyph({ name }: { name: keyof typeof GLYPHS }) {
+  return (
+    <svg viewBox="0 0 24 24" width="18" height="18" aria-hidden="true">
+      <path d={GLYPHS[name]} fill="currentColor" />
+    </svg>
+  );
+}
+
 function genderLabel(gender: string): string {
   return gender === 'female' ? 'Fem.' : 'Masc.';
 }
@@ -350,7 +369,7 @@ export function ListenPlayer(props: ListenPlayerProps) {
         {audio}
         <section className={`listen-player idle${props.block ? ' block' : ''}`} aria-label="Ouvir a leitura">
           <button type="button" className="button listen-play" disabled={generating} onClick={listen}>
-            <span aria-hidden="true">▶</span> {generating ? 'Gerando áudio no servidor…' : useServer ? `Ouvir (${serverName})` : 'Ouvir'}
+            <Glyph name="play" /> {generating ? 'Gerando áudio no servidor…' : useServer ? `Ouvir (${serverName})` : 'Ouvir'}
           </button>
           {!deviceHasVoice && presets.length > 0 && (
             <label className="listen-field">
@@ -433,13 +452,13 @@ export function ListenPlayer(props: ListenPlayerProps) {
             onClick={back}
             aria-label={serverActive ? 'Voltar 10 segundos' : `${Unit} anterior`}
           >
-            <span aria-hidden="true">{serverActive ? '↺10' : '⏮'}</span>
+            <Glyph name={serverActive ? 'back' : 'previous'} />
           </button>
           <button type="button" className="button icon primary" onClick={toggle} aria-label={playing ? 'Pausar' : 'Continuar'}>
-            <span aria-hidden="true">{playing ? '❚❚' : '▶'}</span>
+            <Glyph name={playing ? 'pause' : 'play'} />
           </button>
           <button type="button" className="button icon" onClick={stop} aria-label="Parar">
-            <span aria-hidden="true">■</span>
+            <Glyph name="stop" />
           </button>
           <button
             type="button"
@@ -447,7 +466,7 @@ export function ListenPlayer(props: ListenPlayerProps) {
             onClick={forward}
             aria-label={serverActive ? 'Avançar 10 segundos' : `Próximo ${wordUnit}`}
           >
-            <span aria-hidden="true">{serverActive ? '10↻' : '⏭'}</span>
+            <Glyph name={serverActive ? 'forward' : 'next'} />
           </button>
           <p className="listen-status" role="status">
             {status}
