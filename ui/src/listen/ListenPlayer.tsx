@@ -147,12 +147,12 @@ export function ListenPlayer(props: ListenPlayerProps) {
     : (presets[0]?.name ?? 'Servidor');
   const useServer = serverSelected || (!deviceHasVoice && presets.length > 0);
 
-  const [rates, setRates] = useState<RateTable | null>(null);
+  const [rates, setRates] = useState<(RateTable & { forLang: string }) | null>(null);
   const [ratesVersion, setRatesVersion] = useState(0);
   useEffect(() => {
     let live = true;
     rateTable(kind, lang).then(
-      (t) => live && setRates(t),
+      (t) => live && setRates({ ...t, forLang: lang }),
       () => undefined,
     );
     return () => {
@@ -226,8 +226,7 @@ export function ListenPlayer(props: ListenPlayerProps) {
   const playDevice = useCallback(async () => {
     if (!plan || !sourceId) return;
     discardAudio();
-    const table = await rateTable('system', lang);
-    await engine.setRate(table.rate);
+    const table = rates?.kind === 'system' && rates.forLang === lang ? rates : await rateTable('system', lang);
     const finished = () => {
       const s = engine.getState();
       if (continueOption?.hasNext && s.continueNext) {
@@ -235,8 +234,8 @@ export function ListenPlayer(props: ListenPlayerProps) {
         continueOption.goNext();
       }
     };
-    await engine.play({ id: sourceId, lang, plan, onFinished: finished });
-  }, [plan, sourceId, lang, engine, continueOption, discardAudio]);
+    await engine.play({ id: sourceId, lang, plan, onFinished: finished, rate: table.rate });
+  }, [plan, sourceId, lang, engine, continueOption, discardAudio, rates]);
 
   // The next chapter's player goes on reading when the last one handed over.
   useEffect(() => {

@@ -229,6 +229,14 @@ describe('narration engine', () => {
     expect(engine.getState().sleepEndsAt).toBeNull();
   });
 
+  it('reads at the rate the play asks for and keeps it for the next one', async () => {
+    const { speaker, engine } = await playing();
+    await engine.play({ id: 'passage:livre:Salmos 24', lang: 'pt', plan: psalm, rate: 0.85 });
+    expect(speaker.last.utterance.rate).toBe(0.85);
+    await engine.play({ id: 'passage:livre:Salmos 25', lang: 'pt', plan: psalm });
+    expect(speaker.last.utterance.rate).toBe(0.85);
+  });
+
   it('stops only its own source', async () => {
     const { engine } = await playing();
     engine.stopIf('devotional:7');

@@ -53,6 +53,8 @@ export interface PlayRequest {
   lang: string;
   plan: NarrationPlan;
   onFinished?: () => void;
+  // The rate to read at, as the core's rate table gives it (already within the engine's range).
+  rate?: number;
 }
 
 export const NO_VOICE = 'Não há voz para ler este idioma.';
@@ -160,9 +162,16 @@ export class NarrationEngine {
     return () => this.listeners.delete(listener);
   };
 
-  // The voice the engine reads `lang` with, and every system voice for it.
-  async voiceFor(lang: string): Promise<VoiceChoice> {
-    return this.core.voice({ language: lang, voices: this.speaker.voices(), stored: this.settings.voices });
+  // The voice the engine reads `lang` with, and every system voice for it. Kept until the voice
+  // list or a stored choice changes: a browser may list thousands of voices.
+  voiceFor(lang: string): Promise<VoiceChoice> {
+    let choice = this.voiceCache.get(lang);
+    if (!choice) {
+      choice = this.core.voice({ language: lang, voices: this.speaker.voices(), stored: this.settings.voices });
+      choice.catch(() => this.voiceCache.delete(lang));
+      this.voiceCache.set(lang, choice);
+    }
+    return choice;
   }
 
   async play(request: PlayRequest): Promise<void> {
@@ -175,6 +184,11 @@ export class NarrationEngine {
     if (choice.tag === null) return this.finishWith({ ...base, total: 0 }, NO_VOICE);
     if (request.plan.chunks.length === 0) return this.finishWith({ ...base, total: 0 }, NO_TEXT);
     this.clearSleep();
+    if (request.rate !== undefined && Number.isFinite(request.rate)) {
+      this.settings = { ...this.settings, rate: request.rate };
+      this.store();
+      this.set({ rate: request.rate });
+    }
     this.plan = request.plan;
     this.onFinished = request.onFinished;
     this.voiceTag = choice.tag;
@@ -249,6 +263,7 @@ export class NarrationEngine {
     else delete voices[primary];
     this.settings = { ...this.settings, voices };
     this.store();
+    this.voiceCache.clear();
     const choice = await this.voiceFor(lang);
     this.chosen = choice.chosen;
     this.set({ voiceName: choice.chosen?.name ?? null });
@@ -300,6 +315,7 @@ export class NarrationEngine {
   }
 
   private chosen: SystemVoice | null = null;
+  private readonly voiceCache = new Map<string, Promise<VoiceChoice>>();
 
   private moveTo(index: number): void {
     if (this.state.status === 'paused') {
@@ -396,6 +412,7 @@ export class NarrationEngine {
   }
 
   private async voicesChanged(): Promise<void> {
+    this.voiceCache.clear();
     const voices = this.speaker.voices();
     this.set({ voices, supported: this.speaker.supported() });
     if (!this.state.lang) return;
