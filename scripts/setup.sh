@@ -16,6 +16,8 @@ packages=(
   postgresql libpq-dev libespeak-ng-dev espeak-ng-data openssl
   minisign lintian desktop-file-utils appstream file
   libreoffice-impress poppler-utils
+  qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  pulseaudio
 )
 
 missing=()

@@ -20,6 +20,7 @@
 #include "app/reminder_scheduler.h"
 #include "app/self_test.h"
 #include "app/single_instance.h"
+#include "app/speech_engine.h"
 #include "app/startup.h"
 #include "app/sync_file_dialog.h"
 #include "app/updates.h"
@@ -113,7 +114,12 @@ int main(int argc, char** argv) {
   kalamo::api::CloudOptions cloud;
   cloud.secrets = kalamo::app::keychainSecrets();
   kalamo::api::DeviceStore* device = nullptr;
-  const auto platformMethods = [&device](kalamo::api::MethodTable& table) {
+  kalamo::api::EventBus* events = nullptr;
+  kalamo::app::SpeechEngine speech([&events](const std::string& name, const nlohmann::json& d) {
+    if (events) events->emit(name, d);
+  });
+  const auto platformMethods = [&device, &speech](kalamo::api::MethodTable& table) {
+    speech.addMethods(table);
     kalamo::app::addNotificationMethods(table);
     kalamo::app::addFolderMethods(table);
     kalamo::app::addSyncFileDialog(table, device);
@@ -121,6 +127,7 @@ int main(int argc, char** argv) {
   kalamo::api::Core core({dataDir, kalamo::app::desktopUpdates(restart), platformMethods,
                           kalamo::app::downloadsLocation, std::move(cloud), true});
   device = &core.device();
+  events = &core.events();
   kalamo::app::MainWindow window(core);
   kalamo::app::CloudSignals cloudSignals(core, window);
   if (instance)

@@ -162,10 +162,10 @@ export const READING_SETTINGS = [
 // one test file or script. `rpc` throws on a failed call; `fresh` opens a page on a clean device
 // store with the given reading preferences (page turn off unless asked), onboarding seen unless
 // `options.onboarding`.
-export async function contentDesk(packs) {
+export async function contentDesk(packs, { browserArgs = [] } = {}) {
   const dataDir = packs ? dataDirWithPacks(packs) : undefined;
   const server = await startServer({ dataDir });
-  const browser = await launchBrowser();
+  const browser = await launchBrowser({ args: browserArgs });
   const rpc = (method, ...args) => server.value(method, ...args);
   return {
     server,
@@ -188,10 +188,10 @@ export async function contentDesk(packs) {
 
 // A content desk for the test file that calls this: started before its first test, stopped after
 // the last. The returned object takes the desk's fields once started (nothing when `packs` is null).
-export function contentDeskForFile(packs) {
+export function contentDeskForFile(packs, options) {
   const desk = {};
   before(async () => {
-    if (packs) Object.assign(desk, await contentDesk(packs));
+    if (packs) Object.assign(desk, await contentDesk(packs, options));
   });
   after(() => desk.stop?.());
   return desk;

@@ -1,46 +1,28 @@
 #include "api/methods/narration_methods.h"
 
+#include <cmath>
 #include <limits>
+#include <map>
 
 #include "api/methods/registrar.h"
 #include "create/narration_chunks.h"
+#include "create/narration_rates.h"
+#include "create/narration_sleep.h"
 #include "create/narration_text.h"
+#include "create/narration_voices.h"
+#include "text/utf16.h"
 
 namespace kalamo::api {
 
 namespace {
 
-// `versesOnly` leaves out the passage's title when the reader sends its passage record.
-std::vector<create::NarrationItem> narrationItems(const ArgReader& a, bool versesOnly = false) {
-  const json& request = a.object(0);
-  // The reader may send its passage record instead and leave the items to the core.
-  if (const auto passage = request.find("passage");
-      passage != request.end() && !request.contains("items")) {
-    if (!passage->is_object())
-      throw ArgumentError("O campo passage de " + a.method() + " deve ser um objeto.");
-    std::vector<create::NarrationItem> items;
-    if (const auto version = request.find("version");
-        version != request.end() && version->is_string()) {
-      // Another of the record's columns is read as if it were the main one.
-      json record = *passage;
-      if (auto columns = record.find("columns"); columns != record.end() && columns->is_array())
-        for (json& c : *columns)
-          if (c.is_object()) c["role"] = c.value("id", "") == *version ? "main" : "parallel";
-      items = create::passageItems(record);
-    } else {
-      items = create::passageItems(*passage);
-    }
-    if (versesOnly) std::erase_if(items, [](const auto& item) { return !item.unit; });
-    return items;
-  }
-  const auto items = request.find("items");
-  if (items == request.end() || !items->is_array())
-    throw ArgumentError("O campo items de " + a.method() + " deve ser uma lista.");
+std::vector<create::NarrationItem> itemList(const json& items, const std::string& method) {
+  if (!items.is_array()) throw ArgumentError("O campo items de " + method + " deve ser uma lista.");
   std::vector<create::NarrationItem> out;
-  out.reserve(items->size());
-  for (std::size_t i = 0; i < items->size(); ++i) {
-    const json& item = (*items)[i];
-    const std::string which = "O item " + std::to_string(i + 1) + " de " + a.method();
+  out.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const json& item = items[i];
+    const std::string which = "O item " + std::to_string(i + 1) + " de " + method;
     if (!item.is_object()) throw ArgumentError(which + " deve ser um objeto.");
     const auto text = item.find("text");
     if (text == item.end() || !text->is_string())
@@ -59,14 +41,259 @@ std::vector<create::NarrationItem> narrationItems(const ArgReader& a, bool verse
   return out;
 }
 
+std::string textField(const json& record, const char* key, const std::string& what) {
+  const auto it = record.find(key);
+  if (it == record.end() || it->is_null()) return {};
+  if (!it->is_string()) throw ArgumentError("O campo " + std::string(key) + " " + what);
+  return it->get<std::string>();
+}
+
+// The main version's id in the reader's passage record: the column marked main, else the first.
+std::string mainVersion(const json& passage) {
+  const auto columns = passage.find("columns");
+  if (columns == passage.end() || !columns->is_array() || columns->empty()) return {};
+  for (const json& c : *columns)
+    if (c.is_object() && c.value("role", json()).is_string() && c["role"] == "main" &&
+        c.value("id", json()).is_string())
+      return c["id"].get<std::string>();
+  const json& first = columns->front();
+  return first.is_object() && first.value("id", json()).is_string() ? first["id"].get<std::string>()
+                                                                    : std::string();
+}
+
+struct Reading {
+  std::vector<create::NarrationItem> items;
+  std::optional<std::string> sourceId;
+};
+
+Reading readingOf(const ArgReader& a, const std::string& method) {
+  const json& request = a.object(0);
+  if (const auto items = request.find("items"); items != request.end())
+    return {itemList(*items, method), std::nullopt};
+  // The reader may send its passage record and leave the items to the core.
+  if (const auto passage = request.find("passage"); passage != request.end()) {
+    if (!passage->is_object())
+      throw ArgumentError("O campo passage de " + method + " deve ser um objeto.");
+    json record = *passage;
+    // Another of the record's columns may be asked for: it is read as if it were the main one.
+    if (const auto version = request.find("version");
+        version != request.end() && version->is_string())
+      if (auto columns = record.find("columns"); columns != record.end() && columns->is_array())
+        for (json& c : *columns)
+          if (c.is_object()) c["role"] = c.value("id", "") == *version ? "main" : "parallel";
+    const std::string title =
+        textField(record, "title", "da passagem de " + method + " deve ser um texto.");
+    return {create::passageItems(record), create::passageSourceId(mainVersion(record), title)};
+  }
+  if (const auto reading = request.find("devotional"); reading != request.end()) {
+    if (!reading->is_object())
+      throw ArgumentError("O campo devotional de " + method + " deve ser um objeto.");
+    const std::string what = "do devocional de " + method + " deve ser um texto.";
+    const auto id = reading->find("id");
+    if (id == reading->end() || !(id->is_string() || id->is_number_integer()))
+      throw ArgumentError("O devocional de " + method + " precisa de um id.");
+    std::vector<std::string> paragraphs;
+    if (const auto list = reading->find("paragraphs"); list != reading->end()) {
+      if (!list->is_array())
+        throw ArgumentError("O campo paragraphs do devocional de " + method +
+                            " deve ser uma lista de textos.");
+      for (const json& p : *list) {
+        if (!p.is_string())
+          throw ArgumentError("O campo paragraphs do devocional de " + method +
+                              " deve ser uma lista de textos.");
+        paragraphs.push_back(p.get<std::string>());
+      }
+    }
+    return {create::devotionalItems(textField(*reading, "epigraph", what),
+                                    textField(*reading, "reference", what), paragraphs),
+            create::devotionalSourceId(id->is_string() ? id->get<std::string>()
+                                                       : std::to_string(id->get<std::int64_t>()))};
+  }
+  throw ArgumentError("O campo items de " + method + " deve ser uma lista.");
+}
+
+json plan(const Reading& reading) {
+  const std::vector<create::NarrationChunk> chunks = create::narrationChunks(reading.items);
+  json list = json::array();
+  std::size_t end = 0;
+  for (const create::NarrationChunk& chunk : chunks) {
+    end += text::utf16Length(chunk.text);
+    json entry = chunk;
+    const auto next = create::nextUnitStart(chunks, chunk.index);
+    entry["end"] = end;
+    entry["progress"] = create::progressAt(chunks, chunk.index);
+    entry["next"] = next ? json(*next) : json(nullptr);
+    entry["previous"] = create::previousUnitStart(chunks, chunk.index);
+    list.push_back(std::move(entry));
+  }
+  return {{"sourceId", reading.sourceId ? json(*reading.sourceId) : json(nullptr)},
+          {"characters", end},
+          {"chunks", std::move(list)}};
+}
+
+std::string languageOf(const json& request, const std::string& method) {
+  const auto language = request.find("language");
+  if (language == request.end() || !language->is_string() || language->get<std::string>().empty())
+    throw ArgumentError("O campo language de " + method + " precisa do código do idioma.");
+  return language->get<std::string>();
+}
+
+std::vector<create::SystemVoice> voiceList(const json& request, const std::string& method) {
+  std::vector<create::SystemVoice> voices;
+  const auto list = request.find("voices");
+  if (list == request.end() || list->is_null()) return voices;
+  const std::string bad = "O campo voices de " + method +
+                          " deve ser uma lista de vozes com nome (name) e idioma (lang).";
+  if (!list->is_array()) throw ArgumentError(bad);
+  voices.reserve(list->size());
+  for (const json& v : *list) {
+    if (!v.is_object() || !v.value("name", json()).is_string() ||
+        !v.value("lang", json()).is_string())
+      throw ArgumentError(bad);
+    voices.push_back(v.get<create::SystemVoice>());
+  }
+  return voices;
+}
+
+// The stored voice names per primary language; anything that is not a name is left out, as a
+// damaged setting must not stop the reading.
+std::map<std::string, std::string> storedVoices(const json& stored) {
+  std::map<std::string, std::string> out;
+  if (!stored.is_object()) return out;
+  for (const auto& [lang, name] : stored.items())
+    if (name.is_string()) out[lang] = name.get<std::string>();
+  return out;
+}
+
+create::VoiceKind kindOf(const json& request, const std::string& method) {
+  const auto kind = request.find("kind");
+  const std::optional<create::VoiceKind> read =
+      kind != request.end() && kind->is_string() ? create::voiceKindNamed(kind->get<std::string>())
+                                                 : std::nullopt;
+  if (!read)
+    throw ArgumentError("O campo kind de " + method + " deve ser system, server ou cloned.");
+  return *read;
+}
+
+json rateTable(create::VoiceKind kind, const std::string& language, const json& stored) {
+  const std::string primary = create::primaryLanguage(language);
+  const double minimum = create::rateMinimum(primary);
+  const double rate = create::rateFor(create::readStoredRates(stored), kind, primary);
+  json steps = json::array();
+  const auto count =
+      static_cast<int>(std::lround((create::kRateMaximum - minimum) / create::kRateStep));
+  for (int i = 0; i <= count; ++i) {
+    const double value = create::clampRate(kind, primary, minimum + i * create::kRateStep);
+    steps.push_back({{"rate", value}, {"text", create::rateText(value)}});
+  }
+  return {{"key", create::rateKey(kind, primary)},
+          {"kind", create::voiceKindName(kind)},
+          {"language", primary},
+          {"minimum", minimum},
+          {"maximum", create::kRateMaximum},
+          {"step", create::kRateStep},
+          {"defaultRate", create::defaultRate(kind, primary)},
+          {"rate", rate},
+          {"rateText", create::rateText(rate)},
+          {"scope", create::rateScopeText(kind, primary)},
+          {"steps", std::move(steps)}};
+}
+
+json deviceSettings(const json& stored) {
+  const json object = stored.is_object() ? stored : json::object();
+  const auto rate = object.find("rate");
+  const double read = rate != object.end() && rate->is_number()
+                          ? create::storedEngineRate(rate->get<double>())
+                          : 1.0;
+  const auto voices = object.find("voices");
+  const auto next = object.find("continueNext");
+  return {{"rate", read},
+          {"voices", voices != object.end() ? json(storedVoices(*voices)) : json::object()},
+          {"continueNext", next != object.end() && next->is_boolean() && next->get<bool>()}};
+}
+
+double number(const ArgReader& a, std::size_t i, const std::string& what) {
+  const json& v = a.at(i);
+  if (!v.is_number() || !std::isfinite(v.get<double>())) throw ArgumentError(what);
+  return v.get<double>();
+}
+
+std::int64_t millis(const ArgReader& a, std::size_t i, const std::string& method) {
+  const json& v = a.at(i);
+  if (!v.is_number())
+    throw ArgumentError("O argumento " + std::to_string(i + 1) + " de " + method +
+                        " deve ser um instante em milissegundos.");
+  return static_cast<std::int64_t>(v.get<double>());
+}
+
 }  // namespace
 
 void addNarrationMethods(MethodTable& table) {
   table.add("narration.chunks", [](const json& args) -> json {
-    return create::narrationChunks(narrationItems(ArgReader(args, "narration.chunks")));
+    return create::narrationChunks(
+        readingOf(ArgReader(args, "narration.chunks"), "narration.chunks").items);
+  });
+  table.add("narration.plan", [](const json& args) -> json {
+    return plan(readingOf(ArgReader(args, "narration.plan"), "narration.plan"));
+  });
+  table.add("narration.voice", [](const json& args) -> json {
+    const std::string method = "narration.voice";
+    const json& request = ArgReader(args, method).object(0);
+    const std::string language = languageOf(request, method);
+    const std::vector<create::SystemVoice> voices = voiceList(request, method);
+    const std::optional<std::string> tag = create::systemVoiceTag(language);
+    const auto chosen =
+        create::chooseVoice(voices, language, storedVoices(request.value("stored", json())));
+    return {{"language", create::primaryLanguage(language)},
+            {"tag", tag ? json(*tag) : json(nullptr)},
+            {"candidates", tag ? json(create::voiceCandidates(voices, *tag)) : json::array()},
+            {"chosen", chosen ? json(*chosen) : json(nullptr)}};
+  });
+  table.add("narration.rates", [](const json& args) -> json {
+    const std::string method = "narration.rates";
+    const json& request = ArgReader(args, method).object(0);
+    return rateTable(kindOf(request, method), languageOf(request, method),
+                     request.value("stored", json()));
+  });
+  table.add("narration.settings", [](const json& args) -> json {
+    return deviceSettings(args.is_array() && !args.empty() ? args[0] : json());
+  });
+  table.add("narration.engineRate", [](const json& args) -> json {
+    const ArgReader a(args, "narration.engineRate");
+    return create::engineRate(a.at(0).is_number() ? a.at(0).get<double>() : std::nan(""));
+  });
+  table.add("narration.sleep", [](const json& args) -> json {
+    const std::string method = "narration.sleep";
+    const ArgReader a(args, method);
+    std::optional<int> minutes;
+    if (a.given(0))
+      minutes = static_cast<int>(
+          number(a, 0, "O argumento 1 de " + method + " deve ser um número de minutos ou null."));
+    const auto deadline = create::sleepDeadline(millis(a, 1, method), minutes);
+    return deadline ? json(*deadline) : json(nullptr);
+  });
+  table.add("narration.sleepLeft", [](const json& args) -> json {
+    const std::string method = "narration.sleepLeft";
+    const ArgReader a(args, method);
+    return create::sleepLeftText(millis(a, 0, method), millis(a, 1, method));
+  });
+  table.add("narration.continueValid", [](const json& args) -> json {
+    const std::string method = "narration.continueValid";
+    const ArgReader a(args, method);
+    const json& mark = a.object(0);
+    const auto armed = mark.find("armedAt");
+    if (armed == mark.end() || !armed->is_number())
+      throw ArgumentError("O campo armedAt de " + method + " deve ser um instante.");
+    create::ContinueMark read{static_cast<std::int64_t>(armed->get<double>()), std::nullopt};
+    return create::continueStillValid(read, millis(a, 1, method));
   });
   table.add("narration.text", [](const json& args) -> json {
-    return create::narrationText(narrationItems(ArgReader(args, "narration.text"), true));
+    const ArgReader a(args, "narration.text");
+    std::vector<create::NarrationItem> items = readingOf(a, a.method()).items;
+    // A server voice or Voicebox reads a passage's verses without its title.
+    if (a.object(0).contains("passage") && !a.object(0).contains("items"))
+      std::erase_if(items, [](const create::NarrationItem& item) { return !item.unit; });
+    return create::narrationText(items);
   });
 }
 

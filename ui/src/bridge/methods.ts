@@ -7,6 +7,9 @@ import type { Deck, DeckOptions } from '../create/deck';
 import type { NarrationChunk, NarrationItem } from '../create/narration';
 import type { VoiceboxStatus } from '../create/voicebox';
 import type { ClonedVoice, CloneVoiceRequest, ServerVoiceListsAnswer, ServerVoiceStatusAnswer } from '../listen/serverVoices';
+import type { NarrationPlan, Settings as NarrationSettings, VoiceChoice } from '../listen/engine';
+import type { RateTable, NarrationRequest } from '../listen/plan';
+import type { SystemVoice, Utterance } from '../listen/speaker';
 import type { AskResult } from '../search/ask';
 import type {
   AdminUser,
@@ -183,6 +186,22 @@ export interface Methods {
   };
   // What a server voice or Voicebox reads: the verses (or items) joined, at most 4000 characters.
   'narration.text': { args: [request: { items: NarrationItem[] } | { passage: PassageView; version?: string }]; result: string };
+  // The chunks with their steps and the source id of a passage or devotional reading.
+  'narration.plan': { args: [request: NarrationRequest]; result: NarrationPlan };
+  'narration.voice': {
+    args: [request: { language: string; voices: SystemVoice[]; stored: Record<string, string> }];
+    result: VoiceChoice;
+  };
+  'narration.rates': { args: [request: { kind: string; language: string; stored: unknown }]; result: RateTable };
+  'narration.settings': { args: [stored: unknown]; result: NarrationSettings };
+  'narration.engineRate': { args: [rate: number]; result: number };
+  'narration.sleep': { args: [minutes: number | null, now: number]; result: number | null };
+  'narration.sleepLeft': { args: [deadline: number, now: number]; result: string };
+  'narration.continueValid': { args: [mark: { armedAt: number; sleepEndsAt: number | null }, now: number]; result: boolean };
+  // Desktop only: the system's speech engine; start, end and error arrive as kalamo:speech.
+  'speech.voices': { args: []; result: { supported: boolean; voices: SystemVoice[] } };
+  'speech.speak': { args: [utterance: Utterance]; result: number };
+  'speech.cancel': { args: []; result: null };
   // Desktop only: the bytes as base64; the answer is the full path written.
   'files.save': { args: [name: string, base64: string]; result: string };
   'files.openFolder': { args: []; result: null };

@@ -9,6 +9,7 @@ import { Page } from '../common/Page';
 import type { ScreenProps } from '../common/screen';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { useAsync } from '../common/useAsync';
+import { ListenPlayer } from '../listen/ListenPlayer';
 import { PackPanel } from '../packs/PackPanel';
 import { chosenDevotional, LANG_KEY, LANGUAGES, PACK_KEY, readingFor, readLanguage, translationNote } from './language';
 import { Paragraphs, PeriodTabs } from './Paragraphs';
@@ -85,6 +86,7 @@ export function DevotionalPage({ onOpen }: ScreenProps) {
           </div>
         )}
         {note && <p className="translation-note">{note}</p>}
+        <ListenPlayer key={`${devotional.id}:${reading.id}`} request={{ devotional: reading }} lang={reading.lang} unit="paragraph" block />
         <Paragraphs reading={reading} />
         <footer className="attribution">{reading.attribution}</footer>
       </article>

@@ -7,6 +7,7 @@ import { InkSurface } from '../annotation/InkSurface';
 import { prefersReducedMotion } from '../common/viewport';
 import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
+import { useSpokenVerse } from './DeskListen';
 import { BookList, VersionList } from './Library';
 import { PageTurnFrame, type Turn } from './PageTurn';
 import { shouldTurn } from './pageTurn';
@@ -38,6 +39,7 @@ export function ModeToggle() {
 // The verses; when the chapter changes the old page leaves as a leaf.
 export function TurningVerses({ desk }: { desk: Desk }) {
   const { passage, identity, setSelection, onTool } = desk;
+  const spoken = useSpokenVerse(passage);
   const onNoteMarker = useCallback(
     (verse: number) => {
       setSelection((s) => (s.verses.includes(verse) ? focusVerse(s, verse) : toggleVerse(s, verse, false)));
@@ -57,6 +59,7 @@ export function TurningVerses({ desk }: { desk: Desk }) {
       onToggle={desk.toggle}
       onNoteMarker={onNoteMarker}
       onRemoveParallel={desk.removeParallel}
+      spoken={spoken}
     />
   );
   const [turn, setTurn] = useState<Turn | null>(null);

@@ -23,6 +23,7 @@ import { CreationArea } from './panels/CreationArea';
 import { NotesPanel } from './panels/NotesPanel';
 import { VerseToolsPanel } from './panels/VerseToolsPanel';
 import { OriginalBox } from '../versetools/OriginalBox';
+import { DeskListen } from './DeskListen';
 import type { Desk, NarrowTab } from './useDesk';
 
 const TABS: [NarrowTab, string][] = [
@@ -83,6 +84,7 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
           </div>
           <NumberingNotice desk={desk} />
           {!desk.annotation.active && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
+          {!desk.annotation.active && <DeskListen desk={desk} />}
           <div className="reading-text">
             <TurningVerses desk={desk} />
             {desk.comparing && !desk.annotation.active && (

@@ -17,6 +17,7 @@ export interface VersesProps {
   onToggle: (verse: number, extend: boolean) => void;
   onNoteMarker: (verse: number) => void;
   onRemoveParallel: (id: string) => void;
+  spoken?: number | null; // the verse being read aloud
 }
 
 const NO_TEXT = '(sem texto neste versículo nesta versão)';
@@ -126,6 +127,7 @@ function VersesOf(props: VersesProps) {
     return {
       'data-verse': row.verse,
       'data-selected': selected || undefined,
+      'data-spoken': props.spoken === row.verse || undefined,
       'data-highlight': highlight,
       'data-underline': underline,
       selected,

@@ -14,6 +14,7 @@ import {
   PrevNext,
   TurningVerses,
 } from './DeskParts';
+import { DeskListen } from './DeskListen';
 import { RecentNotes } from './Library';
 import { AnnotationToolbar } from './panels/AnnotationToolbar';
 import { CreationArea } from './panels/CreationArea';
@@ -62,6 +63,7 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
           {desk.parallels.length === 0 && desk.canAddParallel && !annotating && <DeskComparePicker desk={desk} />}
           <NumberingNotice desk={desk} />
           {!annotating && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
+          {!annotating && <DeskListen desk={desk} />}
           <TurningVerses desk={desk} />
           {desk.parallels.length > 0 && desk.canAddParallel && !annotating && <DeskComparePicker desk={desk} />}
           {annotating && <NearbyStrip desk={desk} />}

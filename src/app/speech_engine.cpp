@@ -1,0 +1,204 @@
+#include "app/speech_engine.h"
+
+#include <QLocale>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTextToSpeech>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace kalamo::app {
+
+namespace {
+
+std::string tagOf(const QLocale& locale) {
+  return locale.name().replace(QLatin1Char('_'), QLatin1Char('-')).toStdString();
+}
+
+std::string primaryOf(std::string_view tag) {
+  std::string out(tag.substr(0, tag.find_first_of("-_")));
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+SpeechRequest requestOf(const nlohmann::json& args) {
+  if (!args.is_array() || args.empty() || !args[0].is_object())
+    throw std::runtime_error("speech.speak precisa de {text, voice, lang, rate}.");
+  const nlohmann::json& r = args[0];
+  SpeechRequest out;
+  if (!r.value("text", nlohmann::json()).is_string())
+    throw std::runtime_error("O campo text de speech.speak deve ser um texto.");
+  out.text = r["text"].get<std::string>();
+  if (const auto v = r.find("voice"); v != r.end() && v->is_string())
+    out.voice = v->get<std::string>();
+  if (const auto l = r.find("lang"); l != r.end() && l->is_string())
+    out.lang = l->get<std::string>();
+  if (const auto rate = r.find("rate"); rate != r.end() && rate->is_number())
+    out.rate = rate->get<double>();
+  return out;
+}
+
+}  // namespace
+
+double dispatcherRate(double rate) {
+  if (!std::isfinite(rate)) return 0;
+  const double wpm = 170 * rate;
+  const double qt = wpm < 170 ? (wpm - 170) / (170 - 80) : (wpm - 170) / (390 - 170);
+  return std::clamp(qt, -1.0, 1.0);
+}
+
+SpeechEngine::SpeechEngine(Emit emit, QString engine, QObject* parent)
+    : QObject(parent), emit_(std::move(emit)), engineName_(std::move(engine)) {
+  startTimer_.setSingleShot(true);
+  startTimer_.setInterval(kStartTimeoutMs);
+  connect(&startTimer_, &QTimer::timeout, this, [this] {
+    if (current_ != 0 && !started_) {
+      if (tts_) tts_->stop();
+      finish("error", kVoiceFailedText);
+    }
+  });
+}
+
+SpeechEngine::~SpeechEngine() {
+  if (tts_ && current_ != 0) tts_->stop();
+}
+
+// The synthesizer is reached on first use, so that starting the program never waits for
+// speech-dispatcher.
+bool SpeechEngine::supported() {
+  if (!triedEngine_) {
+    triedEngine_ = true;
+    if (engineName_.isEmpty() || QTextToSpeech::availableEngines().contains(engineName_))
+      tts_ = engineName_.isEmpty() ? std::make_unique<QTextToSpeech>()
+                                   : std::make_unique<QTextToSpeech>(engineName_);
+    if (tts_)
+      connect(tts_.get(), &QTextToSpeech::stateChanged, this,
+              [this](QTextToSpeech::State state) { stateChanged(static_cast<int>(state)); });
+  }
+  return tts_ && tts_->state() != QTextToSpeech::Error;
+}
+
+const std::vector<SpeechEngine::Listed>& SpeechEngine::listed() {
+  if (voices_) return *voices_;
+  voices_.emplace();
+  if (!supported()) return *voices_;
+  const QLocale startLocale = tts_->locale();
+  const QVoice startVoice = tts_->voice();
+  for (const QLocale& locale : tts_->availableLocales()) {
+    tts_->setLocale(locale);
+    for (const QVoice& v : tts_->availableVoices())
+      voices_->push_back({v, tagOf(v.locale()), v == startVoice});
+  }
+  tts_->setLocale(startLocale);
+  tts_->setVoice(startVoice);
+  return *voices_;
+}
+
+nlohmann::json SpeechEngine::voices() {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Listed& v : listed())
+    list.push_back({{"name", v.voice.name().toStdString()},
+                    {"lang", v.lang},
+                    {"offline", true},  // speech-dispatcher's synthesizers run on this machine
+                    {"isDefault", v.isDefault}});
+  const bool available = supported();
+  return {{"supported", available}, {"voices", std::move(list)}};
+}
+
+std::int64_t SpeechEngine::speak(const SpeechRequest& request) {
+  cancel();
+  if (!supported()) throw std::runtime_error(kVoiceFailedText);
+  const std::vector<Listed>& all = listed();
+  const Listed* use = nullptr;
+  if (request.voice)
+    for (const Listed& v : all)
+      if (v.voice.name().toStdString() == *request.voice &&
+          primaryOf(v.lang) == primaryOf(request.lang)) {
+        use = &v;
+        break;
+      }
+  if (!use) {
+    // The language's own tag first, then any voice of its primary language.
+    const std::string primary = primaryOf(request.lang);
+    for (const Listed& v : all)
+      if (primaryOf(v.lang) == primary && (!use || v.lang == request.lang)) {
+        use = &v;
+        if (v.lang == request.lang) break;
+      }
+  }
+  if (!use) throw std::runtime_error(kNoVoiceText);
+  tts_->setLocale(use->voice.locale());
+  tts_->setVoice(use->voice);
+  tts_->setRate(dispatcherRate(request.rate));
+  current_ = ++next_;
+  started_ = false;
+  startTimer_.start();
+  tts_->say(QString::fromStdString(request.text));
+  return current_;
+}
+
+void SpeechEngine::cancel() {
+  startTimer_.stop();
+  if (current_ == 0) return;
+  current_ = 0;
+  started_ = false;
+  if (tts_) tts_->stop();
+}
+
+void SpeechEngine::stateChanged(int state) {
+  if (current_ == 0) return;
+  if (state == QTextToSpeech::Speaking && !started_) {
+    started_ = true;
+    startTimer_.stop();
+    emit_("kalamo:speech", {{"id", current_}, {"type", "start"}});
+  } else if (state == QTextToSpeech::Ready && started_) {
+    finish("end");
+  } else if (state == QTextToSpeech::Error) {
+    finish("error", tts_->errorString().isEmpty() ? std::string(kVoiceFailedText)
+                                                  : tts_->errorString().toStdString());
+  }
+  // Ready before the start is the cancelled utterance before this one settling.
+}
+
+void SpeechEngine::finish(const char* type, const std::string& message) {
+  const std::int64_t id = current_;
+  current_ = 0;
+  started_ = false;
+  startTimer_.stop();
+  nlohmann::json detail = {{"id", id}, {"type", type}};
+  if (!message.empty()) detail["message"] = message;
+  emit_("kalamo:speech", detail);
+}
+
+void SpeechEngine::addMethods(api::MethodTable& table) {
+  // Each call hops to this object's thread and replies from there.
+  const auto onThread = [this](auto work) {
+    return [this, work](const nlohmann::json& args, api::ReplyFn reply) {
+      QPointer<SpeechEngine> self(this);
+      QMetaObject::invokeMethod(
+          this,
+          [self, work, args, reply] {
+            if (!self) return reply(api::Reply::failure(kVoiceFailedText));
+            try {
+              reply(api::Reply::success(work(*self, args)));
+            } catch (const std::exception& e) {
+              reply(api::Reply::failure(e.what()));
+            }
+          },
+          Qt::QueuedConnection);
+    };
+  };
+  table.addAsync("speech.voices",
+                 onThread([](SpeechEngine& e, const nlohmann::json&) { return e.voices(); }));
+  table.addAsync("speech.speak", onThread([](SpeechEngine& e, const nlohmann::json& args) {
+                   return nlohmann::json(e.speak(requestOf(args)));
+                 }));
+  table.addAsync("speech.cancel", onThread([](SpeechEngine& e, const nlohmann::json&) {
+                   e.cancel();
+                   return nlohmann::json(nullptr);
+                 }));
+}
+
+}  // namespace kalamo::app

@@ -1,0 +1,86 @@
+#pragma once
+// The system's speech synthesis for the page: QTextToSpeech over speech-dispatcher (espeak-ng
+// voices on Linux). One utterance at a time; each gets an id, and its start, end or error is
+// raised as the event `kalamo:speech` {id, type: "start"|"end"|"error", message}.
+//   speech.voices [] -> {supported, voices: [{name, lang, offline, isDefault}]}
+//   speech.speak [{text, voice, lang, rate}] -> id (a new utterance cancels the one before)
+//   speech.cancel [] -> null
+// An utterance the system never starts ends in an error after kStartTimeoutMs instead of hanging.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVoice>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/method_table.h"
+
+class QTextToSpeech;
+
+namespace kalamo::app {
+
+inline constexpr int kStartTimeoutMs = 8000;
+
+inline constexpr const char* kNoVoiceText = "Não há voz para ler este idioma.";
+inline constexpr const char* kVoiceFailedText = "A voz do aparelho não conseguiu ler este texto.";
+
+struct SpeechRequest {
+  std::string text;
+  std::optional<std::string> voice;
+  std::string lang;
+  double rate = 1;
+};
+
+// The page's rate (1 normal, 0.6 slower, 2 twice as fast) as QTextToSpeech's -1..1 over
+// speech-dispatcher, whose espeak-ng module spans 80..170..390 words per minute.
+double dispatcherRate(double rate);
+
+class SpeechEngine : public QObject {
+  Q_OBJECT
+
+ public:
+  using Emit = std::function<void(const std::string& name, const nlohmann::json& detail)>;
+
+  // `engine` names the QTextToSpeech plugin ("speechd" on Linux; empty for the platform's).
+  explicit SpeechEngine(Emit emit, QString engine = QStringLiteral("speechd"),
+                        QObject* parent = nullptr);
+  ~SpeechEngine() override;
+
+  // Called on this object's thread.
+  bool supported();
+  nlohmann::json voices();
+  // Throws std::runtime_error with the text to show when no voice reads the language.
+  std::int64_t speak(const SpeechRequest& request);
+  void cancel();
+
+  // speech.* for the page; each call runs on this object's thread.
+  void addMethods(api::MethodTable& table);
+
+ private:
+  struct Listed {
+    QVoice voice;
+    std::string lang;
+    bool isDefault = false;
+  };
+  const std::vector<Listed>& listed();
+  void stateChanged(int state);
+  void finish(const char* type, const std::string& message = {});
+
+  Emit emit_;
+  QString engineName_;
+  bool triedEngine_ = false;
+  std::unique_ptr<QTextToSpeech> tts_;
+  std::optional<std::vector<Listed>> voices_;
+  std::int64_t next_ = 0;
+  std::int64_t current_ = 0;  // 0: none
+  bool started_ = false;
+  QTimer startTimer_;
+};
+
+}  // namespace kalamo::app

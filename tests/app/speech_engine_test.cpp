@@ -1,0 +1,159 @@
+// The system's speech engine against real speech-dispatcher and espeak-ng, playing into a
+// PulseAudio null sink (speech_session.sh starts both).
+
+#include "app/speech_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <string>
+#include <vector>
+
+#include "api/method_table.h"
+
+namespace kalamo::app {
+namespace {
+
+using nlohmann::json;
+
+struct Heard {
+  std::int64_t id;
+  std::string type;
+  std::string message;
+  qint64 atMs;
+};
+
+class SpeechEngineTest : public ::testing::Test {
+ protected:
+  SpeechEngineTest() { clock_.start(); }
+
+  // Runs the event loop until `done` or 30 s.
+  template <class Done>
+  bool waitFor(Done done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 30'000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      QThread::msleep(5);
+    }
+    return done();
+  }
+  std::vector<std::string> typesOf(std::int64_t id) const {
+    std::vector<std::string> out;
+    for (const Heard& h : heard_)
+      if (h.id == id) out.push_back(h.type);
+    return out;
+  }
+  bool ended(std::int64_t id) const {
+    for (const Heard& h : heard_)
+      if (h.id == id && h.type != "start") return true;
+    return false;
+  }
+
+  QElapsedTimer clock_;
+  std::vector<Heard> heard_;
+  SpeechEngine engine_{[this](const std::string& name, const json& d) {
+    ASSERT_EQ(name, "kalamo:speech");
+    heard_.push_back({d["id"].get<std::int64_t>(), d["type"].get<std::string>(),
+                      d.value("message", std::string()), clock_.elapsed()});
+  }};
+};
+
+TEST_F(SpeechEngineTest, ListsPortugueseAndEnglishVoicesWithTheirTags) {
+  ASSERT_TRUE(engine_.supported());
+  const json answer = engine_.voices();
+  EXPECT_TRUE(answer["supported"]);
+  bool brazil = false, english = false;
+  for (const json& v : answer["voices"]) {
+    brazil = brazil || v["lang"] == "pt-BR";
+    english = english || v["lang"].get<std::string>().rfind("en-", 0) == 0;
+    EXPECT_FALSE(v["name"].get<std::string>().empty());
+  }
+  EXPECT_TRUE(brazil);
+  EXPECT_TRUE(english);
+}
+
+TEST_F(SpeechEngineTest, ChunksSpokenOneAfterTheOtherReportInOrder) {
+  const std::vector<std::string> chunks = {"Salmos vinte e três.", "O Senhor é o meu pastor.",
+                                           "Nada me faltará."};
+  std::vector<std::int64_t> ids;
+  for (const std::string& text : chunks) {
+    ids.push_back(engine_.speak({text, std::nullopt, "pt-BR", 1.6}));
+    ASSERT_TRUE(waitFor([&] { return ended(ids.back()); })) << text;
+  }
+  std::vector<std::string> order;
+  for (const Heard& h : heard_) order.push_back(std::to_string(h.id) + " " + h.type);
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       std::to_string(ids[0]) + " start", std::to_string(ids[0]) + " end",
+                       std::to_string(ids[1]) + " start", std::to_string(ids[1]) + " end",
+                       std::to_string(ids[2]) + " start", std::to_string(ids[2]) + " end"}));
+  EXPECT_LT(ids[0], ids[1]);
+}
+
+TEST_F(SpeechEngineTest, CancelSilencesTheUtteranceAndTheRateChangesItsLength) {
+  const std::string longText =
+      "Ainda que eu andasse pelo vale da sombra da morte, não temeria mal algum, porque tu "
+      "estás comigo; a tua vara e o teu cajado me consolam.";
+  const std::int64_t cancelled = engine_.speak({longText, std::nullopt, "pt-BR", 1});
+  ASSERT_TRUE(waitFor([&] { return !typesOf(cancelled).empty(); }));
+  engine_.cancel();
+  // A later utterance still starts and ends, and the cancelled one never reports an end.
+  const std::int64_t after = engine_.speak({"Amém.", std::nullopt, "pt-BR", 1});
+  ASSERT_TRUE(waitFor([&] { return ended(after); }));
+  EXPECT_EQ(typesOf(cancelled), std::vector<std::string>{"start"});
+  EXPECT_EQ(typesOf(after), (std::vector<std::string>{"start", "end"}));
+
+  // The same sentence at twice the speed and at 0.6: the slow one lasts far longer.
+  const auto duration = [&](double rate) {
+    const std::int64_t id = engine_.speak({longText, std::nullopt, "pt-BR", rate});
+    EXPECT_TRUE(waitFor([&] { return ended(id); }));
+    qint64 start = 0, end = 0;
+    for (const Heard& h : heard_)
+      if (h.id == id) (h.type == "start" ? start : end) = h.atMs;
+    return end - start;
+  };
+  const qint64 fast = duration(2);
+  const qint64 slow = duration(0.6);
+  EXPECT_GT(slow, fast * 3 / 2) << "fast " << fast << " ms, slow " << slow << " ms";
+}
+
+TEST_F(SpeechEngineTest, ALanguageWithoutAVoiceIsRefusedWithItsText) {
+  try {
+    engine_.speak({"ܫܠܡܐ", std::nullopt, "syc", 1});
+    FAIL() << "spoke Syriac";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), kNoVoiceText);
+  }
+  // Through the page's method table too, answered on the engine's thread.
+  api::MethodTable table;
+  engine_.addMethods(table);
+  std::optional<api::Reply> reply;
+  (*table.find("speech.speak"))(json::array({{{"text", "Hello."}, {"lang", "xx-YY"}}}),
+                                [&](api::Reply r) { reply = std::move(r); });
+  ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
+  EXPECT_FALSE(reply->ok);
+  EXPECT_EQ(reply->error, kNoVoiceText);
+}
+
+TEST(DispatcherRate, SpansTheSynthesizersWordsPerMinute) {
+  struct Case {
+    double rate;
+    double expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {1, 0}, {0.6, -68.0 / 90}, {2, 170.0 / 220}, {0.2, -1}, {4, 1}, {std::nan(""), 0}}) {
+    SCOPED_TRACE(c.rate);
+    EXPECT_NEAR(dispatcherRate(c.rate), c.expected, 1e-9);
+  }
+}
+
+}  // namespace
+}  // namespace kalamo::app
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,90 @@
+// What a listen player reads and the speeds it offers, as the core answers them.
+import { useEffect, useState } from 'react';
+
+import { call } from '../bridge/methods';
+import { deviceStorage } from '../bridge/deviceStorage';
+import type { NarrationItem } from '../create/narration';
+import type { DevotionalReading } from '../home/types';
+import type { PassageView } from '../reader/types';
+import type { NarrationPlan } from './engine';
+
+export type NarrationRequest = { items: NarrationItem[] } | { passage: PassageView } | { devotional: DevotionalReading };
+
+export type VoiceKind = 'system' | 'server' | 'cloned';
+
+export interface RateTable {
+  key: string; // "<kind>:<language>" in kalamo.rates
+  kind: VoiceKind;
+  language: string;
+  minimum: number;
+  maximum: number;
+  step: number;
+  defaultRate: number;
+  rate: number; // the stored rate, else the default
+  rateText: string;
+  scope: string;
+  steps: { rate: number; text: string }[];
+}
+
+export const RATES_KEY = 'kalamo.rates';
+
+// One plan per reading record: the reader's desk and its player ask for the same passage.
+const plans = new WeakMap<object, Promise<NarrationPlan>>();
+
+function recordOf(request: NarrationRequest): object {
+  return 'passage' in request ? request.passage : 'devotional' in request ? request.devotional : request.items;
+}
+
+export function planFor(request: NarrationRequest): Promise<NarrationPlan> {
+  const record = recordOf(request);
+  let plan = plans.get(record);
+  if (!plan) {
+    plan = call('narration.plan', request);
+    plans.set(record, plan);
+  }
+  return plan;
+}
+
+export function usePlan(request: NarrationRequest | null): NarrationPlan | null {
+  const [plan, setPlan] = useState<{ record: object; plan: NarrationPlan } | null>(null);
+  const record = request ? recordOf(request) : null;
+  useEffect(() => {
+    if (!request) return;
+    let live = true;
+    planFor(request).then(
+      (p) => live && setPlan({ record: recordOf(request), plan: p }),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+    // The record identifies the request.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [record]);
+  // The last plan stays until the next one arrives, so a reloaded passage does not blink.
+  return request ? (plan?.plan ?? null) : null;
+}
+
+export function storedRates(): Record<string, unknown> {
+  try {
+    const parsed: unknown = JSON.parse(deviceStorage.getItem(RATES_KEY) ?? '{}');
+    return parsed && typeof parsed === 'object' ? (parsed as Record<string, unknown>) : {};
+  } catch {
+    return {};
+  }
+}
+
+export function storeRate(key: string, rate: number | null): void {
+  const rates = storedRates();
+  if (rate === null) delete rates[key];
+  else rates[key] = rate;
+  try {
+    deviceStorage.setItem(RATES_KEY, JSON.stringify(rates));
+  } catch {
+    // device settings are optional
+  }
+}
+
+export function rateTable(kind: VoiceKind, language: string): Promise<RateTable> {
+  return call('narration.rates', { kind, language, stored: storedRates() });
+}
