@@ -84,6 +84,9 @@ describe('the "Áudio" tab', { skip }, () => {
     await rpc('cloud.signOut').catch(() => {});
     const { page, context, problems } = await openPage(browser, WIDE);
     const area = await audioTab(page);
+    // The device's own voice comes first, with the listen player of the chosen version.
+    await area.getByText(/^Lê a passagem em voz alta com a voz do seu aparelho/).waitFor();
+    await area.getByRole('region', { name: 'Ouvir a leitura' }).waitFor();
     await area.getByText('Servidor Ativo (kalamo-tts-test)').waitFor();
     const voices = area.getByRole('radiogroup', { name: 'Voz para narração' }).getByRole('radio');
     await voices.first().waitFor();

@@ -1,5 +1,5 @@
-// "Áudio": the passage read aloud by the server's voices (presets or the user's cloned voice)
-// or sent to Voicebox on this computer, in one of the four languages the voices speak. The text
+// "Áudio": the passage read aloud by the device's voice, by the server's voices (presets or the
+// user's cloned voice) or sent to Voicebox on this computer, in one of the four languages the voices speak. The text
 // is the chosen version's verses as the core joins them for narration; a version the reader does
 // not show is read for the passage first.
 import { useEffect, useState } from 'react';
@@ -7,11 +7,14 @@ import { useEffect, useState } from 'react';
 import { call } from '../bridge/methods';
 import type { Column, PassageView } from '../reader/types';
 import { AUDIO_LANGUAGES, audioVersion, startLanguage, versionsOf } from './audioVersion';
+import { ListenPlayer } from '../listen/ListenPlayer';
+import { useNarrationState } from '../listen/narration';
 import { ServerVoicesCard } from './ServerVoicesCard';
 import { VoiceboxCard } from './VoiceboxCard';
 
 interface Read {
   key: string;
+  source: PassageView | null;
   text: string;
   rows: number;
   firstVerse: number;
@@ -26,6 +29,7 @@ export function AudioTab({ passage, main }: { passage: PassageView; main: Column
   const shown = passage.columns.some((c) => c.id === version.id);
   const key = `${passage.reference}|${version.id}`;
   const current = read?.key === key ? read : null;
+  const { supported } = useNarrationState();
 
   useEffect(() => {
     let live = true;
@@ -37,11 +41,11 @@ export function AudioTab({ passage, main }: { passage: PassageView; main: Column
         source = loaded;
       }
       const text = await call('narration.text', { passage: source, version: version.id });
-      return { key, text, rows: source.rows.length, firstVerse: source.rows[0]?.verse ?? 0 };
+      return { key, source, text, rows: source.rows.length, firstVerse: source.rows[0]?.verse ?? 0 };
     };
     load()
       .then((r) => live && setRead(r))
-      .catch(() => live && setRead({ key, text: '', rows: 0, firstVerse: 0 }));
+      .catch(() => live && setRead({ key, source: null, text: '', rows: 0, firstVerse: 0 }));
     return () => {
       live = false;
     };
@@ -85,6 +89,21 @@ export function AudioTab({ passage, main }: { passage: PassageView; main: Column
       {!shown && !current && (
         <p className="create-status" role="status">
           Carregando texto…
+        </p>
+      )}
+      {supported ? (
+        <>
+          <p className="create-empty">
+            Lê a passagem em voz alta com a voz do seu aparelho: funciona sem internet e sem instalar nada. A qualidade depende das vozes
+            instaladas no sistema.
+          </p>
+          {current?.source && (
+            <ListenPlayer request={{ passage: current.source, version: version.id }} lang={version.lang} unit="verse" block />
+          )}
+        </>
+      ) : (
+        <p className="create-empty">
+          Este navegador não tem voz de leitura. No app de desktop e no Android a leitura usa a voz do aparelho.
         </p>
       )}
       <ServerVoicesCard

@@ -8,7 +8,8 @@ import type { DevotionalReading } from '../home/types';
 import type { PassageView } from '../reader/types';
 import type { NarrationPlan } from './engine';
 
-export type NarrationRequest = { items: NarrationItem[] } | { passage: PassageView } | { devotional: DevotionalReading };
+// A passage is read in its main version, or in `version`, another of its columns.
+export type NarrationRequest = { items: NarrationItem[] } | { passage: PassageView; version?: string } | { devotional: DevotionalReading };
 
 export type VoiceKind = 'system' | 'server' | 'cloned';
 
@@ -28,8 +29,9 @@ export interface RateTable {
 
 export const RATES_KEY = 'kalamo.rates';
 
-// One plan per reading record: the reader's desk and its player ask for the same passage.
-const plans = new WeakMap<object, Promise<NarrationPlan>>();
+// One plan per reading record and version: the reader's desk and its player ask for the same
+// passage.
+const plans = new WeakMap<object, Map<string, Promise<NarrationPlan>>>();
 
 function recordOf(request: NarrationRequest): object {
   return 'passage' in request ? request.passage : 'devotional' in request ? request.devotional : request.items;
@@ -37,10 +39,13 @@ function recordOf(request: NarrationRequest): object {
 
 export function planFor(request: NarrationRequest): Promise<NarrationPlan> {
   const record = recordOf(request);
-  let plan = plans.get(record);
+  const version = ('passage' in request && request.version) || '';
+  let byVersion = plans.get(record);
+  if (!byVersion) plans.set(record, (byVersion = new Map()));
+  let plan = byVersion.get(version);
   if (!plan) {
     plan = call('narration.plan', request);
-    plans.set(record, plan);
+    byVersion.set(version, plan);
   }
   return plan;
 }
@@ -48,6 +53,7 @@ export function planFor(request: NarrationRequest): Promise<NarrationPlan> {
 export function usePlan(request: NarrationRequest | null): NarrationPlan | null {
   const [plan, setPlan] = useState<{ record: object; plan: NarrationPlan } | null>(null);
   const record = request ? recordOf(request) : null;
+  const version = request && 'passage' in request ? (request.version ?? '') : '';
   useEffect(() => {
     if (!request) return;
     let live = true;
@@ -58,9 +64,9 @@ export function usePlan(request: NarrationRequest | null): NarrationPlan | null 
     return () => {
       live = false;
     };
-    // The record identifies the request.
+    // The record and the version identify the request.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [record]);
+  }, [record, version]);
   // The last plan stays until the next one arrives, so a reloaded passage does not blink.
   return request ? (plan?.plan ?? null) : null;
 }
