@@ -13,6 +13,7 @@ import { LANG_KEY, readLanguage } from '../devotional/language';
 import type { LanguageGroup } from '../reader/types';
 import { AccountPanel } from '../account/AccountPanel';
 import { FileSyncPanel } from '../account/FileSyncPanel';
+import { UpdatePanel } from '../updates/UpdatePanel';
 import { PackPanel } from '../packs/PackPanel';
 import { AskPanel } from '../search/AskPanel';
 import { SearchBox } from '../search/SearchBox';
@@ -92,6 +93,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
         {header}
         <InlineError error={home.error} fallback="Não foi possível carregar o Início." onRetry={home.reload} />
         {noBible && <PackPanel kinds={['bible']} onChanged={home.reload} />}
+        <UpdatePanel />
       </section>
     );
   }
@@ -221,6 +223,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
           ? 'Concluído hoje. Volte amanhã para a próxima leitura.'
           : 'Isso é tudo por hoje.'}
       </p>
+      <UpdatePanel />
       {viewer !== null && (
         <StoryViewer
           groups={stories}
