@@ -3,7 +3,8 @@
 // dark, wide and narrow. The release feed and a slowed-down pack server run here on 127.0.0.1.
 // Not a test; it checks nothing.
 //
-//   node ui/e2e/ship_shots.mjs [folder]   (default build/shots; environment as for the e2e suite)
+//   node ui/e2e/ship_shots.mjs [folder] [updates|profile|packs]   (default build/shots and every
+//   part; environment as for the e2e suite)
 import { spawnSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -18,6 +19,7 @@ const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../.
 fs.mkdirSync(dir, { recursive: true });
 const packs = contentPacks();
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-ship-shots-'));
+const only = process.argv[3];
 const SIZES = { wide: { width: 1440, height: 900 }, narrow: { width: 390, height: 844 } };
 const run = (command, args, options = {}) => {
   const r = spawnSync(command, args, { encoding: 'utf8', ...options });
@@ -120,7 +122,7 @@ async function themed(server, size, colorScheme) {
 }
 
 try {
-  for (const size of Object.keys(SIZES))
+  for (const size of only && only !== 'updates' ? [] : Object.keys(SIZES))
     for (const colorScheme of ['light', 'dark']) {
       const tag = `${size}-${colorScheme}`;
 
@@ -165,10 +167,12 @@ try {
     }
 
   // The profile sheet of an administrator with a photo, and its reminder control.
-  for (const [size, colorScheme] of [
-    ['wide', 'light'],
-    ['narrow', 'dark'],
-  ]) {
+  for (const [size, colorScheme] of only && only !== 'profile'
+    ? []
+    : [
+        ['wide', 'light'],
+        ['narrow', 'dark'],
+      ]) {
     const tag = `${size}-${colorScheme}`;
     const device = await kalamo();
     const { page, context } = await themed(device, size, colorScheme);
@@ -216,11 +220,14 @@ try {
     await context.close();
   }
 
-  // The pack panel on a device without a Bible: during a download and after the install.
-  for (const [size, colorScheme] of [
-    ['wide', 'light'],
-    ['narrow', 'dark'],
-  ]) {
+  // The pack panel on a device without a Bible during a download; after the install, the reader's
+  // "Baixar para ler offline" with the new Bible installed.
+  for (const [size, colorScheme] of only && only !== 'packs'
+    ? []
+    : [
+        ['wide', 'light'],
+        ['narrow', 'dark'],
+      ]) {
     const tag = `${size}-${colorScheme}`;
     const bare = await kalamo({ withPacks: false });
     const { page, context } = await themed(bare, size, colorScheme);
@@ -231,8 +238,16 @@ try {
     await page.waitForTimeout(1500);
     await row.scrollIntoViewIfNeeded();
     await shoot(page, `packs-downloading-${tag}`);
-    await row.getByRole('button', { name: /^Remover / }).waitFor({ timeout: 120000 });
-    await row.scrollIntoViewIfNeeded();
+    await page.locator('.pack-progress').waitFor({ state: 'detached', timeout: 120000 });
+    // The reader's library (the "Bíblia" tab when narrow) and its download dialog.
+    await page.goto(bare.at('ref=Jo%C3%A3o+3&v=kjv'));
+    if (size === 'narrow') await page.getByRole('tab', { name: 'Bíblia' }).click();
+    await page.getByRole('button', { name: 'Baixar para ler offline' }).click();
+    await page
+      .getByRole('dialog', { name: 'Baixar para ler offline' })
+      .locator('.pack-row', { hasText: /King James|KJV/i })
+      .getByRole('button', { name: /^Remover / })
+      .waitFor();
     await shoot(page, `packs-installed-${tag}`);
     await context.close();
   }
