@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
+#include <optional>
+
+#include "support/temp_dir.h"
 
 namespace kalamo::host {
 namespace {
@@ -19,20 +21,16 @@ constexpr std::int64_t kMinute = 60 * 1000;
 class InTimeZone {
  public:
   explicit InTimeZone(const char* zone) {
-    if (const char* saved = std::getenv("TZ")) saved_ = saved;
-    setenv("TZ", zone, 1);
+    tz_.emplace("TZ", std::string(zone));
     tzset();
   }
   ~InTimeZone() {
-    if (saved_)
-      setenv("TZ", saved_->c_str(), 1);
-    else
-      unsetenv("TZ");
+    tz_.reset();
     tzset();
   }
 
  private:
-  std::optional<std::string> saved_;
+  std::optional<testing::ScopedEnv> tz_;
 };
 
 TEST(UpdateNotice, ChecksAgainOnlyOnceSixHoursHavePassed) {
