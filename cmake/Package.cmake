@@ -1,7 +1,7 @@
 # The Debian package (cpack -G DEB): the four programs under /usr/lib/kalamo with links in
 # /usr/bin, the shipped packs beside the desktop program (it finds them as resources/packs next
 # to its own executable), the menu entry, icon, AppStream metainfo, a systemd unit for
-# kalamo-server (installed, not enabled) and the Debian copyright and changelog.
+# kalamo-server (installed, not enabled), the manual pages and the Debian copyright and changelog.
 set(kalamo_lib "lib/kalamo")
 set(kalamo_share "${PROJECT_SOURCE_DIR}/packaging")
 
@@ -44,6 +44,17 @@ install(FILES "${PROJECT_BINARY_DIR}/packaging/app.kalamo.Kalamo.metainfo.xml"
         DESTINATION share/metainfo)
 install(FILES "${kalamo_share}/kalamo-server.service" DESTINATION /lib/systemd/system)
 install(FILES "${kalamo_share}/copyright" DESTINATION share/doc/kalamo)
+
+# One manual page per program, compressed as Debian keeps them.
+foreach(program kalamo kalamo-desktop kalamo-pack kalamo-server)
+  configure_file("${kalamo_share}/man/${program}.1" "${PROJECT_BINARY_DIR}/packaging/man/${program}.1"
+                 @ONLY)
+  install(CODE "
+    set(man \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/man/man1\")
+    file(MAKE_DIRECTORY \"\${man}\")
+    execute_process(COMMAND gzip -9nc \"${PROJECT_BINARY_DIR}/packaging/man/${program}.1\"
+                    OUTPUT_FILE \"\${man}/${program}.1.gz\")")
+endforeach()
 install(CODE "
   execute_process(COMMAND gzip -9nc \"${PROJECT_BINARY_DIR}/packaging/changelog\"
                   OUTPUT_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/kalamo/changelog.gz\")")

@@ -67,6 +67,8 @@ class CloudRuntime {
 
   // Window and network signals; each returns at once, the sync runs on the timer thread.
   void windowVisible(bool visible);
+  // What the window last said: shown and not minimised.
+  bool windowIsVisible() const { return visible_; }
   void networkBack();
 
   std::optional<data::StoredBlob> fetchAttachmentOnDemand(const std::string& id);

@@ -8,6 +8,7 @@
 #include "api/methods/file_sync_methods.h"
 #include "api/methods/narration_methods.h"
 #include "api/methods/pref_methods.h"
+#include "api/methods/reminder_methods.h"
 #include "api/methods/study_methods.h"
 #include "api/methods/text_methods.h"
 #include "api/methods/voice_methods.h"
@@ -46,7 +47,8 @@ MethodTable Core::buildMethods() {
   addStudyMethods(table, study_, workers_, events_);  // workers_ is only used once calls arrive
   addPrefMethods(table, study_, device_, events_);
   addAttachmentFileMethods(table, study_, blobs_);
-  addUpdaterMethods(table, options_.updates, workers_, events_);
+  addUpdaterMethods(table, options_.updates, workers_, events_, device_);
+  addReminderMethods(table, device_);
   addCreateMethods(table);
   addNarrationMethods(table);
   addFileMethods(table,

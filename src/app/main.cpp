@@ -60,7 +60,12 @@ int main(int argc, char** argv) {
   QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
                                    QStringLiteral("Pasta de dados (em vez de KALAMO_DATA_DIR)."),
                                    QStringLiteral("pasta"));
+  QCommandLineOption keychainOption(
+      QStringLiteral("expect-keychain"),
+      QStringLiteral(
+          "Com --self-test: guarda, lê e apaga um segredo no cofre de senhas do sistema."));
   cli.addOption(selfTestOption);
+  cli.addOption(keychainOption);
   cli.addOption(screenshotOption);
   cli.addOption(expectOption);
   QCommandLineOption installOption(
@@ -138,8 +143,8 @@ int main(int argc, char** argv) {
                      });
   if (!reference.isEmpty()) window.openReference(reference);
   if (selfTest)
-    return kalamo::app::runSelfTest(
-        window, {cli.value(screenshotOption), cli.value(expectOption), !reference.isEmpty()});
+    return kalamo::app::runSelfTest(window, {cli.value(screenshotOption), cli.value(expectOption),
+                                             !reference.isEmpty(), cli.isSet(keychainOption)});
   window.show();
   window.open();
   kalamo::app::ReminderScheduler reminder(core);

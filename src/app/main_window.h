@@ -44,6 +44,7 @@ class MainWindow : public QWebEngineView {
   void bringToFront();
   KalamoPage* kalamoPage() const { return page_; }
   BridgeObject* bridge() const { return bridge_; }
+  api::Core& core() const { return core_; }
 
  private:
   void refreshStartupScripts();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
@@ -14,7 +15,9 @@
 #include <sstream>
 #include <string>
 
+#include "api/core.h"
 #include "app/main_window.h"
+#include "cloud/secret_store.h"
 
 namespace kalamo::app {
 
@@ -159,6 +162,51 @@ int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
                        "===window.__selfTestExpect?window.__selfTestExpect:''"),
         kTimeoutMs);
     check(!opened.isEmpty(), QStringLiteral("passagem aberta: %1").arg(opened));
+  }
+
+  // The automatic sync hears the window: hidden or minimised is away, shown again is back.
+  const auto settle = [] {
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  api::CloudRuntime& cloud = window.core().cloud();
+  const bool shown = cloud.windowIsVisible();
+  window.showMinimized();
+  settle();
+  const bool minimised = cloud.windowIsVisible();
+  window.showNormal();
+  settle();
+  const bool restored = cloud.windowIsVisible();
+  window.hide();
+  settle();
+  const bool hidden = cloud.windowIsVisible();
+  window.show();
+  settle();
+  const bool back = cloud.windowIsVisible();
+  check(shown && !minimised && restored && !hidden && back,
+        QStringLiteral("a sincronização sabe da janela (aberta %1, minimizada %2, restaurada %3, "
+                       "escondida %4, de volta %5)")
+            .arg(shown)
+            .arg(minimised)
+            .arg(restored)
+            .arg(hidden)
+            .arg(back));
+
+  if (options.expectKeychain) {
+    // Through the same adapter the sync token goes through, on its own keyring thread.
+    const auto& secrets = window.core().options().cloud.secrets;
+    const std::string key = "kalamo-self-test";
+    const std::string secret = "segredo-" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+    const bool written = secrets && secrets->write(key, secret);
+    const auto read = secrets ? secrets->read(key) : std::nullopt;
+    if (secrets) secrets->remove(key);
+    const auto gone = secrets ? secrets->read(key) : std::nullopt;
+    check(written && read == secret && !gone,
+          QStringLiteral("cofre de senhas do sistema guarda, lê e apaga (%1)")
+              .arg(!secrets  ? QStringLiteral("sem cofre")
+                   : written ? QStringLiteral("gravado")
+                             : QStringLiteral("recusado")));
   }
 
   const QString& screenshot = options.screenshot;

@@ -117,7 +117,14 @@ void verifyMinisign(const std::filesystem::path& file, std::string_view signatur
     valid = crypto_sign_verify_detached(s.signature.data(), hash.data(), hash.size(),
                                         key.publicKey.data()) == 0;
   } else {
-    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    // The legacy form signs the file itself, so all of it is needed at once: read in one go.
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    if (sizeError) throw SignatureError("cannot read the file to verify its signature");
+    std::string whole(size, '\0');
+    in.read(whole.data(), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size)
+      throw SignatureError("cannot read the file to verify its signature");
     valid = crypto_sign_verify_detached(s.signature.data(),
                                         reinterpret_cast<const unsigned char*>(whole.data()),
                                         whole.size(), key.publicKey.data()) == 0;

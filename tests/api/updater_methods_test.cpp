@@ -1,5 +1,6 @@
 // The updater methods as the page calls them: unavailable outside the desktop program, and in it
-// a check whose failure reaches the page as its classified message.
+// a check whose failure reaches the page as its classified message while the automatic check
+// fails silently; neither records a check that did not happen.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@ TEST(UpdaterMethods, OutsideTheDesktopProgramThereIsNothingToCheckOrInstall) {
   testing::TempDir dir;
   Core core(CoreOptions{dir.path()});
   auto& calls = core.dispatcher();
-  EXPECT_EQ(calls.call("updater.state", json::array()).value,
-            (json{{"available", false}, {"mode", nullptr}, {"version", nullptr}}));
+  EXPECT_EQ(
+      calls.call("updater.state", json::array()).value,
+      (json{
+          {"available", false}, {"mode", nullptr}, {"version", nullptr}, {"systemText", nullptr}}));
   const Reply check = calls.call("updater.check", json::array());
   EXPECT_TRUE(check.ok);
   EXPECT_TRUE(check.value.is_null());
@@ -33,11 +36,21 @@ TEST(UpdaterMethods, InTheDesktopProgramAFailedCheckGivesItsClassifiedMessage) {
   Core core(CoreOptions{dir.path(), Updates{config, {}}});
   auto& calls = core.dispatcher();
   EXPECT_EQ(calls.call("updater.state", json::array()).value,
-            (json{{"available", true}, {"mode", "system"}, {"version", "0.5.1"}}));
+            (json{{"available", true},
+                  {"mode", "system"},
+                  {"version", "0.5.1"},
+                  {"systemText",
+                   "Este Kalamo foi instalado pelo sistema: as atualizações chegam "
+                   "pelo gerenciador de pacotes."}}));
   const Reply check = calls.call("updater.check", json::array());
   EXPECT_FALSE(check.ok);
   EXPECT_EQ(check.error,
             "Sem conexão com a internet (ou o servidor não respondeu). Tente de novo mais tarde.");
+  const Reply automatic = calls.call("updater.autoCheck", json::array());
+  EXPECT_TRUE(automatic.ok) << automatic.error;
+  EXPECT_TRUE(automatic.value.is_null());
+  EXPECT_FALSE(core.device().get("kalamo:update:last-check"));
+  EXPECT_FALSE(core.device().get("kalamo:update:found"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// What the client tests share: a kalamo-server on SQLite in this process, and "devices" — each a
-// Core over its own data directory with a small Bible installed, signed in through the same
-// methods the page calls.
+// What the client tests share: a kalamo-server in this process, and "devices" — each a Core over
+// its own data directory with a small Bible installed, signed in through the same methods the
+// page calls. The server stores on SQLite, or on a throwaway PostgreSQL cluster when
+// KALAMO_CLOUD_BACKEND=postgresql (skipped where PostgreSQL is not installed).
 //
 // The data directory of the packs and the user database is read from KALAMO_DATA_DIR when the
 // study service first opens, so each device sets it around its first call; after that its
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -80,9 +82,15 @@ class Device {
   std::unique_ptr<api::Core> core_;
 };
 
+inline Backend cloudBackend() {
+  const char* chosen = std::getenv("KALAMO_CLOUD_BACKEND");
+  return chosen && std::string(chosen) == "postgresql" ? Backend::Postgres : Backend::Sqlite;
+}
+
 class CloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!database_.skipReason().empty()) GTEST_SKIP() << database_.skipReason();
     startServer();
     pointAtServer();
   }
@@ -92,7 +100,7 @@ class CloudTest : public ::testing::Test {
   }
   Api api() const { return server_->api(); }
 
-  TestDatabase database_{Backend::Sqlite};
+  TestDatabase database_{cloudBackend()};
   std::unique_ptr<TestServer> server_;
   std::string address_;
   std::unique_ptr<ScopedEnv> env_;

@@ -21,6 +21,11 @@ desktop-file-validate "$root/usr/share/applications/app.kalamo.Kalamo.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/app.kalamo.Kalamo.metainfo.xml"
 for program in kalamo kalamo-desktop kalamo-pack kalamo-server; do
   test -x "$root/usr/bin/$program" || { echo "missing /usr/bin/$program"; exit 1; }
+  page="$root/usr/share/man/man1/$program.1.gz"
+  test -s "$page" || { echo "missing manual page $program.1"; exit 1; }
+  # The page renders without a single warning from groff.
+  warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -K utf8 -ww -z 2>&1)
+  test -z "$warnings" || { echo "$program.1: $warnings"; exit 1; }
 done
 "$root/usr/bin/kalamo-server" --help >/dev/null
 

@@ -1,11 +1,18 @@
 // kalamo serve [--port P] [--assets DIR] [--shipped-packs DIR]: browser mode on 127.0.0.1 until
 // interrupted. --shipped-packs copies the packs the program ships with into the data directory
 // first, as the desktop program does at every start.
+//
+// Self-update is the desktop program's. So that the update banner and panel can be looked at and
+// tested in a browser against a local release feed, KALAMO_UPDATE_FEED and KALAMO_UPDATE_PUBKEY
+// switch it on here too: with KALAMO_UPDATE_ROOT naming a per-user install (a folder as the
+// desktop's bundle lays it out) an update is installed there; without it this counts as a system
+// install. Nothing is restarted: the launcher starts the new version next time.
 
 #include <pthread.h>
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -29,6 +36,24 @@ std::filesystem::path defaultAssets() {
 #else
   return "ui/dist";
 #endif
+}
+
+const char* environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+std::optional<api::Updates> localFeedUpdates() {
+  const char* feed = environment("KALAMO_UPDATE_FEED");
+  const char* key = environment("KALAMO_UPDATE_PUBKEY");
+  if (!feed || !key) return std::nullopt;
+  host::UpdaterConfig config;
+  config.feedUrl = feed;
+  config.publicKey = key;
+  config.runningVersion = KALAMO_VERSION;
+  if (const char* root = environment("KALAMO_UPDATE_ROOT"))
+    config.install = host::UserInstall(root);
+  return api::Updates{std::move(config), {}};
 }
 
 }  // namespace
@@ -74,7 +99,7 @@ int run_serve(const Args& args) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   try {
     if (shipped) host::copy_shipped_packs(shipped, std::cerr);
-    api::Core core({api::dataDirectoryOrNone()});
+    api::Core core({api::dataDirectoryOrNone(), localFeedUpdates()});
     api::HttpServer server(core, assets);
     server.bind(port);
     std::thread waiter([&] {

@@ -9,15 +9,15 @@ import { chromium } from 'playwright-core';
 export const KALAMO = process.env.KALAMO_BIN ?? path.resolve(import.meta.dirname, '../../build/tools/kalamo/kalamo');
 export const CHROMIUM = process.env.KALAMO_CHROMIUM ?? '/usr/bin/chromium';
 
-export async function startServer({ dataDir, assets } = {}) {
+export async function startServer({ dataDir, assets, env: extraEnv = {}, bin = KALAMO } = {}) {
   const dir = dataDir ?? fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-'));
   const args = ['--data-dir', dir, 'serve', '--port', '0'];
   const pageAssets = assets ?? process.env.KALAMO_UI_DIST;
   if (pageAssets) args.push('--assets', pageAssets);
   // No test reaches a server outside this machine: unless a test names one, the sync server is a
   // loopback port nobody listens on, so the pack panel answers "offline" at once.
-  const env = { KALAMO_SYNC_SERVER: 'http://127.0.0.1:9', ...process.env };
-  const child = spawn(KALAMO, args, { stdio: ['ignore', 'pipe', 'pipe'], env });
+  const env = { KALAMO_SYNC_SERVER: 'http://127.0.0.1:9', ...process.env, ...extraEnv };
+  const child = spawn(bin, args, { stdio: ['ignore', 'pipe', 'pipe'], env });
   let err = '';
   child.stderr.on('data', (d) => (err += d));
   const url = await new Promise((resolve, reject) => {
@@ -39,6 +39,7 @@ export async function startServer({ dataDir, assets } = {}) {
     origin: u.origin,
     token: u.searchParams.get('token'),
     dataDir: dir,
+    pid: child.pid,
     // One study-service call over /rpc, as the page makes it; the reply as sent ({ok, value} or
     // {ok: false, error}).
     async call(method, ...args) {

@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
+import { contentPacks, dataDirWithPacks, KALAMO, launchBrowser, openPage, serves, startServer } from './harness.mjs';
 import { SERVER_BIN, startSyncServer } from './sync_server.mjs';
 
 const skip = !fs.existsSync(SERVER_BIN)
@@ -222,6 +222,45 @@ describe('the pack panel', { skip }, () => {
       await withPacks.stop();
       fs.rmSync(dataDir, { recursive: true, force: true });
       fs.rmSync(offered, { recursive: true, force: true });
+    }
+  });
+
+  test('a pack shipped with the program shows "sempre offline" instead of a removal', async () => {
+    const offered = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-offered-'));
+    for (const id of ['livre', 'kjv']) fs.copyFileSync(path.join(packs, `${id}.db`), path.join(offered, `${id}.db`));
+    const withPacks = await startSyncServer(fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-packs-server-')), { packs: offered });
+    // A copy of the program with the Bíblia Livre beside it, as the package lays it out.
+    const program = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-program-'));
+    fs.mkdirSync(path.join(program, 'resources', 'packs'), { recursive: true });
+    fs.copyFileSync(KALAMO, path.join(program, 'kalamo'));
+    fs.chmodSync(path.join(program, 'kalamo'), 0o755);
+    fs.copyFileSync(path.join(packs, 'livre.db'), path.join(program, 'resources', 'packs', 'livre.db'));
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-'));
+    fs.mkdirSync(path.join(dataDir, 'packs'));
+    fs.copyFileSync(path.join(packs, 'livre.db'), path.join(dataDir, 'packs', 'livre.db'));
+    const server = await startServer({ dataDir, bin: path.join(program, 'kalamo'), env: { KALAMO_SYNC_SERVER: withPacks.address } });
+    try {
+      const installed = await server.value('packs.installed');
+      assert.deepEqual(
+        installed.map((p) => [p.id, p.bundled]),
+        [['livre', true]],
+      );
+      await server.call('device.set', 'kalamo.onboarding-done', '1');
+      const { page } = await openPage(browser, { width: 1440, height: 900 });
+      await page.goto(server.at('ref=Jo%C3%A3o+3&v=livre'));
+      await page.getByRole('button', { name: 'Baixar para ler offline' }).click();
+      const dialog = page.getByRole('dialog', { name: 'Baixar para ler offline' });
+      const livre = dialog.locator('.pack-row', { hasText: /Livre/ });
+      assert.equal((await livre.locator('.pack-offline').innerText()).trim(), '✓ sempre offline');
+      assert.equal(await livre.getByRole('button').count(), 0);
+      await dialog
+        .locator('.pack-row', { hasText: /King James|KJV/i })
+        .getByRole('button', { name: /^Baixar / })
+        .waitFor();
+    } finally {
+      await server.stop();
+      await withPacks.stop();
+      for (const dir of [dataDir, offered, program]) fs.rmSync(dir, { recursive: true, force: true });
     }
   });
 });

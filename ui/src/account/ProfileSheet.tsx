@@ -7,6 +7,7 @@ import { call } from '../bridge/methods';
 import { relativeTime } from '../notes/noteText';
 import { errorMessage, isPhone, prepareAvatar, SESSION_ENDED, SIGNED_OUT_MESSAGE } from './account';
 import { Avatar, type Message } from './AccountPanel';
+import { ReminderCard } from '../reminder/ReminderCard';
 import type { AdminUser, CloudSession, DeviceRecord } from './types';
 
 type Props = {
@@ -172,6 +173,8 @@ export function ProfileSheet({ session, onClose, onSession, onSignedOut }: Props
                 { disabled: !current || next.length < 8 },
               )}
             </section>
+
+            <ReminderCard />
 
             <section aria-label="Meus aparelhos">
               <h3>Meus aparelhos</h3>

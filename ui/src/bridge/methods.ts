@@ -38,6 +38,8 @@ import type { BookHit, BookInfo, Section, SectionEntry } from '../books/types';
 import type { HomeDay, HomeFailure } from '../home/types';
 import type { Failure, Hymn, HymnalInfo, HymnHit, HymnSummary } from '../hymnal/types';
 import type { PlanDay, PlanOverview } from '../plans/types';
+import type { ReminderContent, ReminderSettings } from '../reminder/types';
+import type { UpdateInfo, UpdaterState } from '../updates/types';
 import type { InkStroke } from '../annotation/ink';
 import type { CrossReferences, OriginalText, VerseVersions, WordStudy } from '../versetools/types';
 import { invoke } from './bridge';
@@ -219,6 +221,18 @@ export interface Methods {
   };
   setInk: { args: [InkStroke]; result: InkStroke };
   deleteInk: { args: [id: string]; result: unknown };
+  'updater.state': { args: []; result: UpdaterState };
+  'updater.check': { args: []; result: UpdateInfo | null };
+  'updater.autoCheck': { args: []; result: UpdateInfo | null };
+  'updater.snooze': { args: [version: string]; result: null };
+  'updater.install': { args: []; result: null };
+  'reminder.settings': { args: []; result: ReminderSettings };
+  'reminder.save': { args: [settings: Partial<ReminderSettings>]; result: ReminderSettings };
+  reminderContent: { args: [today: string]; result: ReminderContent | null };
+  // Desktop only.
+  'notifications.permission': { args: []; result: string };
+  'notifications.request': { args: []; result: string };
+  'notifications.show': { args: [title: string, body: string]; result: null };
 }
 
 export type MethodName = keyof Methods;

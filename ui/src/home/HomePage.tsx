@@ -13,6 +13,7 @@ import { LANG_KEY, readLanguage } from '../devotional/language';
 import type { LanguageGroup } from '../reader/types';
 import { AccountPanel } from '../account/AccountPanel';
 import { FileSyncPanel } from '../account/FileSyncPanel';
+import { UpdatePanel } from '../updates/UpdatePanel';
 import { PackPanel } from '../packs/PackPanel';
 import { bareVerseCard } from '../create/bareVerseCard';
 import { CardDialog, drawFailure, type CardShown } from '../create/VerseCardDialog';
@@ -95,6 +96,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
         {header}
         <InlineError error={home.error} fallback="Não foi possível carregar o Início." onRetry={home.reload} />
         {noBible && <PackPanel kinds={['bible']} onChanged={home.reload} />}
+        <UpdatePanel />
       </section>
     );
   }
@@ -233,6 +235,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
           ? 'Concluído hoje. Volte amanhã para a próxima leitura.'
           : 'Isso é tudo por hoje.'}
       </p>
+      <UpdatePanel />
       {viewer !== null && (
         <StoryViewer
           groups={stories}

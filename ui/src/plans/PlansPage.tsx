@@ -11,6 +11,7 @@ import { messageOf, useAsync } from '../common/useAsync';
 import { planHue, StateBadge, Streak } from './PlanBits';
 import type { PlanDay, PlanEntry } from './types';
 import '../common/library.css';
+import { ReminderCard } from '../reminder/ReminderCard';
 
 export function PlansPage({ onOpen }: ScreenProps) {
   const [today] = useState(localToday);
@@ -87,6 +88,7 @@ export function PlansPage({ onOpen }: ScreenProps) {
               </li>
             ))}
           </ul>
+          <ReminderCard />
         </section>
         <section className="plan-detail" aria-label="Plano escolhido">
           {failure && <p role="alert">{failure}</p>}

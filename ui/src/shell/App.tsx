@@ -28,6 +28,7 @@ import { searchTarget } from './passage';
 import { SearchNotice } from '../search/SearchNotice';
 import { focusText } from './skipLink';
 import { SectionChips } from './SectionChips';
+import { UpdateBanner } from '../updates/UpdateBanner';
 
 const KNOWN_PATHS = ['/', '/index.html'];
 const PAGES = { devotional: DevotionalPage, plans: PlansPage, hymnal: HymnalPage, books: BooksPage };
@@ -214,6 +215,7 @@ export function App() {
       </a>
       <NavBar layout={layout} page={page} onSelect={selectDestination} />
       <div className="frame">
+        <UpdateBanner />
         <Header layout={layout} page={page} version={mainVersion} onOpen={openReference} onNewNote={openNewNote} />
         <SectionChips page={page} onOpen={openSection} />
         <main id="texto" tabIndex={-1} className={`content reading-surface${page === 'desk' ? ' desk-content' : ''}`}>
