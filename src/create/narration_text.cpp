@@ -6,20 +6,7 @@
 namespace kalamo::create {
 
 std::string narrationTextOf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  bool pendingSpace = false;
-  for (std::size_t i = 0; i < text.size();) {
-    if (const std::size_t n = text::spaceAt(text, i); n > 0) {
-      pendingSpace = !out.empty();
-      i += n;
-      continue;
-    }
-    if (pendingSpace) out += ' ';
-    pendingSpace = false;
-    out += text[i++];
-  }
-  return text::clipText(out, static_cast<int>(kNarrationTextLimit));
+  return text::clipText(text::collapseSpaces(text), static_cast<int>(kNarrationTextLimit));
 }
 
 std::string narrationText(const std::vector<NarrationItem>& items) {

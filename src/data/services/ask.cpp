@@ -139,7 +139,7 @@ std::string withoutReferences(const std::string& question,
 }  // namespace
 
 json gatherSources(StudyData& data, const AskRequest& request, const SourceLimits& limits) {
-  const std::string question(text::trimSpaces(request.question));
+  const std::string_view question = text::trimSpaces(request.question);
   Sources sources;
   std::optional<std::string> versionId;
 
@@ -168,14 +168,14 @@ json gatherSources(StudyData& data, const AskRequest& request, const SourceLimit
     verses();
     notes();
   }
-  return json{{"question", question},
+  return json{{"question", std::string(question)},
               {"versionId", versionId ? json(*versionId) : json(nullptr)},
               {"sources", sources.list()}};
 }
 
 json ask(StudyData& data, std::string_view question, const std::optional<std::string>& version) {
   data.needPacks();
-  json result = gatherSources(data, AskRequest{std::string(question), version});
+  json result = gatherSources(data, AskRequest{question, version});
   const bool nothing = result["sources"].empty();
   result["answer"] = nullptr;
   result["cited"] = json::array();

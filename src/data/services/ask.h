@@ -21,7 +21,7 @@ inline constexpr const char* kAskDesktopNotice =
     "são as passagens e notas encontradas.";
 
 struct AskRequest {
-  std::string question;
+  std::string_view question;           // the caller's text, read while gathering
   std::optional<std::string> version;  // preferred translation
   std::string ui = "pt";               // language of references
 };
