@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -90,6 +92,8 @@ TEST_F(StudyMethodsTest, TheNotesListGivesTheNewestLiveNotesFirstWithTheChapters
                                                  {"body", "Nota " + std::to_string(verse)}}}))
                       .at("id"));
   ok("deleteNote", {ids[1]});
+  // The edit must fall in a later millisecond than the notes written before it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ok("updateNote", {ids[0], {{"body", "Nota 1, revista"}}});
   for (int verse : {16, 17})
     ok("setInk", json::array({{{"book", 43},

@@ -95,6 +95,25 @@ try {
     await context.close();
   }
 
+  // The verse of the day's card, from the home page.
+  for (const [size, theme] of [
+    [WIDE, 'light'],
+    [NARROW, 'dark'],
+  ]) {
+    const { page, context } = await desk.fresh({ theme }, size);
+    await page.goto(desk.server.at());
+    await page.getByRole('region', { name: 'Versículo do dia' }).getByRole('button', { name: 'Compartilhar' }).click();
+    await page
+      .getByRole('dialog')
+      .getByRole('img', { name: /Cartão de/ })
+      .waitFor();
+    await page.waitForFunction(() => !document.querySelector('.card-drawing'));
+    await settle(page);
+    await page.screenshot({ path: path.join(dir, `home-card-${size.width}-${theme}.png`) });
+    console.log(path.join(dir, `home-card-${size.width}-${theme}.png`));
+    await context.close();
+  }
+
   const { page, context } = await desk.fresh({}, WIDE);
   const area = page.getByRole('region', { name: 'Área de criação' });
   await page.goto(desk.server.at('ref=Jo%C3%A3o%203&v=livre'));
