@@ -260,25 +260,47 @@ std::vector<std::size_t> unitStarts(const std::vector<NarrationChunk>& chunks) {
   return starts;
 }
 
-std::optional<std::size_t> nextUnitStart(const std::vector<NarrationChunk>& chunks,
-                                         std::size_t current) {
-  for (const std::size_t start : unitStarts(chunks))
-    if (start > current) return start;
-  return std::nullopt;
+namespace {
+
+std::optional<std::size_t> nextIn(const std::vector<std::size_t>& starts, std::size_t current) {
+  const auto after = std::upper_bound(starts.begin(), starts.end(), current);
+  return after == starts.end() ? std::nullopt : std::optional<std::size_t>(*after);
 }
 
-std::size_t previousUnitStart(const std::vector<NarrationChunk>& chunks, std::size_t current) {
-  std::size_t found = 0;
-  for (const std::size_t start : unitStarts(chunks))
-    if (start < current) found = start;
-  return found;
+std::size_t previousIn(const std::vector<std::size_t>& starts, std::size_t current) {
+  const auto at = std::lower_bound(starts.begin(), starts.end(), current);
+  return at == starts.begin() ? 0 : *(at - 1);
 }
 
-double progressAt(const std::vector<NarrationChunk>& chunks, std::size_t index) {
-  const std::vector<std::size_t> ends = cumulativeEnds(chunks);
+double progressIn(const std::vector<std::size_t>& ends, std::size_t index) {
   if (ends.empty() || ends.back() == 0) return 0;
   const std::size_t before = index == 0 ? 0 : ends[std::min(index, ends.size()) - 1];
   return std::min(1.0, static_cast<double>(before) / static_cast<double>(ends.back()));
+}
+
+}  // namespace
+
+std::optional<std::size_t> nextUnitStart(const std::vector<NarrationChunk>& chunks,
+                                         std::size_t current) {
+  return nextIn(unitStarts(chunks), current);
+}
+
+std::size_t previousUnitStart(const std::vector<NarrationChunk>& chunks, std::size_t current) {
+  return previousIn(unitStarts(chunks), current);
+}
+
+double progressAt(const std::vector<NarrationChunk>& chunks, std::size_t index) {
+  return progressIn(cumulativeEnds(chunks), index);
+}
+
+std::vector<ChunkSteps> chunkSteps(const std::vector<NarrationChunk>& chunks) {
+  const std::vector<std::size_t> starts = unitStarts(chunks);
+  const std::vector<std::size_t> ends = cumulativeEnds(chunks);
+  std::vector<ChunkSteps> steps;
+  steps.reserve(chunks.size());
+  for (std::size_t i = 0; i < chunks.size(); ++i)
+    steps.push_back({ends[i], progressIn(ends, i), nextIn(starts, i), previousIn(starts, i)});
+  return steps;
 }
 
 std::size_t chunkAtFraction(const std::vector<NarrationChunk>& chunks, double fraction) {

@@ -70,6 +70,16 @@ std::size_t previousUnitStart(const std::vector<NarrationChunk>& chunks, std::si
 
 // The share of the characters before chunk `index`, within 0..1; 0 when there is no text.
 double progressAt(const std::vector<NarrationChunk>& chunks, std::size_t index);
+// Every chunk's steps at once, as the three functions above give them one at a time: its
+// cumulative end in characters, the progress at its start, and where "next" and "previous" go.
+struct ChunkSteps {
+  std::size_t end = 0;
+  double progress = 0;
+  std::optional<std::size_t> next = std::nullopt;
+  std::size_t previous = 0;
+};
+std::vector<ChunkSteps> chunkSteps(const std::vector<NarrationChunk>& chunks);
+
 // The chunk holding the character at `fraction` (clamped to 0..1) of the text: the first whose
 // cumulative end passes it, else the last. 0 when there are no chunks.
 std::size_t chunkAtFraction(const std::vector<NarrationChunk>& chunks, double fraction);

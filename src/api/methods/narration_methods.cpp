@@ -10,7 +10,6 @@
 #include "create/narration_sleep.h"
 #include "create/narration_text.h"
 #include "create/narration_voices.h"
-#include "text/utf16.h"
 
 namespace kalamo::api {
 
@@ -114,20 +113,18 @@ Reading readingOf(const ArgReader& a, const std::string& method) {
 
 json plan(const Reading& reading) {
   const std::vector<create::NarrationChunk> chunks = create::narrationChunks(reading.items);
+  const std::vector<create::ChunkSteps> steps = create::chunkSteps(chunks);
   json list = json::array();
-  std::size_t end = 0;
-  for (const create::NarrationChunk& chunk : chunks) {
-    end += text::utf16Length(chunk.text);
-    json entry = chunk;
-    const auto next = create::nextUnitStart(chunks, chunk.index);
-    entry["end"] = end;
-    entry["progress"] = create::progressAt(chunks, chunk.index);
-    entry["next"] = next ? json(*next) : json(nullptr);
-    entry["previous"] = create::previousUnitStart(chunks, chunk.index);
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    json entry = chunks[i];
+    entry["end"] = steps[i].end;
+    entry["progress"] = steps[i].progress;
+    entry["next"] = steps[i].next ? json(*steps[i].next) : json(nullptr);
+    entry["previous"] = steps[i].previous;
     list.push_back(std::move(entry));
   }
   return {{"sourceId", reading.sourceId ? json(*reading.sourceId) : json(nullptr)},
-          {"characters", end},
+          {"characters", steps.empty() ? 0 : steps.back().end},
           {"chunks", std::move(list)}};
 }
 

@@ -3,11 +3,10 @@
 import { useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { messageOf } from '../common/useAsync';
 import { cloneVoice, deleteVoiceProfile, listVoiceProfiles, type ClonedVoice } from '../listen/serverVoices';
 import { NotesDialog } from '../notes/Dialog';
 import { CLONE_READINGS, SAMPLE_LANGUAGES, type SampleLanguage } from './cloneReading';
-
-const messageOf = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
 function recorderType(): string | undefined {
   if (typeof MediaRecorder === 'undefined') return undefined;

@@ -3,6 +3,7 @@
 // into the cloning dialog.
 import { useCallback, useEffect, useRef, useState } from 'react';
 
+import { messageOf } from '../common/useAsync';
 import {
   isCloned,
   listServerVoices,
@@ -19,8 +20,6 @@ import { CloneVoiceDialog } from './CloneVoiceDialog';
 import { WaveStrip } from './WaveStrip';
 
 type Voice = ServerPreset | ClonedVoice;
-
-const messageOf = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
 function voiceLine(v: Voice): string {
   if (isCloned(v)) return 'Minha voz clonada';

@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { messageOf } from '../common/useAsync';
 import { NotesDialog } from '../notes/Dialog';
 import type { PassageView } from '../reader/types';
 import { CardPanel } from './CardPanel';
@@ -65,7 +66,7 @@ export function VerseCardDialog({ passage }: { passage: PassageView }) {
 export type CardShown = { card: Card } | { error: string } | { preparing: string };
 
 export function drawFailure(e: unknown): string {
-  return e instanceof Error && e.message ? e.message : 'Não foi possível desenhar a imagem.';
+  return messageOf(e, 'Não foi possível desenhar a imagem.');
 }
 
 // The card panel in a dialog titled after the reference, as the verse tools and the home page

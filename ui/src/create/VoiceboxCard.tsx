@@ -4,9 +4,8 @@
 import { useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { messageOf } from '../common/useAsync';
 import type { VoiceboxStatus } from './voicebox';
-
-const messageOf = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
 export function VoiceboxCard({ text }: { text: string }) {
   const [status, setStatus] = useState<VoiceboxStatus | 'looking' | null>(null);

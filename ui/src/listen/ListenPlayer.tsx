@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import { useAsync } from '../common/useAsync';
+import { messageOf, useAsync } from '../common/useAsync';
 import type { VoiceChoice } from './engine';
 import { narrationEngine, useNarrationState } from './narration';
 import { rateTable, storeRate, usePlan, type NarrationRequest, type RateTable, type VoiceKind } from './plan';
@@ -205,7 +205,7 @@ export function ListenPlayer(props: ListenPlayerProps) {
           await el.play().catch(() => setServerError(SERVER_PLAYBACK_ERROR));
         }
       } catch (e) {
-        setServerError(e instanceof Error && e.message ? e.message : SERVER_ERROR);
+        setServerError(messageOf(e, SERVER_ERROR));
       } finally {
         setGenerating(false);
       }

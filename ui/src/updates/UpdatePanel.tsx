@@ -4,6 +4,7 @@
 import { useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { messageOf } from '../common/useAsync';
 import { UpdateBar } from './UpdateBar';
 import { progressDetail, useInstall } from './useInstall';
 import type { UpdateInfo, UpdaterState } from './types';
@@ -35,7 +36,7 @@ export function UpdatePanel() {
       const info = await call('updater.check');
       setCheck(info ? { kind: 'available', info } : { kind: 'current' });
     } catch (e) {
-      setCheck({ kind: 'error', text: e instanceof Error && e.message ? e.message : 'Não foi possível verificar as atualizações.' });
+      setCheck({ kind: 'error', text: messageOf(e, 'Não foi possível verificar as atualizações.') });
     }
   };
 

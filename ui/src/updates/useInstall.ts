@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { messageOf } from '../common/useAsync';
 import { UPDATE_PROGRESS_EVENT, type UpdateProgress } from './types';
 
 export type InstallState = { kind: 'idle'; failed: string | null } | { kind: 'working'; progress: UpdateProgress | null };
@@ -29,7 +30,7 @@ export function useInstall(fallback: string) {
       setState((s) => (s.kind === 'working' && s.progress ? s : { kind: 'working', progress: installing }));
     } catch (e) {
       working.current = false;
-      setState({ kind: 'idle', failed: e instanceof Error && e.message ? e.message : fallback });
+      setState({ kind: 'idle', failed: messageOf(e, fallback) });
     }
   }, [fallback]);
 
