@@ -273,6 +273,7 @@ std::optional<std::string> anyWordsQuery(std::string_view query) {
     std::string word = detail::toUtf8(token.text);
     if (length < 2 || isStopWord(word) || isAsciiNumber(token.text) || !taken.insert(word).second)
       continue;
+    if (terms.size() == kMaxAnyWords) break;
     if (length >= 7)
       terms.push_back(quoted(withoutLastUnits(token.text, 3)) + "*");
     else if (length >= 5)
