@@ -259,7 +259,8 @@ describe('a missing kind of pack shows its empty state', { skip }, () => {
     try {
       const { page, context } = await pageAt(s, '2026-05-01T10:00:00');
       await page.goto(s.at());
-      await page.getByRole('alert').waitFor();
+      // Two alerts: no Bible here, and no server to download one from.
+      await page.getByRole('alert').filter({ hasText: 'Nenhuma Bíblia instalada' }).waitFor();
       await page.getByText('Tentar de novo').waitFor();
       await page.getByText('Sem conexão com o servidor: não dá para baixar agora.').waitFor();
       await context.close();

@@ -128,7 +128,10 @@ export function InkSurface({ desk, children }: { desk: Desk; children: ReactNode
   const study = desk.layout === 'study' && desk.columns.length === 0;
   const shown = study && (active || (desk.prefs.mode === 'study' && !desk.prefs.annotationsHidden));
 
-  // Verse boxes follow the layout, the window size and the fonts.
+  // Verse boxes follow the layout, the window size and the fonts. They are measured only while
+  // there is ink to place or the pen is out: measuring lays the whole new chapter out before it
+  // is drawn, and a chapter without ink need not wait for that.
+  const inked = shown && (active || ann.strokes.length > 0);
   const remeasure = useCallback(() => {
     const el = surface.current;
     if (!el) return;
@@ -136,10 +139,12 @@ export function InkSurface({ desk, children }: { desk: Desk; children: ReactNode
     setBoxes((before) => (sameBoxes(before, next) ? before : next));
     setSize((s) => (s.width === el.clientWidth && s.height === el.clientHeight ? s : { width: el.clientWidth, height: el.clientHeight }));
   }, []);
-  useLayoutEffect(remeasure, [remeasure, passage, desk.layout, active, desk.prefs, desk.segments]);
+  useLayoutEffect(() => {
+    if (inked) remeasure();
+  }, [inked, remeasure, passage, desk.layout, active, desk.prefs, desk.segments]);
   useEffect(() => {
     const el = surface.current;
-    if (!el) return;
+    if (!el || !inked) return;
     const observer = new ResizeObserver(remeasure);
     observer.observe(el);
     const list = el.querySelector('.verses');
@@ -151,7 +156,7 @@ export function InkSurface({ desk, children }: { desk: Desk; children: ReactNode
       window.removeEventListener('resize', remeasure);
       document.fonts?.removeEventListener?.('loadingdone', remeasure);
     };
-  }, [remeasure, passage]);
+  }, [inked, remeasure, passage]);
 
   const drawn = useMemo(() => {
     const out: Drawn[] = [];
@@ -336,7 +341,7 @@ export function InkSurface({ desk, children }: { desk: Desk; children: ReactNode
   return (
     <div ref={surface} className={`ink-surface${active ? ' annotating' : ''}`} data-annotating={active || undefined}>
       {children}
-      {shown && size.width > 0 && (
+      {inked && size.width > 0 && (
         <svg className="ink-layer" width={size.width} height={size.height} aria-hidden="true" data-strokes={drawn.length}>
           {drawn.map((s) =>
             hidden?.has(s.stroke.id) ? null : <DrawnInk key={s.stroke.id} drawn={s} selected={ann.selection.strokes.has(s.stroke.id)} />,

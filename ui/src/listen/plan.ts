@@ -3,6 +3,7 @@ import { useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
+import { whenIdle } from '../common/idle';
 import type { NarrationItem } from '../create/narration';
 import type { DevotionalReading } from '../home/types';
 import type { PassageView } from '../reader/types';
@@ -57,12 +58,16 @@ export function usePlan(request: NarrationRequest | null): NarrationPlan | null 
   useEffect(() => {
     if (!request) return;
     let live = true;
-    planFor(request).then(
-      (p) => live && setPlan({ record: recordOf(request), plan: p }),
-      () => undefined,
+    // Asked once the page has drawn the passage it is for.
+    const cancel = whenIdle(() =>
+      planFor(request).then(
+        (p) => live && setPlan({ record: recordOf(request), plan: p }),
+        () => undefined,
+      ),
     );
     return () => {
       live = false;
+      cancel();
     };
     // The record and the version identify the request.
     // eslint-disable-next-line react-hooks/exhaustive-deps

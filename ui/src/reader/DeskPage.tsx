@@ -1,13 +1,15 @@
 // The reader's page: loads the passage of the location (the current one stays on screen while
 // the next loads, so the page turn starts from it), and keeps the note composer's request, the
 // open verse tool and the verse a navigation asked to select.
-import { memo, useCallback, useEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { afterPaint, whenIdle } from '../common/idle';
 import { prefetchLinkMeanings } from '../editor';
 import { ErrorPage } from '../shell/ErrorPages';
 import { parallelIds, type Location } from '../shell/location';
 import { Loading } from '../common/states';
+import { loadOriginal } from '../versetools/useOriginal';
 import { composerForN, passageRange, type ComposerRequest } from './chapters';
 import { Reader, type ReaderTool } from './Reader';
 import type { PassageResult, PassageView } from './types';
@@ -20,24 +22,60 @@ function loadPassage(loc: Location): Promise<PassageResult> {
   return call('getPassage', { ref: loc.ref, version: loc.v ?? null, parallel: parallelIds(loc.p) });
 }
 
-// The chapters on either side, read ahead once a chapter shows, so that turning to one waits only
-// for drawing. Whatever was read ahead is read again as soon as it shows: a note or a mark written
-// meanwhile (here or by a sync) is never left out.
-type ReadAhead = Map<string, Promise<PassageResult>>;
+// The chapters around the one shown are read ahead once it has been drawn, so that turning to
+// one only draws it: what was read is kept beside its promise and shows in the same drawing as
+// the turn. Reading on, the chapter after the next is read too, so pages turned quickly are all
+// ready. Whatever was read ahead is read again once it shows: a note or a mark written meanwhile
+// (here or by a sync) is never left out. The original-language words of each are learnt with
+// it, for the box above the verses.
+interface Ahead {
+  pending: Promise<PassageResult>;
+  read?: PassageResult;
+}
+// The desk's chapters read ahead, by location (one desk is open at a time).
+const ahead = new Map<string, Ahead>();
 
-function readAhead(before: ReadAhead, locations: Location[]): ReadAhead {
-  const next: ReadAhead = new Map();
-  for (const loc of locations) {
-    const key = passageKey(loc);
-    let pending = before.get(key);
-    if (!pending) {
-      pending = loadPassage(loc);
-      // The notes' links are learnt with the chapter; a failure shows only if it is opened.
-      pending.then((read) => read.ok && prefetchLinkMeanings((read.notes as { body: string }[]).map((n) => n.body))).catch(() => undefined);
-    }
-    next.set(key, pending);
+function readAheadOf(loc: Location): Ahead {
+  const key = passageKey(loc);
+  const known = ahead.get(key);
+  if (known) return known;
+  const entry: Ahead = { pending: new Promise((resolve) => afterPaint(() => resolve(loadPassage(loc)))) };
+  entry.pending
+    .then((passage) => {
+      entry.read = passage;
+      if (!passage.ok) return;
+      // The notes' links and the original words: a failure shows only if the chapter is opened.
+      prefetchLinkMeanings((passage.notes as { body: string }[]).map((n) => n.body));
+      loadOriginal(passage.book, passage.chapter, passage.verseStart, passage.verseEnd).catch(() => undefined);
+    })
+    .catch(() => undefined);
+  ahead.set(key, entry);
+  return entry;
+}
+
+// Keeps the chapter `shown`, reads the ones before and after it and the one after that, and
+// drops the rest.
+function readAround(shown: string | undefined, previous: Location | null, next: Location | null) {
+  const keep = new Set<string>(shown === undefined ? [] : [shown]);
+  const afterNext = (read: PassageResult | undefined): Location | null =>
+    next && read?.ok && read.next ? { ref: read.next.ref, v: next.v, p: next.p } : null;
+  if (previous) {
+    readAheadOf(previous);
+    keep.add(passageKey(previous));
   }
-  return next;
+  if (next) {
+    keep.add(passageKey(next));
+    const entry = readAheadOf(next);
+    const further = afterNext(entry.read);
+    if (further) keep.add(passageKey(further));
+    entry.pending
+      .then((read) => {
+        const loc = afterNext(read);
+        if (loc) readAheadOf(loc);
+      })
+      .catch(() => undefined);
+  }
+  for (const key of [...ahead.keys()]) if (!keep.has(key)) ahead.delete(key);
 }
 
 // The lists that rarely change from chapter to chapter keep their identity, so what draws them
@@ -74,47 +112,61 @@ function DeskPageOf(props: {
   const [tool, setTool] = useState<ReaderTool | null>(null);
   const key = passageKey(loc);
 
-  // A new location starts without a composer request or an open tool.
-  const [shownKey, setShownKey] = useState(key);
-  if (shownKey !== key) {
-    setShownKey(key);
-    setComposer(null);
-    setTool(null);
-  }
-
-  const ahead = useRef<ReadAhead>(new Map());
-  useEffect(() => {
-    let live = true;
-    const show = (passage: PassageResult) =>
+  const show = useCallback(
+    (passage: PassageResult) =>
       setLoad((current) => {
         const before = current.status === 'ok' ? current.passage : undefined;
         if (before && current.status === 'ok' && current.key === key && JSON.stringify(before) === JSON.stringify(passage)) return current;
         return { status: 'ok', passage: keepShared(before, passage), key };
-      });
+      }),
+    [key],
+  );
+
+  // A new location starts without a composer request or an open tool; a chapter read ahead shows
+  // in this same drawing.
+  const [shownKey, setShownKey] = useState(key);
+  const [readAt, setReadAt] = useState<string | null>(null);
+  if (shownKey !== key) {
+    setShownKey(key);
+    setComposer(null);
+    setTool(null);
+    const read = ahead.get(key)?.read;
+    setReadAt(read ? key : null);
+    if (read) show(read);
+  }
+
+  useEffect(() => {
+    let live = true;
     const fail = (error: unknown) => {
       console.error('Kalamo: falha ao carregar a passagem', error);
       if (live) setLoad({ status: 'error' });
     };
     const location = { ref: loc.ref, v: loc.v, p: loc.p };
-    const early = ahead.current.get(key);
-    ahead.current.delete(key);
-    if (early)
-      early.then(
+    const fresh = () => loadPassage(location).then((passage) => live && show(passage), fail);
+    const early = ahead.get(key);
+    ahead.delete(key);
+    let cancel = () => {};
+    if (readAt === key) cancel = whenIdle(() => void fresh());
+    else if (early)
+      early.pending.then(
         (passage) => {
           if (!live) return;
           show(passage);
-          loadPassage(location).then((fresh) => live && show(fresh), fail);
+          cancel = whenIdle(() => void fresh());
         },
-        () => live && loadPassage(location).then((passage) => live && show(passage), fail),
+        () => live && fresh(),
       );
-    else loadPassage(location).then((passage) => live && show(passage), fail);
+    else void fresh();
     return () => {
       live = false;
+      cancel();
     };
-  }, [key, loc.ref, loc.v, loc.p]);
+    // `readAt` is read once, for the location it was set in.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [key, loc.ref, loc.v, loc.p, show]);
 
   const refresh = useCallback(async () => {
-    ahead.current.clear();
+    ahead.clear();
     const passage = await loadPassage(loc);
     setLoad((current) => ({ status: 'ok', passage: keepShared(current.status === 'ok' ? current.passage : undefined, passage), key }));
   }, [loc, key]);
@@ -147,18 +199,12 @@ function DeskPageOf(props: {
   useEffect(() => {
     onSummary(version ? { version, previous, next } : null);
   }, [onSummary, version, previous, next]);
-  // The chapter on screen is the one behind the next: it is kept as shown, to be read again if
-  // the reader turns back to it.
+  // The chapter on screen stays known beside the two around it: turning back to it is as quick.
   const { v, p } = loc;
   const shown = load.status === 'ok' ? load : null;
   useEffect(() => {
-    const known = new Map(ahead.current);
-    if (shown) known.set(shown.key, Promise.resolve(shown.passage));
-    const around = [next, previous].filter((ref): ref is string => ref !== null);
-    ahead.current = readAhead(
-      known,
-      around.map((ref) => ({ ref, v, p })),
-    );
+    if (shown) ahead.set(shown.key, { pending: Promise.resolve(shown.passage), read: shown.passage });
+    readAround(shown?.key, previous === null ? null : { ref: previous, v, p }, next === null ? null : { ref: next, v, p });
   }, [shown, next, previous, v, p]);
   useEffect(() => () => onSummary(null), [onSummary]);
 

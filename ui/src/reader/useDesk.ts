@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 
 import { useAnnotation } from '../annotation/useAnnotation';
 import { call, type VersesRequest } from '../bridge/methods';
+import { whenIdle } from '../common/idle';
 import { verseTools } from '../versetools/tabState';
 import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
@@ -96,9 +97,10 @@ export function useDesk(input: DeskInput) {
     if (!wide) setTab('notas');
   };
 
-  // Last reading, in the core's form, whenever the reference or the version changes.
+  // Last reading, in the core's form, whenever the reference or the version changes (once the
+  // page is idle, after drawing the chapter).
   useEffect(() => {
-    call('saveLastRead', passage.reference, location.v ?? null).catch(() => undefined);
+    whenIdle(() => void call('saveLastRead', passage.reference, location.v ?? null).catch(() => undefined), 500);
   }, [passage.reference, location.v]);
 
   // A composer request (the address's `n`, "Nota", "Nova nota") shows the notes on narrow screens.

@@ -1,6 +1,8 @@
 // The original-language words of some verses: interlinear (each word a stack of the word, its
 // transliteration, its gloss and its Strong label) or compact (the words inline). A tapped word
 // stays marked.
+import { memo } from 'react';
+
 import type { OriginalText, OriginalWord, WordTarget } from './types';
 
 type Loaded = Extract<OriginalText, { ok: true }>;
@@ -9,7 +11,8 @@ export const langOf = (language: string) => (language === 'grc' ? 'grc' : 'hbo')
 
 export const HINT = 'Toque numa palavra para ver o significado, a análise e onde mais ela aparece.';
 
-export function Interlinear(props: {
+// Drawn again only when its props change: a chapter's words are many.
+export const Interlinear = memo(function Interlinear(props: {
   text: Loaded;
   book: number;
   chapter: number;
@@ -73,4 +76,4 @@ export function Interlinear(props: {
       ))}
     </div>
   );
-}
+});

@@ -4,21 +4,32 @@ import { call } from '../bridge/methods';
 import { useLoad } from '../notes/useLoad';
 import type { OriginalText } from './types';
 
+// The reader's chapters read ahead learn theirs too, so a turned page shows its words at once.
 const KEEP = 6;
-const cache = new Map<string, Promise<OriginalText>>();
+const cache = new Map<string, { pending: Promise<OriginalText>; read?: OriginalText }>();
 
 export function loadOriginal(book: number, chapter: number, verseStart: number | null, verseEnd: number | null) {
   const key = `${book}:${chapter}:${verseStart}:${verseEnd}`;
-  let pending = cache.get(key);
-  if (!pending) {
-    pending = call('getOriginalText', { book, chapter, verseStart, verseEnd });
-    pending.catch(() => cache.delete(key));
-    cache.set(key, pending);
+  let entry = cache.get(key);
+  if (!entry) {
+    const loading: { pending: Promise<OriginalText>; read?: OriginalText } = {
+      pending: call('getOriginalText', { book, chapter, verseStart, verseEnd }),
+    };
+    loading.pending.then(
+      (read) => (loading.read = read),
+      () => cache.delete(key),
+    );
+    cache.set(key, (entry = loading));
     if (cache.size > KEEP) cache.delete(cache.keys().next().value!);
   }
-  return pending;
+  return entry.pending;
 }
 
 export function useOriginal(book: number, chapter: number, verseStart: number | null, verseEnd: number | null) {
-  return useLoad(`${book}:${chapter}:${verseStart}:${verseEnd}`, () => loadOriginal(book, chapter, verseStart, verseEnd));
+  const key = `${book}:${chapter}:${verseStart}:${verseEnd}`;
+  return useLoad(
+    key,
+    () => loadOriginal(book, chapter, verseStart, verseEnd),
+    () => cache.get(key)?.read,
+  );
 }
