@@ -95,6 +95,30 @@ describe('Hebrew and Greek', { skip }, () => {
   });
 });
 
+describe('the original box above the verses', { skip }, () => {
+  // On the narrow desk the box stands outside the reading text: its Hebrew keeps its face there too.
+  for (const [width, height] of [
+    [1440, 900],
+    [390, 844],
+  ]) {
+    test(`at ${width} px the Hebrew of Salmos 23 is drawn in Noto Serif Hebrew`, async () => {
+      const { page, context } = await fresh({ mode: 'study' }, { width, height });
+      await open(page, q({ ref: 'Salmos 23', v: 'livre' }));
+      const text = page.locator('.original-box [lang="hbo"], .original-box [lang="he"]').first();
+      await text.waitFor();
+      const seen = await text.evaluate(async (el) => {
+        await document.fonts.ready;
+        return {
+          family: getComputedStyle(el).fontFamily,
+          loaded: [...document.fonts].some((f) => f.family.includes('Noto Serif Hebrew') && f.status === 'loaded'),
+        };
+      });
+      assert.ok(seen.family.startsWith('"Noto Serif Hebrew"') && seen.loaded, JSON.stringify(seen));
+      await context.close();
+    });
+  }
+});
+
 describe('reading settings panel', { skip }, () => {
   for (const [width, height] of [
     [1440, 900],
