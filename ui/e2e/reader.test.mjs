@@ -145,6 +145,30 @@ describe('reader', { skip }, () => {
     await context.close();
   });
 
+  test('pages turned one after another never show the chapter before again', async () => {
+    const { page, context } = await fresh();
+    await open(page, q({ ref: 'Romanos 1', v: 'livre', p: 'web' }));
+    await page.evaluate(() => {
+      window.titles = [document.querySelector('main h1').textContent];
+      new MutationObserver(() => {
+        const title = document.querySelector('main h1')?.textContent;
+        if (title && title !== window.titles.at(-1)) window.titles.push(title);
+      }).observe(document.querySelector('main'), { subtree: true, childList: true, characterData: true });
+    });
+    await page.locator('.reader-titles h1').click();
+    const expected = ['Romanos 1'];
+    for (let chapter = 2; chapter <= 9; chapter++) {
+      expected.push(`Romanos ${chapter}`);
+      await page.keyboard.press('ArrowRight');
+      await page.waitForFunction((title) => document.querySelector('main h1')?.textContent === title, `Romanos ${chapter}`);
+      await page.waitForTimeout(60);
+    }
+    // What is read again once the page is idle has landed too.
+    await page.waitForTimeout(800);
+    assert.deepEqual(await page.evaluate(() => window.titles), expected);
+    await context.close();
+  });
+
   test('keys: k from nothing selects the last verse, j/k walk and stop at 1, h toggles yellow, arrows turn chapters', async () => {
     const { page, context } = await fresh();
     await open(page, q({ ref: 'Romanos 8', v: 'livre' }));

@@ -1,7 +1,7 @@
 // The reader's page: loads the passage of the location (the current one stays on screen while
 // the next loads, so the page turn starts from it), and keeps the note composer's request, the
 // open verse tool and the verse a navigation asked to select.
-import { memo, useCallback, useEffect, useState } from 'react';
+import { memo, useCallback, useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { afterPaint, whenIdle } from '../common/idle';
@@ -122,18 +122,23 @@ function DeskPageOf(props: {
     [key],
   );
 
-  // A new location starts without a composer request or an open tool; a chapter read ahead shows
-  // in this same drawing.
+  // A new location starts without a composer request or an open tool. A chapter read ahead shows
+  // in this same drawing: it is kept apart from the loaded one (`early`) until the page is idle,
+  // then becomes it.
   const [shownKey, setShownKey] = useState(key);
-  const [readAt, setReadAt] = useState<string | null>(null);
+  const [early, setEarly] = useState<{ key: string; passage: PassageResult } | null>(null);
   if (shownKey !== key) {
     setShownKey(key);
     setComposer(null);
     setTool(null);
     const read = ahead.get(key)?.read;
-    setReadAt(read ? key : null);
-    if (read) show(read);
+    setEarly(read ? { key, passage: keepShared(load.status === 'ok' ? load.passage : undefined, read) } : null);
   }
+  const readEarly = early?.key === key ? early.passage : null;
+  const loaded = useMemo<Load>(
+    () => (readEarly && !(load.status === 'ok' && load.key === key) ? { status: 'ok', passage: readEarly, key } : load),
+    [readEarly, load, key],
+  );
 
   useEffect(() => {
     let live = true;
@@ -143,12 +148,15 @@ function DeskPageOf(props: {
     };
     const location = { ref: loc.ref, v: loc.v, p: loc.p };
     const fresh = () => loadPassage(location).then((passage) => live && show(passage), fail);
-    const early = ahead.get(key);
-    ahead.delete(key);
+    const pending = ahead.get(key);
     let cancel = () => {};
-    if (readAt === key) cancel = whenIdle(() => void fresh());
-    else if (early)
-      early.pending.then(
+    if (readEarly)
+      cancel = whenIdle(() => {
+        setLoad((current) => (current.status === 'ok' && current.key === key ? current : { status: 'ok', passage: readEarly, key }));
+        void fresh();
+      });
+    else if (pending)
+      pending.pending.then(
         (passage) => {
           if (!live) return;
           show(passage);
@@ -161,7 +169,7 @@ function DeskPageOf(props: {
       live = false;
       cancel();
     };
-    // `readAt` is read once, for the location it was set in.
+    // What was read ahead is taken once, for the location it was read for.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key, loc.ref, loc.v, loc.p, show]);
 
@@ -171,15 +179,15 @@ function DeskPageOf(props: {
     setLoad((current) => ({ status: 'ok', passage: keepShared(current.status === 'ok' ? current.passage : undefined, passage), key }));
   }, [loc, key]);
 
-  const passage = load.status === 'ok' ? load.passage : null;
+  const passage = loaded.status === 'ok' ? loaded.passage : null;
   const view = passage?.ok ? passage : null;
 
   // `n` opens the note composer on that verse (at most the last one) once, then leaves the address.
-  const nDone = loc.n !== undefined && load.status === 'ok' && load.key === key;
+  const nDone = loc.n !== undefined && loaded.status === 'ok' && loaded.key === key;
   const [seenN, setSeenN] = useState<Load | null>(null);
-  if (nDone && seenN !== load) {
-    setSeenN(load);
-    if (load.passage.ok) setComposer(composerForN(loc.n!, load.passage.verseCount));
+  if (nDone && seenN !== loaded) {
+    setSeenN(loaded);
+    if (loaded.passage.ok) setComposer(composerForN(loc.n!, loaded.passage.verseCount));
   }
   useEffect(() => {
     if (nDone) onNavigate({ ...loc, n: undefined }, true);
@@ -201,18 +209,18 @@ function DeskPageOf(props: {
   }, [onSummary, version, previous, next]);
   // The chapter on screen stays known beside the two around it: turning back to it is as quick.
   const { v, p } = loc;
-  const shown = load.status === 'ok' ? load : null;
+  const shown = loaded.status === 'ok' ? loaded : null;
   useEffect(() => {
     if (shown) ahead.set(shown.key, { pending: Promise.resolve(shown.passage), read: shown.passage });
     readAround(shown?.key, previous === null ? null : { ref: previous, v, p }, next === null ? null : { ref: next, v, p });
   }, [shown, next, previous, v, p]);
   useEffect(() => () => onSummary(null), [onSummary]);
 
-  if (load.status === 'error') return <ErrorPage onRetry={props.onRetry} onHome={props.onHome} />;
-  if (load.status !== 'ok') return <Loading />;
+  if (loaded.status === 'error') return <ErrorPage onRetry={props.onRetry} onHome={props.onHome} />;
+  if (loaded.status !== 'ok') return <Loading />;
   return (
     <Reader
-      passage={load.passage}
+      passage={loaded.passage}
       location={loc}
       wide={props.wide}
       composer={composer}

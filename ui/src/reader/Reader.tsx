@@ -2,7 +2,7 @@
 // selection and the verse actions; a three-column desk from 1024 px, one column with section
 // tabs below. The desk's state lives in useDesk, its keys in useReaderKeys, each layout in its
 // own component and each panel under panels/.
-import { useCallback, useEffect } from 'react';
+import { memo, useCallback, useEffect } from 'react';
 
 import { useOpenedHeadingFocus } from '../common/headingFocus';
 
@@ -45,7 +45,9 @@ export function PassageFailureCard(props: { failure: PassageFailure; onOpen: (re
   );
 }
 
-export function Reader({ passage, onRetry, ...rest }: ReaderProps) {
+// Drawn again only when its props change (the desk's page takes a chapter read ahead into its
+// loaded state once the page is idle, with the same passage).
+export const Reader = memo(function Reader({ passage, onRetry, ...rest }: ReaderProps) {
   if (!passage.ok) {
     return (
       <PassageFailureCard
@@ -56,7 +58,7 @@ export function Reader({ passage, onRetry, ...rest }: ReaderProps) {
     );
   }
   return <Desk {...rest} passage={passage} />;
-}
+});
 
 function Desk(props: DeskInput & { passage: PassageView }) {
   const desk = useDesk(props);
