@@ -124,6 +124,10 @@ describe('reader', { skip }, () => {
     await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Mateus 1');
     assert.equal(new URL(page.url()).searchParams.get('ref'), 'Mateus 1');
     assert.equal(new URL(page.url()).searchParams.get('v'), 'livre');
+    // The last reading is stored once the page is idle after drawing the chapter.
+    const deadline = Date.now() + 5000;
+    while ((await rpc('getPrefs', ['last_ref'])).last_ref !== 'Mateus 1' && Date.now() < deadline)
+      await new Promise((r) => setTimeout(r, 50));
     assert.equal((await rpc('getPrefs', ['last_ref'])).last_ref, 'Mateus 1');
     await page.getByRole('button', { name: 'Anterior', exact: true }).click();
     await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Malaquias 4');
