@@ -36,9 +36,13 @@ async function writeClipboard(text: string): Promise<void> {
 
 // The page keeps room below the text for the bar (the reader's bottom padding and the scroll
 // padding use --actions-space), so a selected verse and the chapter's footer scroll clear of it.
+// The space is set on the root (the scroll padding) and on the bar's desk (its panels' padding).
 function keepRoomFor(bar: HTMLElement) {
-  const root = document.documentElement;
-  const update = () => root.style.setProperty('--actions-space', `${Math.ceil(window.innerHeight - bar.getBoundingClientRect().top)}px`);
+  const holders = [document.documentElement, bar.parentElement].filter((el): el is HTMLElement => el !== null);
+  const update = () => {
+    const space = `${Math.ceil(window.innerHeight - bar.getBoundingClientRect().top)}px`;
+    for (const el of holders) el.style.setProperty('--actions-space', space);
+  };
   update();
   const observer = new ResizeObserver(update);
   observer.observe(bar);
@@ -46,7 +50,7 @@ function keepRoomFor(bar: HTMLElement) {
   return () => {
     observer.disconnect();
     window.removeEventListener('resize', update);
-    root.style.removeProperty('--actions-space');
+    for (const el of holders) el.style.removeProperty('--actions-space');
   };
 }
 
