@@ -1,6 +1,6 @@
 // The desk's notes panel: the sync line, the passage's notes and sermon records with the
 // composer, editing and deleting with undo, the book's annotations, the note map and topics.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../../bridge/methods';
 import { EmptyState } from '../../common/states';
@@ -81,9 +81,9 @@ export function NotesPanel({ desk }: { desk: Desk }) {
 
   // The cards are drawn again only when their note or these actions change: the handlers are
   // reached through the latest render's closures, so a new location (whose refresh differs)
-  // leaves the fifty cards of a chapter as they are.
+  // leaves a chapter's cards as they are.
   const handlers = useRef({ openPassage, openTopic, refresh, remove });
-  useEffect(() => {
+  useLayoutEffect(() => {
     handlers.current = { openPassage, openTopic, refresh, remove };
   });
   const version = desk.main.id;
