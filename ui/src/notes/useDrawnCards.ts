@@ -4,6 +4,8 @@
 // turn waits only for what one can see. A chapter left before they are filled never draws them.
 import { type RefObject, useEffect, useLayoutEffect, useState } from 'react';
 
+import { whenIdle } from '../common/idle';
+
 // Cards filled in one idle moment.
 const IDLE_BATCH = 10;
 
@@ -45,10 +47,7 @@ export function useDrawnCards(passage: string | number, total: number, list: Ref
   // The rest when the page has nothing else to do.
   useEffect(() => {
     if (count >= total) return;
-    const id = window.requestIdleCallback(() => setDrawn((d) => (d.passage === passage ? { ...d, count: d.count + IDLE_BATCH } : d)), {
-      timeout: 1000,
-    });
-    return () => window.cancelIdleCallback(id);
+    return whenIdle(() => setDrawn((d) => (d.passage === passage ? { ...d, count: d.count + IDLE_BATCH } : d)), 1000);
   }, [passage, count, total]);
 
   return count;
