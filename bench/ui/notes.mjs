@@ -82,7 +82,9 @@ async function withServer(notes, work) {
   }
 }
 
-// 1. Chapters with 50 notes each.
+// 1. Chapters with 50 notes each. Cards below the panel's fold may be drawn after the first paint
+// (they stand empty and busy until then): the first figure waits for every card in view to show
+// its rendered body, the second for all fifty.
 async function chapterCards() {
   const notes = [];
   for (let chapter = 2; chapter <= 12; chapter++)
@@ -91,24 +93,38 @@ async function chapterCards() {
     const { page, context } = await openPage(browser, { width: 1440, height: 900 });
     await page.goto(server.at('ref=Romanos%202&v=livre'));
     await page.locator('article.note-card').nth(49).waitFor();
-    const times = await page.evaluate(async (n) => {
-      const out = [];
+    const [painted, drawn] = await page.evaluate(async (n) => {
+      const out = [[], []];
       const heading = () => document.querySelector('main h1')?.textContent;
-      const cards = () => document.querySelectorAll('article.note-card').length;
+      const cards = () => [...document.querySelectorAll('article.note-card')];
+      const busy = (card) => card.matches('[aria-busy="true"]') || card.querySelector('[aria-busy="true"]') !== null;
+      const inView = (card) => {
+        const r = card.getBoundingClientRect();
+        const box = card.closest('.desk-aside')?.getBoundingClientRect();
+        return r.bottom > Math.max(0, box?.top ?? 0) && r.top < Math.min(innerHeight, box?.bottom ?? innerHeight);
+      };
+      const until = (done) =>
+        new Promise((resolve) => {
+          const check = () => (done() ? requestAnimationFrame(() => setTimeout(resolve)) : requestAnimationFrame(check));
+          check();
+        });
       for (let i = 0; i < n; i++) {
         const before = heading();
         const start = performance.now();
         window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
-        await new Promise((resolve) => {
-          const check = () => (heading() !== before && cards() === 50 ? requestAnimationFrame(() => setTimeout(resolve)) : requestAnimationFrame(check));
-          check();
+        await until(() => {
+          const all = cards();
+          return heading() !== before && all.length === 50 && !all.filter(inView).some(busy);
         });
-        out.push(performance.now() - start);
+        out[0].push(performance.now() - start);
+        await until(() => !cards().some(busy));
+        out[1].push(performance.now() - start);
       }
       return out;
     }, 10);
     await context.close();
-    report('notes_chapter_cards_painted  50 notes', times);
+    report('notes_chapter_cards_painted  50 notes', painted);
+    report('notes_chapter_all_cards_drawn  50 notes', drawn);
   });
 }
 

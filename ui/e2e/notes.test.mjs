@@ -1,7 +1,7 @@
 // The notes panel, its dialogs and the notes page in a real browser against `kalamo serve` over
 // Bible packs built from the open content: write, edit, delete and undo a note, find it again on
 // the notes page, in the book's annotations, the note map and the topic dialog; a sermon record;
-// the same writing at 390 px.
+// the same writing at 390 px; a chapter with many notes filled card by card.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, beforeEach, describe, test } from 'node:test';
@@ -223,6 +223,47 @@ describe('notes', { skip }, () => {
     await card.getByRole('alert').waitFor();
     assert.equal(await card.getByRole('alert').textContent(), `Anotação não encontrada: ${id}`);
     assert.equal(await card.getByLabel('Editar a nota').textContent(), 'Texto novo que não pode se perder');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('forty notes on a chapter: every card is filled with its own note, also after turning away and back', async () => {
+    const bodies = Array.from({ length: 40 }, (_, i) => `Nota número ${i} sobre [[Graça]]`);
+    for (const [i, body] of bodies.entries())
+      await rpc('createNote', { book: 45, chapter: 8, verseStart: (i % 39) + 1, verseEnd: (i % 39) + 1, body, kind: 'note' });
+    const { page, context, problems } = await openPage(browser);
+    const allFilled = async () => {
+      await cards(page).nth(39).waitFor();
+      await page.waitForFunction(
+        () =>
+          document.querySelectorAll('section.notes-slot article.note-card [aria-busy], section.notes-slot article.note-card[aria-busy]')
+            .length === 0,
+      );
+      const shown = await page.$$eval('section.notes-slot article.note-card', (all) =>
+        all.map((a) => a.querySelector('.note-body')?.textContent),
+      );
+      assert.deepEqual(shown.toSorted(), bodies.map((b) => b.replace('[[Graça]]', '#Graça')).toSorted());
+    };
+    await openRomans8(page);
+    await allFilled();
+
+    // The last card, filled after the first paint, is a whole card: it edits like the others.
+    const last = cards(page).nth(39);
+    await last.scrollIntoViewIfNeeded();
+    await last.getByRole('button', { name: 'Editar nota' }).click();
+    await last.getByLabel('Editar a nota').waitFor();
+    await last.getByRole('button', { name: 'Cancelar' }).click();
+
+    await page
+      .getByRole('button', { name: /Próximo/ })
+      .first()
+      .click();
+    await panel(page).getByText('Nenhuma nota nesta passagem.').waitFor();
+    await page
+      .getByRole('button', { name: /Anterior/ })
+      .first()
+      .click();
+    await allFilled();
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -1,5 +1,5 @@
 // One note of the passage: its header, the rendered body (clipped when long), editing and deleting.
-import { useState } from 'react';
+import { memo, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { NoteBody, NoteEditor } from '../editor';
@@ -19,7 +19,8 @@ export interface NoteActions {
   onDelete: (note: Note) => void;
 }
 
-export function NoteCard({ note, actions }: { note: Note; actions: NoteActions }) {
+// `later`: the card stands empty, at its usual size, until its turn to be drawn comes.
+function NoteCardOf({ note, actions, later = false }: { note: Note; actions: NoteActions; later?: boolean }) {
   const [editing, setEditing] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -41,6 +42,7 @@ export function NoteCard({ note, actions }: { note: Note; actions: NoteActions }
     }
   };
 
+  if (later) return <article className={`note-card kind-${note.kind} later`} data-note={note.id} aria-busy="true" />;
   return (
     <article className={`note-card kind-${note.kind}`} data-note={note.id}>
       <header className="note-card-head">
@@ -121,3 +123,11 @@ export function NoteCard({ note, actions }: { note: Note; actions: NoteActions }
     </article>
   );
 }
+
+// A passage read again brings new objects for the same notes: a card is drawn again only when a
+// field of its note, the panel's actions or its turn to be drawn change.
+const sameFields = (a: Note, b: Note) => {
+  const keys = Object.keys(a) as (keyof Note)[];
+  return keys.length === Object.keys(b).length && keys.every((k) => a[k] === b[k]);
+};
+export const NoteCard = memo(NoteCardOf, (a, b) => a.actions === b.actions && a.later === b.later && sameFields(a.note, b.note));

@@ -1,6 +1,6 @@
 // The desk's notes panel: the sync line, the passage's notes and sermon records with the
 // composer, editing and deleting with undo, the book's annotations, the note map and topics.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../../bridge/methods';
 import { EmptyState } from '../../common/states';
@@ -11,7 +11,8 @@ import { NoteMapDialog } from '../../notes/NoteMap';
 import { SyncStatusLine } from '../../notes/SyncStatusLine';
 import { TopicDialog } from '../../notes/TopicDialog';
 import type { Note } from '../../notes/types';
-import { passageRange } from '../chapters';
+import { useDrawnCards } from '../../notes/useDrawnCards';
+import { chapterIdentity, passageRange } from '../chapters';
 import type { Desk } from '../useDesk';
 
 const UNDO_MS = 8000;
@@ -25,6 +26,8 @@ export function NotesPanel({ desk }: { desk: Desk }) {
   const [deleted, setDeleted] = useState<Note | null>(null);
   const [error, setError] = useState<string | null>(null);
   const undoTimer = useRef<number | undefined>(undefined);
+  const cardList = useRef<HTMLDivElement>(null);
+  const drawn = useDrawnCards(chapterIdentity(passage.book, passage.chapter), notes.length, cardList);
   useEffect(() => () => window.clearTimeout(undoTimer.current), []);
 
   const refresh = () => onRefresh().catch(() => undefined);
@@ -76,14 +79,26 @@ export function NotesPanel({ desk }: { desk: Desk }) {
     await refresh();
   };
 
-  const actions: NoteActions = {
-    version: desk.main.id,
-    bookName: passage.bookName,
-    onOpenPassage: openPassage,
-    onOpenTopic: openTopic,
-    onChanged: refresh,
-    onDelete: (note) => void remove(note),
-  };
+  // The cards are drawn again only when their note or these actions change: the handlers are
+  // reached through the latest render's closures, so a new location (whose refresh differs)
+  // leaves a chapter's cards as they are.
+  const handlers = useRef({ openPassage, openTopic, refresh, remove });
+  useLayoutEffect(() => {
+    handlers.current = { openPassage, openTopic, refresh, remove };
+  });
+  const version = desk.main.id;
+  const { bookName } = passage;
+  const actions = useMemo<NoteActions>(
+    () => ({
+      version,
+      bookName,
+      onOpenPassage: (ref) => handlers.current.openPassage(ref),
+      onOpenTopic: (t) => handlers.current.openTopic(t),
+      onChanged: () => handlers.current.refresh(),
+      onDelete: (note) => void handlers.current.remove(note),
+    }),
+    [version, bookName],
+  );
   const newNote = () => onComposer(passageRange(passage));
 
   return (
@@ -152,9 +167,9 @@ export function NotesPanel({ desk }: { desk: Desk }) {
           }
         />
       )}
-      <div className="note-cards">
-        {notes.map((n) => (
-          <NoteCard key={n.id} note={n} actions={actions} />
+      <div className="note-cards" ref={cardList}>
+        {notes.map((n, i) => (
+          <NoteCard key={n.id} note={n} actions={actions} later={i >= drawn} />
         ))}
       </div>
       {!desk.wide && !composer && notes.length > 0 && (
