@@ -78,6 +78,11 @@ TEST_F(PassageMethodsTest, AnswersFromTheFixturePacks) {
   EXPECT_EQ(found["verses"][0]["translationId"], "livre");
 
   EXPECT_EQ(ok("getVerseVersions", json::array({kVerse}))["versions"].size(), 3u);
+  // Many at once: each answer as getVerseVersions gives it, in order, a missing verse included.
+  const json missing = {{"book", 43}, {"chapter", 3}, {"verse", 99}};
+  EXPECT_EQ(ok("getManyVerseVersions", json::array({json::array({missing, kVerse})})),
+            (json{ok("getVerseVersions", json::array({missing})),
+                  ok("getVerseVersions", json::array({kVerse}))}));
   // The version travels as the second argument.
   const json english = ok("getCrossReferences", {kVerse, "web"});
   EXPECT_EQ(english["versionId"], "web");
@@ -102,6 +107,8 @@ TEST_F(PassageMethodsTest, MalformedArgumentsAreRefused) {
       {"passageReference", {"Jo 3"}, "Argumento 1 de passageReference deve ser um objeto."},
       {"passageReference", json::array({{{"book", 45}, {"chapter", -1}}}), "Capítulo inválido: -1"},
       {"passageReferences", {"Jo 3"}, "Argumento 1 de passageReferences deve ser uma lista."},
+      {"getManyVerseVersions", json::array({kVerse}),
+       "Argumento 1 de getManyVerseVersions deve ser uma lista."},
       {"passageReferences", json::array({json::array({{{"book", 99}, {"chapter", 1}}})}),
        "Livro inválido: 99"},
   };

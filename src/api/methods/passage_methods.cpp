@@ -28,6 +28,8 @@ void addPassageMethods(Registrar& def) {
   });
   def("selectionText", data::selectionText, &A::object);
   def("getVerseVersions", data::getVerseVersions, &A::object);
+  // Many at once, in order: a chapter's verses, learnt while the reader is idle.
+  def("getManyVerseVersions", data::getManyVerseVersions, &A::list);
   def("getOriginalText", data::getOriginalText, &A::object);
   def("getWordStudy", data::getWordStudy, &A::object);
   def("getCrossReferences", data::getCrossReferences, crossReferenceRequest);

@@ -375,6 +375,12 @@ json getVerseVersions(StudyData& data, const json& request) {
   return json{{"ok", true}, {"title", title}, {"versions", std::move(versions)}};
 }
 
+json getManyVerseVersions(StudyData& data, const json& requests) {
+  json out = json::array();
+  for (const json& request : requests) out.push_back(getVerseVersions(data, request));
+  return out;
+}
+
 json getCrossReferences(StudyData& data, const json& request) {
   if (data.empty()) return noPacksEnvelope(data);
   const auto asked = verseRequest(request);

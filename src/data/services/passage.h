@@ -32,6 +32,8 @@ nlohmann::json getPassage(StudyData& data, const nlohmann::json& request);
 // with Portuguese translations first, then English, then Italian, then the rest (library order
 // inside each group). Failures: bad-reference (verse), not-found.
 nlohmann::json getVerseVersions(StudyData& data, const nlohmann::json& request);
+// getVerseVersions for each request, in order: the reader learns a chapter's verses at once.
+nlohmann::json getManyVerseVersions(StudyData& data, const nlohmann::json& requests);
 
 // Request {book, chapter, verse, version?, limit? (25), ui?}. {ok, title, versionId, items:
 // [{book, chapter, verseStart, verseEnd, votes, ref, title, text}]}, best votes first; texts

@@ -208,6 +208,8 @@ export interface Methods {
   'files.save': { args: [name: string, base64: string]; result: string };
   'files.openFolder': { args: []; result: null };
   getVerseVersions: { args: [VerseAt]; result: VerseVersions };
+  // Many at once, in order.
+  getManyVerseVersions: { args: [VerseAt[]]; result: VerseVersions[] };
   getCrossReferences: { args: [at: VerseAt, version: string]; result: CrossReferences };
   getOriginalText: { args: [{ book: number; chapter: number; verseStart: number | null; verseEnd: number | null }]; result: OriginalText };
   getWordStudy: {

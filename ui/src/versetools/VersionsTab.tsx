@@ -2,12 +2,12 @@
 // others grouped by language (the core orders the groups).
 import { useMemo, useState } from 'react';
 
-import { call } from '../bridge/methods';
 import { InlineError, Loading } from '../common/states';
 import { useLoad } from '../notes/useLoad';
 import { readPins, savePins, togglePin } from './tabState';
 import type { LanguageGroup } from '../reader/types';
-import type { VerseAt, VerseVersion, VerseVersions } from './types';
+import type { VerseAt, VerseVersion } from './types';
+import { knownVersions, versionsOf } from './verseVersions';
 
 const OPEN_GROUPS = ['pt', 'en', 'it'];
 export const MAX_BESIDE = 3;
@@ -48,25 +48,6 @@ function VersionItem(props: { version: VerseVersion; pinned: boolean; onPin: () 
   );
 }
 
-// The verse's versions are asked for while the tab renders rather than after the desk has been
-// laid out, so the core answers while the page draws the panel around the request. The request
-// is shared until it settles: the render starts it and the load takes it over.
-const pending = new Map<string, Promise<VerseVersions>>();
-
-function versionsOf(key: string, at: VerseAt): Promise<VerseVersions> {
-  let request = pending.get(key);
-  if (!request) {
-    const started = call('getVerseVersions', at);
-    const settle = () => {
-      if (pending.get(key) === started) pending.delete(key);
-    };
-    started.then(settle, settle);
-    pending.set(key, started);
-    request = started;
-  }
-  return request;
-}
-
 // Versions in the order and under the languages of `order`; a language it lacks comes last.
 export function groupLike(
   order: readonly LanguageGroup[],
@@ -88,8 +69,12 @@ export function VersionsTab(props: { at: VerseAt; main: string; groups: readonly
   const { at } = props;
   const [pins, setPins] = useState(readPins);
   const key = `${at.book}:${at.chapter}:${at.verse}`;
-  const [load, reload] = useLoad(key, () => versionsOf(key, at));
-  if (load.status === 'loading') void versionsOf(key, at);
+  const [load, reload] = useLoad(
+    key,
+    () => versionsOf(at),
+    () => knownVersions(at),
+  );
+  if (load.status === 'loading') void versionsOf(at);
   const result = load.status === 'ok' ? load.value : null;
   const versions = useMemo(() => (result?.ok ? result.versions : []), [result]);
   // The library's language groups (already in the core's order) place the loose versions.
