@@ -55,9 +55,10 @@ std::optional<std::string> quotedPhraseQuery(std::string_view query);
 
 // The most words an any-word search uses, after stop words and repeats are dropped. Such a
 // search ranks every row that holds any of its words, so its time grows with the words times the
-// rows they reach: a pasted text with 32 distinct words took three times as long as a question.
-// A question rarely has more than ten words that are not stop words.
-inline constexpr std::size_t kMaxAnyWords = 16;
+// rows they reach: a pasted text of Romans 8 with 32 distinct words took three times as long as a
+// ten-word question, and with 16 still 3.2 times. A question rarely has more than ten words that
+// are not stop words.
+inline constexpr std::size_t kMaxAnyWords = 12;
 
 // Any remaining token may occur (FTS5 OR), after dropping stop words, one-unit tokens, plain
 // numbers and repeats, up to kMaxAnyWords; long words are cut to a crude stem. nullopt when no

@@ -139,7 +139,7 @@ std::string exactTerms(int from, int to) {
 }
 
 TEST(QueryBound, SearchesUseTheFirstDistinctWordsOnly) {
-  static_assert(kMaxQueryWords == 32 && kMaxAnyWords == 16);
+  static_assert(kMaxQueryWords == 32 && kMaxAnyWords == 12);
   struct Case {
     std::string what;
     std::string query;
@@ -147,19 +147,19 @@ TEST(QueryBound, SearchesUseTheFirstDistinctWordsOnly) {
     std::optional<std::string> any;
   };
   const std::string first32 = exactTerms(1, 31) + R"( "w32"*)";
-  // An any-word search ranks every row holding any of its words: it keeps its first 16.
-  std::string any16;
-  for (int i = 1; i <= 16; ++i) any16 += (i > 1 ? " OR \"w" : "\"w") + std::to_string(i) + "\"";
+  // An any-word search ranks every row holding any of its words: it keeps its first 12.
+  std::string any12;
+  for (int i = 1; i <= 12; ++i) any12 += (i > 1 ? " OR \"w" : "\"w") + std::to_string(i) + "\"";
   const std::vector<Case> cases = {
-      {"32 words: as typed", numberedWords(1, 32), first32, any16},
-      {"the 33rd word and after are left out", numberedWords(1, 40), first32, any16},
+      {"32 words: as typed", numberedWords(1, 32), first32, any12},
+      {"the 33rd word and after are left out", numberedWords(1, 40), first32, any12},
       {"a short query keeps its repeats", "amor amor fé amor", R"("amor" "amor" "fe" "amor"*)",
        R"("amor" OR "fe")"},
       {"one word pasted 20,000 times", repeated("amor", 20000), R"("amor" "amor"*)", R"("amor")"},
       {"a long stretch of few words: each once, the last as prefix",
        repeated("graça paz", 30) + " fé", R"("graca" "paz" "fe"*)", R"("graca"* OR "paz" OR "fe")"},
       {"repeats before the 33rd word are read, the rest is not",
-       numberedWords(1, 32) + " w1 w2 w33 w34", exactTerms(1, 32) + R"( "w2"*)", any16},
+       numberedWords(1, 32) + " w1 w2 w33 w34", exactTerms(1, 32) + R"( "w2"*)", any12},
       // "graça" starts 4 bytes before the end of what is read: "gra" is no search word.
       {"a word cut where reading stops is left out",
        "amor" + std::string(kMaxQueryBytes - 8, ' ') + "graça fé", R"("amor"*)", R"("amor")"},
@@ -179,10 +179,10 @@ TEST(QueryBound, SearchesUseTheFirstDistinctWordsOnly) {
     EXPECT_EQ(makeSnippet("w1 w33 w2 amor graça paz fé", reduced),
               makeSnippet("w1 w33 w2 amor graça paz fé", c.query));
   }
-  // Stop words and repeats do not count towards the any-word search's 16.
+  // Stop words and repeats do not count towards the any-word search's 12.
   std::string question;
   for (int i = 1; i <= 20; ++i) question += " de w" + std::to_string(i) + " o w1";
-  EXPECT_EQ(anyWordsQuery(question), any16);
+  EXPECT_EQ(anyWordsQuery(question), any12);
   // Highlighting follows the same words.
   EXPECT_EQ(makeSnippet("w1 w33 w2", numberedWords(1, 40)), "\x02w1\x03 w33 \x02w2\x03");
   // Within the bounds the text stays as typed, quotes included.
