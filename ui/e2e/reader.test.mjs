@@ -149,6 +149,30 @@ describe('reader', { skip }, () => {
     await context.close();
   });
 
+  // What loads after the chapter (the listen player above the verses) holds its place from the
+  // first frame the fonts are in: the text never moves under the reader's eyes.
+  test('the verses stay where they were first drawn while the rest of the desk loads', async () => {
+    const { page, context, problems } = await fresh({ mode: 'study' });
+    await page.addInitScript(() => {
+      window.tops = [];
+      // From the fonts the first drawn chapter asked for: a font arriving may move the text, once.
+      let fonts = null;
+      const watch = () => {
+        const verse = document.querySelector('.ink-surface [data-verse="1"]');
+        if (verse && !fonts) fonts = document.fonts.ready.then(() => (fonts = 'in'));
+        if (verse && fonts === 'in') window.tops.push(Math.round(verse.getBoundingClientRect().top));
+        if (window.tops.length < 90) requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    });
+    await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+    await page.waitForFunction(() => window.tops.length >= 90, null, { timeout: 10000 });
+    const tops = await page.evaluate(() => window.tops);
+    assert.deepEqual([...new Set(tops)], [tops[0]], `the first verse moved: ${tops.join(' ')}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('pages turned one after another never show the chapter before again', async () => {
     const { page, context } = await fresh();
     await open(page, q({ ref: 'Romanos 1', v: 'livre', p: 'web' }));

@@ -356,7 +356,9 @@ export function ListenPlayer(props: ListenPlayerProps) {
   );
 
   if (!state.supported && presets.length === 0) return null;
-  if (!plan) return null;
+  // A passage without a plan is not read; while its plan is on its way the player already holds
+  // its place, so the text below does not move when it arrives.
+  if (plan === null) return null;
 
   const ownError = state.sourceId === sourceId && state.status === 'idle' ? state.error : null;
   const active = deviceActive || serverActive;
@@ -367,7 +369,7 @@ export function ListenPlayer(props: ListenPlayerProps) {
       <>
         {audio}
         <section className={`listen-player idle${props.block ? ' block' : ''}`} aria-label="Ouvir a leitura">
-          <button type="button" className="button listen-play" disabled={generating} onClick={listen}>
+          <button type="button" className="button listen-play" disabled={generating || !plan} onClick={listen}>
             <Glyph name="play" /> {generating ? 'Gerando áudio no servidor…' : useServer ? `Ouvir (${serverName})` : 'Ouvir'}
           </button>
           {!deviceHasVoice && presets.length > 0 && (

@@ -51,8 +51,10 @@ export function planFor(request: NarrationRequest): Promise<NarrationPlan> {
   return plan;
 }
 
-export function usePlan(request: NarrationRequest | null): NarrationPlan | null {
-  const [plan, setPlan] = useState<{ record: object; plan: NarrationPlan } | null>(null);
+// The plan of `request`: undefined while it is on its way, null when there is none (no request,
+// or the core refused it).
+export function usePlan(request: NarrationRequest | null): NarrationPlan | null | undefined {
+  const [plan, setPlan] = useState<{ record: object; plan: NarrationPlan | null } | null>(null);
   const record = request ? recordOf(request) : null;
   const version = request && 'passage' in request ? (request.version ?? '') : '';
   useEffect(() => {
@@ -62,7 +64,7 @@ export function usePlan(request: NarrationRequest | null): NarrationPlan | null 
     const cancel = whenIdle(() =>
       planFor(request).then(
         (p) => live && setPlan({ record: recordOf(request), plan: p }),
-        () => undefined,
+        () => live && setPlan({ record: recordOf(request), plan: null }),
       ),
     );
     return () => {
@@ -73,7 +75,7 @@ export function usePlan(request: NarrationRequest | null): NarrationPlan | null 
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [record, version]);
   // The last plan stays until the next one arrives, so a reloaded passage does not blink.
-  return request ? (plan?.plan ?? null) : null;
+  return request ? plan?.plan : null;
 }
 
 export function storedRates(): Record<string, unknown> {
