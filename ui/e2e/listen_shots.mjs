@@ -101,6 +101,7 @@ try {
     } catch {
       // not running
     }
-  fs.rmSync(run, { recursive: true, force: true });
+  // speech-dispatcher may still be writing its last files as it stops.
+  fs.rmSync(run, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   fs.rmSync(dataDir, { recursive: true, force: true });
 }
