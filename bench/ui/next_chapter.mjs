@@ -5,11 +5,15 @@
 //
 //   node bench/ui/next_chapter.mjs        (KALAMO_BIN, KALAMO_UI_DIST, KALAMO_PACK_BIN,
 //                                          KALAMO_CONTENT_DIR, KALAMO_E2E_PACKS as for the e2e suite)
+//
+// KALAMO_CPU_SLOWDOWN=4 runs the page with Chromium's CPU throttled four times, as on a slower
+// machine than the one measuring (the figure at 1 is then read beside it).
 import fs from 'node:fs';
 
 import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from '../../ui/e2e/harness.mjs';
 
 const CHANGES = 31;
+const SLOWDOWN = Number(process.env.KALAMO_CPU_SLOWDOWN ?? 1);
 const packs = contentPacks();
 if (!packs) {
   console.error('sem pasta de conteúdo ou kalamo-pack: nada a medir');
@@ -22,6 +26,7 @@ const browser = await launchBrowser();
 // One run: the key press is timed to the frame after the one that shows the new title.
 async function run(parallels) {
   const { page, context } = await openPage(browser, { width: 1440, height: 900 });
+  if (SLOWDOWN > 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
   await page.goto(server.at(`ref=Romanos%201&v=livre${parallels ? `&p=${parallels}` : ''}`));
   await page.locator('.turn-frame .verses, .turn-frame .parallel').first().waitFor();
   if ((await page.evaluate(() => document.documentElement.getAttribute('data-page-turn'))) !== 'off') throw new Error('page turn still on');
@@ -44,7 +49,7 @@ async function run(parallels) {
   await context.close();
   const sorted = [...times].sort((a, b) => a - b);
   const median = (sorted[(CHANGES - 1) >> 1] + sorted[CHANGES >> 1]) / 2;
-  const label = parallels ? `parallels=${parallels}` : 'no parallels';
+  const label = (parallels ? `parallels=${parallels}` : 'no parallels') + (SLOWDOWN > 1 ? `  cpu/${SLOWDOWN}` : '');
   console.log(
     `next_chapter_painted  ${label}  n=${CHANGES}  median=${median.toFixed(1)} ms  min=${sorted[0].toFixed(1)} ms  max=${sorted[CHANGES - 1].toFixed(1)} ms`,
   );
