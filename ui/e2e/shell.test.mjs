@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, openPage, serves, startServer } from './harness.mjs';
+import { READING_SETTINGS, launchBrowser, openPage, serves, startServer } from './harness.mjs';
 
 let server;
 let browser;
@@ -18,9 +18,11 @@ after(async () => {
 const rpc = (method, ...args) => server.call(method, ...args);
 
 async function fresh(options) {
-  // Each case starts from an empty device store, onboarding already seen unless asked.
+  // Each case starts from an empty device store and no synced reading preference (a page at
+  // start takes those from the database), onboarding already seen unless asked.
   const snapshot = (await rpc('device.snapshot')).value;
   for (const key of Object.keys(snapshot)) await rpc('device.remove', key);
+  for (const key of READING_SETTINGS) await rpc('setPref', key, null);
   if (!options?.onboarding) await rpc('device.set', 'kalamo.onboarding-done', '1');
   return openPage(browser, options);
 }

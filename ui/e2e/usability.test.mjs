@@ -152,7 +152,8 @@ describe('reading settings panel', { skip }, () => {
       }
       await page.keyboard.press('Escape');
       await panel.waitFor({ state: 'detached' });
-      assert.ok(await button.evaluate((el) => el === document.activeElement));
+      // The dialog hands the focus back as it finishes closing, a moment after it has left.
+      await page.waitForFunction((el) => el === document.activeElement, await button.elementHandle(), { timeout: 2000 });
       await context.close();
     });
   }
