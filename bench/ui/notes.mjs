@@ -10,6 +10,9 @@
 //
 //   node bench/ui/notes.mjs        (KALAMO_BIN, KALAMO_UI_DIST, KALAMO_PACK_BIN,
 //                                   KALAMO_CONTENT_DIR, KALAMO_E2E_PACKS as for the e2e suite)
+//
+// KALAMO_CPU_SLOWDOWN=4 measures the chapter with 50 notes alone, with the page's CPU throttled
+// four times, as on a slower machine.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 
@@ -21,6 +24,10 @@ if (!packs) {
   process.exit(1);
 }
 const browser = await launchBrowser();
+const SLOWDOWN = Number(process.env.KALAMO_CPU_SLOWDOWN ?? 1);
+const slowed = async (context, page) => {
+  if (SLOWDOWN > 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
+};
 
 function report(name, times) {
   const sorted = [...times].sort((a, b) => a - b);
@@ -91,6 +98,7 @@ async function chapterCards() {
     for (let i = 0; i < 50; i++) notes.push({ book: 45, chapter, verseStart: (i % ROMANS_CHAPTERS[chapter]) + 1, body: body(i) });
   await withServer(notes, async (server) => {
     const { page, context } = await openPage(browser, { width: 1440, height: 900 });
+    await slowed(context, page);
     await page.goto(server.at('ref=Romanos%202&v=livre'));
     await page.locator('article.note-card').nth(49).waitFor();
     const [painted, drawn] = await page.evaluate(async (n) => {
@@ -211,8 +219,10 @@ async function notesPage() {
 
 try {
   await chapterCards();
-  await noteMap();
-  await notesPage();
+  if (SLOWDOWN === 1) {
+    await noteMap();
+    await notesPage();
+  }
 } finally {
   await browser.close();
 }
