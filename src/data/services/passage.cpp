@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/packs/bible_library.h"
@@ -342,42 +343,69 @@ json getPassage(StudyData& data, const json& request) {
   return view;
 }
 
+namespace {
+
+// The versions that hold a chapter's book, in the order the verse tools list them, each with
+// whether its numbering differs from the standard one in that chapter: the same for every verse
+// of the chapter, so a chapter's verses read it once.
+struct ChapterVersions {
+  int book = 0;
+  int chapter = 0;
+  std::vector<std::pair<TranslationInfo, bool>> versions;  // info, misaligned
+};
+
+ChapterVersions chapterVersions(StudyData& data, int book, int chapter) {
+  ChapterVersions out{book, chapter, {}};
+  if (!data.bible) return out;
+  for (TranslationInfo& info : translationsWithBook(*data.bible, book)) {
+    const bool misaligned = !data.bible->misalignedIn({info.id}, book, chapter).empty();
+    out.versions.emplace_back(std::move(info), misaligned);
+  }
+  std::stable_sort(out.versions.begin(), out.versions.end(), [](const auto& a, const auto& b) {
+    return languageGroup(a.first.lang) < languageGroup(b.first.lang);
+  });
+  return out;
+}
+
+// One verse of `chapter` in each of its versions that has it.
+json verseVersions(StudyData& data, const ChapterVersions& chapter, int verse,
+                   const std::string& title) {
+  json versions = json::array();
+  for (const auto& [info, misaligned] : chapter.versions) {
+    const auto verses = data.bible->getVerses(info.id, chapter.book, chapter.chapter, verse, verse);
+    if (verses.empty()) continue;
+    json entry = versionDescriptor(info);
+    entry["text"] = joinVerseTexts(verses);
+    entry["misaligned"] = misaligned;
+    versions.push_back(std::move(entry));
+  }
+  if (versions.empty()) return failureEnvelope("not-found", "Nenhuma versão tem " + title + ".");
+  return json{{"ok", true}, {"title", title}, {"versions", std::move(versions)}};
+}
+
+}  // namespace
+
 json getVerseVersions(StudyData& data, const json& request) {
   if (data.empty()) return noPacksEnvelope(data);
   const auto asked = verseRequest(request);
   if (!asked) return badVerse();
-  const auto& [book, chapter, verse, lang, title] = *asked;
-
-  struct Found {
-    TranslationInfo info;
-    std::string text;
-  };
-  std::vector<Found> found;
-  if (data.bible) {
-    for (TranslationInfo& info : translationsWithBook(*data.bible, book)) {
-      const auto verses = data.bible->getVerses(info.id, book, chapter, verse, verse);
-      if (verses.empty()) continue;
-      found.push_back({std::move(info), joinVerseTexts(verses)});
-    }
-  }
-  if (found.empty()) return failureEnvelope("not-found", "Nenhuma versão tem " + title + ".");
-  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return languageGroup(a.info.lang) < languageGroup(b.info.lang);
-  });
-
-  json versions = json::array();
-  for (const Found& f : found) {
-    json entry = versionDescriptor(f.info);
-    entry["text"] = f.text;
-    entry["misaligned"] = !data.bible->misalignedIn({f.info.id}, book, chapter).empty();
-    versions.push_back(std::move(entry));
-  }
-  return json{{"ok", true}, {"title", title}, {"versions", std::move(versions)}};
+  return verseVersions(data, chapterVersions(data, asked->book, asked->chapter), asked->verse,
+                       asked->title);
 }
 
 json getManyVerseVersions(StudyData& data, const json& requests) {
   json out = json::array();
-  for (const json& request : requests) out.push_back(getVerseVersions(data, request));
+  std::optional<ChapterVersions> chapter;
+  for (const json& request : requests) {
+    const auto asked = data.empty() ? std::nullopt : verseRequest(request);
+    if (!asked) {
+      out.push_back(getVerseVersions(data, request));
+      continue;
+    }
+    if (!chapter || chapter->book != asked->book || chapter->chapter != asked->chapter)
+      chapter = chapterVersions(data, asked->book, asked->chapter);
+    out.push_back(verseVersions(data, *chapter, asked->verse, asked->title));
+  }
   return out;
 }
 

@@ -6,7 +6,7 @@ import { useAnnotation } from '../annotation/useAnnotation';
 import { call, type VersesRequest } from '../bridge/methods';
 import { whenIdle } from '../common/idle';
 import { verseTools } from '../versetools/tabState';
-import { forgetChapterVersions, learnChapterVersions } from '../versetools/verseVersions';
+import { useChapterVersions } from '../versetools/verseVersions';
 import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
 import { parallelIds, type Location } from '../shell/location';
@@ -98,19 +98,8 @@ export function useDesk(input: DeskInput) {
     if (!wide) setTab('notas');
   };
 
-  // The verses' versions are learnt once the reader has stayed on the chapter a moment and the
-  // page is idle, so the verse tools open with them (pages turned quickly ask for nothing). A
-  // passage read again (a pack installed or removed) forgets what was learnt before it.
-  useEffect(() => {
-    forgetChapterVersions();
-    const verses = passage.rows.map((r) => r.verse);
-    let cancel = () => {};
-    const stay = setTimeout(() => (cancel = whenIdle(() => void learnChapterVersions(passage.book, passage.chapter, verses))), 250);
-    return () => {
-      clearTimeout(stay);
-      cancel();
-    };
-  }, [passage.book, passage.chapter, passage.rows]);
+  // The verse tools open with the chapter's versions at hand.
+  useChapterVersions(passage);
 
   // Last reading, in the core's form, whenever the reference or the version changes (once the
   // page is idle, after drawing the chapter).

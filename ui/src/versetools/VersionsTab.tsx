@@ -7,7 +7,7 @@ import { useLoad } from '../notes/useLoad';
 import { readPins, savePins, togglePin } from './tabState';
 import type { LanguageGroup } from '../reader/types';
 import type { VerseAt, VerseVersion } from './types';
-import { knownVersions, versionsOf } from './verseVersions';
+import { keyOf, knownVersions, versionsOf } from './verseVersions';
 
 const OPEN_GROUPS = ['pt', 'en', 'it'];
 export const MAX_BESIDE = 3;
@@ -68,9 +68,8 @@ export function groupLike(
 export function VersionsTab(props: { at: VerseAt; main: string; groups: readonly LanguageGroup[]; onReadBeside: (ids: string[]) => void }) {
   const { at } = props;
   const [pins, setPins] = useState(readPins);
-  const key = `${at.book}:${at.chapter}:${at.verse}`;
   const [load, reload] = useLoad(
-    key,
+    keyOf(at),
     () => versionsOf(at),
     () => knownVersions(at),
   );

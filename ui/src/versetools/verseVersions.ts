@@ -2,10 +2,14 @@
 // on screen are learnt at once while the reader is idle, so the tab opens with them drawn; any
 // other verse is asked for while the tab renders, and the request is shared until it settles
 // (the render starts it and the tab's load takes it over).
+import { useEffect } from 'react';
+
 import { call } from '../bridge/methods';
+import { whenIdle } from '../common/idle';
+import type { PassageView } from '../reader/types';
 import type { VerseAt, VerseVersions } from './types';
 
-const keyOf = (at: VerseAt) => `${at.book}:${at.chapter}:${at.verse}`;
+export const keyOf = (at: VerseAt) => `${at.book}:${at.chapter}:${at.verse}`;
 const pending = new Map<string, Promise<VerseVersions>>();
 // The chapter learnt last. It is forgotten as soon as the reader shows another passage (or the
 // same one read again, after a pack changed), and an answer asked for before that is dropped.
@@ -45,4 +49,21 @@ export async function learnChapterVersions(book: number, chapter: number, verses
   const learnt = new Map<string, VerseVersions>();
   asked.forEach((at, i) => answers[i]?.ok && learnt.set(keyOf(at), answers[i]));
   known = learnt;
+}
+
+// The reader's passage: its verses' versions are learnt once the reader has stayed on it a moment
+// and the page is idle (pages turned quickly ask for nothing). A passage read again (a pack
+// installed or removed) forgets what was learnt before it.
+export function useChapterVersions(passage: PassageView): void {
+  const { book, chapter, rows } = passage;
+  useEffect(() => {
+    forgetChapterVersions();
+    const verses = rows.map((r) => r.verse);
+    let cancel = () => {};
+    const stay = setTimeout(() => (cancel = whenIdle(() => void learnChapterVersions(book, chapter, verses))), 250);
+    return () => {
+      clearTimeout(stay);
+      cancel();
+    };
+  }, [book, chapter, rows]);
 }
