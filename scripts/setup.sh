@@ -3,6 +3,7 @@
 # Safe to run again: packages already present are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/steps.sh
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
@@ -17,26 +18,33 @@ packages=(
   minisign lintian desktop-file-utils appstream file
   libreoffice-impress poppler-utils
   qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  pulseaudio
+  pulseaudio stress-ng
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  sudo=""
+install_missing() {
+  local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   echo "Instalando: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+if ((${#missing[@]})); then
+  step "apt" install_missing
 fi
 
 if [ -f ui/package.json ]; then
-  (cd ui && npm ci --no-audit --no-fund)
+  step "npm ci" bash -c 'cd ui && npm ci --no-audit --no-fund'
 fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kalamo-ccache}"
 mkdir -p "$CCACHE_DIR"
 build="${KALAMO_BUILD_DIR:-build}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALAMO_WERROR=ON "$@"
+# Line tables only (-g1): backtraces keep their functions and lines, and a fresh two-core build
+# takes a third less time than with full debug information.
+step "configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  -DKALAMO_WERROR=ON "$@"

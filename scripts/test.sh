@@ -2,8 +2,9 @@
 # The fresh-machine test command: installs dependencies, configures, builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+. scripts/steps.sh
+step "setup" scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kalamo-ccache}"
 build="${KALAMO_BUILD_DIR:-build}"
-cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+step "build" cmake --build "$build"
+step "tests" ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

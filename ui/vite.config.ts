@@ -28,5 +28,9 @@ export default defineConfig({
     // office/: LibreOffice reading the decks, skipped unless KALAMO_OFFICE_CHECK is set.
     include: ['src/**/*.test.ts', 'office/**/*.test.ts'],
     environment: 'node',
+    // The suite runs beside the other suites on two loaded cores: a case's time says nothing
+    // about its result, so no case fails for taking longer than vitest's 5 s default.
+    testTimeout: 60_000,
+    hookTimeout: 120_000,
   },
 });

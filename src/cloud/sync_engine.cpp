@@ -138,7 +138,10 @@ SyncResult SyncEngine::runSync(const CloudSession& session) {
     else
       running_ = promise.get_future().share();
   }
-  if (joined.valid()) return joined.get();
+  if (joined.valid()) {
+    if (deps_.joined) deps_.joined();
+    return joined.get();
+  }
   try {
     SyncResult result = runOnce(session);
     std::lock_guard lock(mutex_);

@@ -67,6 +67,7 @@ class SyncEngine {
     std::function<AttachmentTransferReport(const CloudSession&)> transfer;
     std::function<std::optional<CloudSession>()> loadSession;
     std::function<void()> scheduleSoon;  // after a run that uploaded files
+    std::function<void()> joined;        // a call that waits for the run in progress
     data::Clock now;
     int maxRequests = kMaxRequestsPerRun;
   };

@@ -53,6 +53,11 @@ void SyncScheduler::schedule() {
   });
 }
 
+bool SyncScheduler::pending() {
+  std::lock_guard lock(mutex_);
+  return timer_.has_value();
+}
+
 void SyncScheduler::resumed() {
   const std::optional<CloudSession> session = o_.load();
   if (session && o_.now() - session->lastSyncAt > o_.staleMs) syncNow();

@@ -50,6 +50,8 @@ class SyncScheduler {
   void resumed();
   // Cancels the pending timer; signed in: syncNow.
   void leaving();
+  // Whether a run waits on its timer.
+  bool pending();
 
  private:
   void cancelTimer();

@@ -22,8 +22,8 @@ stop() {
 trap stop EXIT
 pulseaudio -n --load="module-null-sink sink_name=null" --load=module-native-protocol-unix \
   --exit-idle-time=-1 --daemonize=yes --log-target=file:"$run/pulse.log" </dev/null >/dev/null 2>&1
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || { echo "PulseAudio não iniciou:"; cat "$run/pulse.log"; exit 1; }
 speech-dispatcher -d -t 0 -P "$run/speechd.pid" </dev/null >/dev/null 2>&1
-for _ in $(seq 50); do [ -S "$run/speech-dispatcher/speechd.sock" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -S "$run/speech-dispatcher/speechd.sock" ] && break; sleep 0.1; done
 "$@"

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "cloud/cloud_session.h"
@@ -99,10 +100,11 @@ TEST_F(SyncRunTest, TwoRunsAtOnceMakeOneSetOfRequests) {
   session.server = address_;
   session.token = api().signUp("ana@exemplo.com").first;
   std::atomic<int> exports = 0;
+  // The first run holds its export until the second call has joined it.
+  std::promise<void> secondJoined;
   cloud::SyncEngine::Deps deps;
-  deps.api.exportSync = [&] {
-    ++exports;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the second call arrives now
+  deps.api.exportSync = [&, held = secondJoined.get_future().share()] {
+    if (++exports == 1) held.wait();
     data::SyncFile file;
     file.notes.push_back(data::parseSyncFile(changeSet({noteRecord("n-1", 500)})).notes[0]);
     return file;
@@ -110,12 +112,13 @@ TEST_F(SyncRunTest, TwoRunsAtOnceMakeOneSetOfRequests) {
   deps.api.importSync = [](const data::SyncFile&) { return data::MergeReport{}; };
   deps.api.unconfirmedAttachments = [] { return std::vector<data::SyncAttachment>{}; };
   deps.loadSession = [&] { return std::optional(session); };
+  deps.joined = [&] { secondJoined.set_value(); };
   deps.now = data::systemClock();
   cloud::SyncEngine engine(deps);
 
   cloud::SyncResult results[2];
   std::thread first([&] { results[0] = engine.runSync(session); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  while (exports == 0) std::this_thread::yield();  // the first run is under way
   std::thread second([&] { results[1] = engine.runSync(session); });
   first.join();
   second.join();
@@ -197,24 +200,30 @@ TEST_F(SyncRunTest, APasswordChangedOnAnotherDeviceSignsThisOneOutKeepingItsNote
 // The synced writes of the study service ask for a run; a write that fails asks for nothing, and
 // the other writes (ink, the last read place) wait for the next run.
 TEST_F(SyncRunTest, SyncedWritesStartAnAutomaticRunSoonAfter) {
-  api::CloudOptions quick;
-  quick.delayMs = 50;
-  Device a(quick);
+  // A delay no test waits out: whether a run was asked for is read from the scheduler.
+  api::CloudOptions later;
+  later.delayMs = 3'600'000;
+  Device a(later);
   a.signIn("ana@exemplo.com", true);
-  const auto lastSync = [&] { return a.ok("cloud.session")["lastSyncAt"].get<std::int64_t>(); };
-  const auto waitForRun = [&](std::int64_t after) {
-    for (int i = 0; i < 200 && lastSync() <= after; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    return lastSync() > after;
-  };
+  cloud::SyncScheduler& scheduler = a.core().cloud().scheduler();
 
   EXPECT_FALSE(a.error("createNote", {{{"book", 43}, {"chapter", 0}, {"body", "x"}}}).empty());
   a.ok("saveLastRead", {"João 3:16", "ara"});
-  EXPECT_FALSE(waitForRun(0));
-
+  EXPECT_FALSE(scheduler.pending());
   a.note("Agendada");
-  ASSERT_TRUE(waitForRun(0));
-  EXPECT_EQ(pullAll(api(), api().login("ana@exemplo.com")).ids.size(), 1u);
+  EXPECT_TRUE(scheduler.pending());
+
+  // With a short delay the run happens by itself.
+  api::CloudOptions quick;
+  quick.delayMs = 50;
+  Device b(quick);
+  b.signIn("bia@exemplo.com", true);
+  b.note("Agendada");
+  const auto lastSync = [&] { return b.ok("cloud.session")["lastSyncAt"].get<std::int64_t>(); };
+  for (int i = 0; i < 6000 && lastSync() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GT(lastSync(), 0);
+  EXPECT_EQ(pullAll(api(), api().login("bia@exemplo.com")).ids.size(), 1u);
 }
 
 }  // namespace

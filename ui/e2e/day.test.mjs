@@ -56,7 +56,7 @@ describe('home page', { skip }, () => {
       'Nada anotado ainda',
       'Isso é tudo por hoje.',
     ])
-      await page.getByText(text, { exact: true }).first().waitFor({ timeout: 5000 });
+      await page.getByText(text, { exact: true }).first().waitFor();
     // The daily reading: English only, so the note says so; the morning reading on a morning.
     await page.getByText('Este devocional ainda não tem tradução para Português; mostrando em Inglês.').first().waitFor();
     assert.equal(await page.getByRole('tab', { name: 'Manhã' }).getAttribute('aria-selected'), 'true');

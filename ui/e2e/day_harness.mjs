@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-export { launchBrowser, openPage, serves, startServer } from './harness.mjs';
+export { eventually, launchBrowser, openPage, serves, startServer } from './harness.mjs';
 
 const content = process.env.KALAMO_CONTENT_DIR ?? path.resolve(import.meta.dirname, '../../../shared/content');
 const builder = process.env.KALAMO_PACK_BIN ?? path.resolve(import.meta.dirname, '../../build/tools/pack/kalamo-pack');

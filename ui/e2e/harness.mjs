@@ -197,3 +197,18 @@ export function contentDeskForFile(packs, options) {
   after(() => desk.stop?.());
   return desk;
 }
+
+// Runs `check` (which throws while its condition does not hold) until it passes, for what the page
+// does in its own time (a write after a pause, a layout after a resize); the last failure is
+// thrown after `timeout` ms. A loaded machine is slow, never wrong.
+export async function eventually(check, { timeout = 30_000, every = 50 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    try {
+      return await check();
+    } catch (e) {
+      if (Date.now() > deadline) throw e;
+      await new Promise((r) => setTimeout(r, every));
+    }
+  }
+}

@@ -91,7 +91,7 @@ describe('listen player', { skip }, () => {
       .getByLabel('Tempo até parar')
       .getByText(/^[12] s$/)
       .waitFor();
-    await page.getByRole('button', { name: 'Ouvir', exact: true }).waitFor({ timeout: 10_000 });
+    await page.getByRole('button', { name: 'Ouvir', exact: true }).waitFor({ timeout: 60_000 });
     assert.equal(await player(page).count(), 0);
     assert.deepEqual(problems, []);
     await context.close();

@@ -79,7 +79,7 @@ describe('reader', { skip }, () => {
     const passage = await rpc('getPassage', { ref: 'Romanos 8', version: 'livre', parallel: [] });
     const text = (v) => passage.rows.find((r) => r.verse === v).texts.livre.trim();
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), `Romanos 8:1-2, 4 — 1 ${text(1)} 2 ${text(2)} 4 ${text(4)}`);
-    await bar.getByRole('button', { name: 'Copiar' }).waitFor({ timeout: 4000 });
+    await bar.getByRole('button', { name: 'Copiar' }).waitFor();
     await context.close();
   });
 
@@ -397,9 +397,11 @@ describe('reader', { skip }, () => {
       await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
       await page.getByRole('button', { name: 'Próximo', exact: true }).click();
       await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Romanos 9');
-      await page.waitForTimeout(100);
+      // A turn draws its leaf with the new chapter; without one, the frames after it draw none.
+      if (turns) await page.waitForFunction(() => window.__leaves > 0);
+      else await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       assert.equal((await page.evaluate(() => window.__leaves)) > 0, turns, `reducedMotion ${reducedMotion}`);
-      await page.waitForFunction(() => !document.querySelector('.page-leaf'), null, { timeout: 3000 });
+      await page.waitForFunction(() => !document.querySelector('.page-leaf'));
       await context.close();
     }
   });
@@ -431,8 +433,7 @@ describe('search box', { skip }, () => {
     await box.fill('zzzqqq');
     await page.locator('.search-drop').getByText('Nada encontrado para “zzzqqq”.').waitFor();
     await box.fill('a');
-    await page.waitForTimeout(400);
-    assert.equal(await page.locator('.search-drop').count(), 0);
+    await page.locator('.search-drop').waitFor({ state: 'detached' });
     await rpc('deleteNote', note.id);
     await context.close();
   });

@@ -32,15 +32,22 @@ export function speechSessionForFile() {
   const before_ = process.env.XDG_RUNTIME_DIR;
   before(() => {
     process.env.XDG_RUNTIME_DIR = run;
-    const env = { ...process.env, XDG_RUNTIME_DIR: run };
+    process.env.PULSE_RUNTIME_PATH = path.join(run, 'pulse');
+    const env = { ...process.env };
     const quiet = { env, stdio: 'ignore' };
     spawnSync(
       'pulseaudio',
       ['-n', '--load=module-null-sink sink_name=null', '--load=module-native-protocol-unix', '--exit-idle-time=-1', '--daemonize=yes'],
       quiet,
     );
-    for (let i = 0; i < 50 && spawnSync('pactl', ['info'], quiet).status !== 0; i++) spawnSync('sleep', ['0.1']);
+    const waitFor = (ready) => {
+      for (let i = 0; i < 300 && !ready(); i++) spawnSync('sleep', ['0.1']);
+      return ready();
+    };
+    if (!waitFor(() => spawnSync('pactl', ['info'], quiet).status === 0)) throw new Error('PulseAudio did not start');
     spawnSync('speech-dispatcher', ['-d', '-t', '0', '-P', path.join(run, 'speechd.pid')], quiet);
+    const socket = path.join(run, 'speech-dispatcher', 'speechd.sock');
+    if (!waitFor(() => fs.existsSync(socket))) throw new Error('speech-dispatcher did not start');
   });
   after(() => {
     for (const file of [path.join(run, 'speechd.pid'), path.join(run, 'pulse', 'pid')]) {
@@ -54,6 +61,13 @@ export function speechSessionForFile() {
     }
     if (before_ === undefined) delete process.env.XDG_RUNTIME_DIR;
     else process.env.XDG_RUNTIME_DIR = before_;
-    fs.rmSync(run, { recursive: true, force: true });
+    delete process.env.PULSE_RUNTIME_PATH;
+    // speech-dispatcher may still be writing there as it stops: retry, and never fail the file for
+    // a temporary folder (a failed hook would keep the file's server and browser running).
+    try {
+      fs.rmSync(run, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch {
+      // left in the temporary folder
+    }
   });
 }

@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
+import { contentPacks, dataDirWithPacks, eventually, launchBrowser, openPage, serves, startServer } from './harness.mjs';
 
 const minisign = spawnSync('minisign', ['-v']).status === 0;
 const skip = !minisign
@@ -312,13 +312,11 @@ describe('the daily reminder card', { skip }, () => {
 
     await box.check();
     await section.page().waitForFunction(() => document.querySelector('.reminder-card input[type=checkbox]')?.checked);
-    assert.deepEqual(await stored(), { enabled: true, time: '07:00' });
+    await eventually(async () => assert.deepEqual(await stored(), { enabled: true, time: '07:00' }));
     await time.fill('21:30');
-    await section.page().waitForTimeout(300);
-    assert.deepEqual(await stored(), { enabled: true, time: '21:30' });
+    await eventually(async () => assert.deepEqual(await stored(), { enabled: true, time: '21:30' }));
     await box.uncheck();
-    await section.page().waitForTimeout(300);
-    assert.deepEqual(await stored(), { enabled: false, time: '21:30' });
+    await eventually(async () => assert.deepEqual(await stored(), { enabled: false, time: '21:30' }));
 
     await section.getByRole('button', { name: 'Testar agora' }).click();
     await section.page().waitForTimeout(500);

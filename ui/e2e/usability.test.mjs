@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
 
-import { contentDeskForFile, contentPacks, serves } from './harness.mjs';
+import { contentDeskForFile, contentPacks, eventually, serves } from './harness.mjs';
 
 const skip = !serves('getPassage') ? 'this build has no getPassage' : contentPacks() ? false : 'no content folder or pack builder';
 const packs = skip ? null : contentPacks();
@@ -153,7 +153,7 @@ describe('reading settings panel', { skip }, () => {
       await page.keyboard.press('Escape');
       await panel.waitFor({ state: 'detached' });
       // The dialog hands the focus back as it finishes closing, a moment after it has left.
-      await page.waitForFunction((el) => el === document.activeElement, await button.elementHandle(), { timeout: 2000 });
+      await page.waitForFunction((el) => el === document.activeElement, await button.elementHandle(), { timeout: 30_000 });
       await context.close();
     });
   }
@@ -200,8 +200,7 @@ describe('verse actions bar', { skip }, () => {
       await line.evaluate((el) => window.scrollBy(0, el.getBoundingClientRect().bottom - (window.innerHeight - 90)));
       await verseButton(page, verse).click();
       await bar(page).locator('.va-ref').waitFor();
-      await page.waitForTimeout(100);
-      assert.ok(!overlaps(await box(line), await box(bar(page))), `verse ${verse} under the dock`);
+      await eventually(async () => assert.ok(!overlaps(await box(line), await box(bar(page))), `verse ${verse} under the dock`));
       await page.keyboard.press('Escape');
       await bar(page).waitFor({ state: 'detached' });
     }

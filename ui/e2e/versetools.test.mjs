@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, beforeEach, describe, test } from 'node:test';
 
-import { dataDirWith, defaultPacks, launchBrowser, openPage, serves, startServer } from './day_harness.mjs';
+import { dataDirWith, defaultPacks, eventually, launchBrowser, openPage, serves, startServer } from './day_harness.mjs';
 
 const BIBLES = ['livre', 'web', 'kjv', 'tischendorf', 'codex', 'lexicon'];
 const skip = !serves('getWordStudy') ? 'this build has no getWordStudy' : defaultPacks() ? false : 'no content folder or pack builder';
@@ -194,8 +194,7 @@ describe('annotation mode', { skip }, () => {
     };
     await onWord();
     await page.setViewportSize({ width: 1920, height: 1000 });
-    await page.waitForTimeout(200);
-    await onWord();
+    await eventually(onWord);
     await page.getByRole('button', { name: 'Sair do modo Anotações' }).click();
     await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, mode: 'study', fontScale: 1.3 }));
     await open(page, 'Romanos 8');

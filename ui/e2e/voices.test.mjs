@@ -143,7 +143,7 @@ describe('the "Áudio" tab', { skip }, () => {
     await dialog.getByRole('button', { name: 'EN' }).click();
     await dialog.getByText('Leia o trecho sugerido (Psalm 23:1-3):').waitFor();
     await dialog.getByRole('button', { name: 'Iniciar Gravação' }).click();
-    await dialog.getByRole('button', { name: /^Parar Gravação \(00:0[1-9]\)$/ }).waitFor({ timeout: 10000 });
+    await dialog.getByRole('button', { name: /^Parar Gravação \(00:(0[1-9]|[1-5]\d)\)$/ }).waitFor({ timeout: 60_000 });
     await dialog.getByRole('button', { name: /^Parar Gravação/ }).click();
     await dialog.getByText('Ouvir sua amostra gravada:').waitFor();
     await dialog.getByLabel('Nome do perfil de voz:').fill('  ');

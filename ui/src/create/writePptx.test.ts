@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 
 import { deckSummary, type Deck } from './deck';
 import { deckDrawings, writePptx } from './writePptx';
@@ -15,6 +15,9 @@ const deck: Deck = {
 };
 
 describe('the slides PptxGenJS is given', () => {
+  // The library's first load is the slow part of writing a deck; it happens once, here.
+  beforeAll(() => import('pptxgenjs'));
+
   it('paints every slide with the scheme background and draws the cover and closing', () => {
     const [cover, , , , closing] = deckDrawings(deck, 'dark');
     for (const d of deckDrawings(deck, 'dark')) expect(d.background).toEqual({ color: '12201D' });
