@@ -17,5 +17,5 @@ for run in $(seq 1 "$runs"); do
   echo "== run $run of $runs under load"
   step "tests (run $run)" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || failed=$((failed + 1))
 done
-echo "-- $failed of $runs runs failed"
+echo "== $failed of $runs runs failed"
 ((failed == 0))
