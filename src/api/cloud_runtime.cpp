@@ -45,6 +45,7 @@ CloudRuntime::CloudRuntime(data::StudyService& study, StudyThread& thread, data:
               },
           .loadSession = [this] { return sessions_.load(); },
           .scheduleSoon = [this] { scheduler_.schedule(); },
+          .joined = {},
           .now = options_.clock,
           .maxRequests = cloud::kMaxRequestsPerRun,
       }),
