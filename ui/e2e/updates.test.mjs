@@ -298,7 +298,8 @@ describe('the daily reminder card', { skip }, () => {
     if (permission) await context.grantPermissions(['notifications'], { origin: k.server.origin });
     await page.goto(k.server.at('tab=planos'));
     const section = page.getByRole('region', { name: 'Lembrete diário' });
-    await section.waitFor();
+    // The card's controls wait, disabled, for the stored settings.
+    await page.waitForFunction(() => document.querySelector('.reminder-card input[type=time]')?.disabled === false);
     return { page, section, problems };
   }
   const stored = async () => JSON.parse((await k.rpc('device.get', 'kalamo.reminder')) ?? 'null');
