@@ -27,15 +27,13 @@ bool isWireText(std::string_view text) {
 
 bool isWireJsonText(std::string_view json) {
   if (!isWireText(json)) return false;
-  bool inString = false;
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    const char c = json[i];
-    if (c == '"') {
-      inString = !inString;
-    } else if (inString && c == '\\') {
-      if (json.substr(i + 1, 5) == "u0000") return false;
-      ++i;  // the escaped character, so an escaped quote does not end the string
-    }
+  // JSON has backslashes only inside strings, each escaping the next character: "u0000" after an
+  // odd run of them is the escape of U+0000, after an even run it is plain letters.
+  for (std::size_t at = json.find("u0000"); at != std::string_view::npos;
+       at = json.find("u0000", at + 1)) {
+    std::size_t run = 0;
+    while (run < at && json[at - run - 1] == '\\') ++run;
+    if (run % 2 == 1) return false;
   }
   return true;
 }
