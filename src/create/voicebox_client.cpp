@@ -17,10 +17,13 @@ namespace {
 constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kClientId = "kalamo";
 constexpr std::size_t kRefusalExcerpt = 300;
+// What /speak answers is not used; a version that sends the sound back as well still works.
+constexpr std::size_t kSpeakAnswerMaxBytes = 64 * 1024 * 1024;
 
 // The answer of a request that succeeded; raises VoiceboxError otherwise.
 std::string exchange(const VoiceboxOptions& options, const std::string& method,
-                     const std::string& path, const std::optional<std::string>& body) {
+                     const std::string& path, const std::optional<std::string>& body,
+                     std::size_t maxBytes) {
   host::HttpRequest request;
   request.method = method;
   request.url = voiceboxAddress(options) + path;
@@ -29,7 +32,7 @@ std::string exchange(const VoiceboxOptions& options, const std::string& method,
     request.headers.emplace_back("Content-Type: application/json");
     request.body = *body;
   }
-  request.maxBytes = text::kVoiceboxJsonMaxBytes;
+  request.maxBytes = maxBytes;
   request.limits.connectMs = options.timeoutMs;
   request.limits.answerMs = options.timeoutMs;
   request.limits.totalMs = options.timeoutMs;
@@ -114,7 +117,8 @@ std::vector<VoiceboxProfile> parseVoiceboxProfiles(const json& body) {
 
 VoiceboxStatus voiceboxStatus(const VoiceboxOptions& options) {
   try {
-    const std::string body = exchange(options, "GET", "/profiles", std::nullopt);
+    const std::string body =
+        exchange(options, "GET", "/profiles", std::nullopt, text::kVoiceboxJsonMaxBytes);
     json parsed;
     try {
       parsed = text::parseJsonInput(body, text::kVoiceboxJsonMaxBytes);
@@ -136,7 +140,7 @@ void voiceboxSpeak(const VoiceboxOptions& options, const std::string& text,
         "O texto tem um caractere nulo (U+0000) ou não é UTF-8 válido; nada foi enviado ao "
         "Voicebox.",
         "not sent");
-  exchange(options, "POST", "/speak", body.dump());
+  exchange(options, "POST", "/speak", body.dump(), kSpeakAnswerMaxBytes);
 }
 
 }  // namespace kalamo::create
