@@ -24,10 +24,6 @@ DownloadHandle newDownload(const std::string& url, char* error) {
   return handle;
 }
 
-}  // namespace kalamo::host
-
-namespace kalamo::host {
-
 void TransferWatch::attach(CURL* curl, const TransferLimits& limits) {
   curl_ = curl;
   limits_ = limits;

@@ -40,6 +40,7 @@ HttpAnswer httpExchange(const HttpRequest& request) {
   CURL* c = curl.get();
   TransferWatch watch;
   watch.attach(c, request.limits);
+  // Nothing follows a redirect with a token attached to another address.
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   std::unique_ptr<curl_slist, SlistFree> headers;
   for (const std::string& h : request.headers)
