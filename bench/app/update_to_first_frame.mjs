@@ -46,7 +46,7 @@ for (const id of ['livre', 'web']) fs.copyFileSync(path.join(packs, `${id}.db`),
 const zip = path.join(work, 'bundle.zip');
 run('zip', ['-qr', zip, '.'], { cwd: folder });
 run('minisign', ['-G', '-W', '-p', path.join(work, 'k.pub'), '-s', path.join(work, 'k.key')]);
-run('minisign', ['-S', '-s', path.join(work, 'k.key'), '-m', zip, '-x', `${zip}.minisig`]);
+run('minisign', ['-S', '-s', path.join(work, 'k.key'), '-m', zip, '-x', `${zip}.minisig`, '-t', 'Kalamo 0.6.0']);
 const bundle = fs.readFileSync(zip);
 const signature = fs.readFileSync(`${zip}.minisig`).toString('base64');
 console.log(`bundle: ${(bundle.length / 1024 / 1024).toFixed(1)} MiB`);

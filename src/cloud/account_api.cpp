@@ -15,7 +15,7 @@ RequestOptions bearer(const CloudSession& s, std::string method = {},
   RequestOptions o;
   o.method = std::move(method);
   o.token = s.token;
-  if (body) o.body = body->dump();
+  if (body) o.body = requestBody(*body);
   return o;
 }
 
@@ -33,7 +33,7 @@ std::string trimmed(const std::string& s) {
 
 json userOf(const BytesAnswer& answer) {
   if (answer.status < 200 || answer.status > 299) throw refusal(answer.status, answer.body);
-  const json body = json::parse(answer.body, nullptr, false);
+  const json body = answerJson(answer.body).value_or(json());
   return body.is_object() && body.contains("user") ? body["user"] : json(nullptr);
 }
 
@@ -54,7 +54,7 @@ CloudSession signIn(const std::string& server, const SignInInput& input) {
   if (input.name) body["name"] = *input.name;
   if (input.device) body["device"] = *input.device;
   RequestOptions o;
-  o.body = body.dump();
+  o.body = requestBody(body);
   const auto answer =
       serverRequest(server, input.create ? "/v1/auth/register" : "/v1/auth/login", o);
   const json token = member(answer, "token");
@@ -142,7 +142,7 @@ json fetchPackList(const std::string& server) {
   BytesRequest r;
   r.maxBytes = 8 * 1024 * 1024;
   const BytesAnswer a = serverBytes(server, "/v1/packs", r);
-  const json body = json::parse(a.body, nullptr, false);
+  const json body = answerJson(a.body).value_or(json());
   if (a.status < 200 || a.status > 299 || !body.is_object() || !body.contains("packs") ||
       !body["packs"].is_array())
     throw std::runtime_error("Não foi possível ler a lista de downloads do servidor.");

@@ -2,104 +2,103 @@
 
 #include <curl/curl.h>
 
-#include <memory>
 #include <new>
 
 #include "cloud/server_address.h"
-#include "host/curl_download.h"
+#include "host/http_exchange.h"
+#include "text/json_input.h"
+#include "text/wire_text.h"
 
 namespace kalamo::cloud {
 
 namespace {
 
-// Sync pages hold at most a thousand records of at most 100,000 characters each.
-constexpr std::size_t kJsonAnswerMaxBytes = 256 * 1024 * 1024;
+const char* fieldLabel(const std::string& key) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"email", "O e-mail"},    {"password", "A senha"}, {"current", "A senha atual"},
+      {"next", "A nova senha"}, {"name", "O nome"},      {"device", "O nome do aparelho"},
+      {"text", "O texto"},      {"language", "O idioma"}};
+  for (const auto& [name, label] : kLabels)
+    if (key == name) return label;
+  return "Um dos textos";
+}
 
-struct SlistFree {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
+[[noreturn]] void refuseText(const char* label) {
+  throw SyncServerError(0, "invalid-text",
+                        std::string(label) +
+                            " tem um caractere nulo (U+0000) ou não é UTF-8 válido; nada foi "
+                            "enviado ao servidor.");
+}
 
-struct Exchange {
-  std::string server;
-  std::string method;
-  std::string url;
-  std::vector<std::string> headers;
-  const std::optional<std::string>* body = nullptr;
-  std::size_t maxBytes = 0;
-  std::string offlineMessage;
-  long timeoutMs = 0;
-};
+void requireWireText(const nlohmann::json& value, const char* label) {
+  if (value.is_string()) {
+    if (!text::isWireText(value.get_ref<const std::string&>())) refuseText(label);
+  } else if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) {
+      if (!text::isWireText(key)) refuseText(label);
+      requireWireText(member, fieldLabel(key));
+    }
+  } else if (value.is_array()) {
+    for (const auto& member : value) requireWireText(member, label);
+  }
+}
 
-BytesAnswer perform(const Exchange& x) {
-  if (!isAllowedServer(x.server))
+// `jsonBody`: the body is JSON text, and refused unless it is wire text.
+BytesAnswer perform(const std::string& server, const host::HttpRequest& request,
+                    const std::string& offlineMessage, bool jsonBody) {
+  if (!isAllowedServer(server))
     throw SyncServerError(0, "offline",
                           "Endereço do servidor recusado: use https:// (http:// só para este "
                           "computador).");
-  char error[CURL_ERROR_SIZE] = {};
-  host::DownloadHandle curl = host::newDownload(x.url, error);
-  if (!curl) throw SyncServerError(0, "offline", x.offlineMessage);
-  CURL* c = curl.get();
-  // Nothing follows a redirect with the token attached to another address.
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  if (x.timeoutMs > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, x.timeoutMs);
-  std::unique_ptr<curl_slist, SlistFree> headers;
-  for (const std::string& h : x.headers)
-    headers.reset(curl_slist_append(headers.release(), h.c_str()));
-  // No "100-continue" round trip before a body.
-  headers.reset(curl_slist_append(headers.release(), "Expect:"));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  if (x.body->has_value()) {
-    const std::string& body = **x.body;
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+  if (jsonBody && request.body && !text::isWireJsonText(*request.body)) refuseText("Um dos textos");
+  try {
+    return host::httpExchange(request);
+  } catch (const host::HttpExchangeError& e) {
+    using Kind = host::HttpExchangeError::Kind;
+    if (e.kind() == Kind::TooLarge)
+      throw SyncServerError(static_cast<int>(e.status()), "http",
+                            "Resposta grande demais do servidor.");
+    throw SyncServerError(0, "offline",
+                          e.kind() == Kind::TooSlow ? kTooSlowMessage : offlineMessage);
   }
-  if (x.method != "GET" && !(x.method == "POST" && x.body->has_value()))
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, x.method.c_str());
-  if (x.method == "POST" && !x.body->has_value()) {
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, 0L);
-  }
-  struct Sink {
-    std::string data;
-    std::size_t max = 0;
-    bool tooBig = false;
-  } sink{{}, x.maxBytes};
-  curl_easy_setopt(
-      c, CURLOPT_WRITEFUNCTION, +[](char* data, size_t, size_t size, void* self) -> size_t {
-        auto* s = static_cast<Sink*>(self);
-        if (s->data.size() + size > s->max) {
-          s->tooBig = true;
-          return CURL_WRITEFUNC_ERROR;
-        }
-        s->data.append(data, size);
-        return size;
-      });
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  const CURLcode rc = curl_easy_perform(c);
-  long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  if (sink.tooBig)
-    throw SyncServerError(static_cast<int>(status), "http", "Resposta grande demais do servidor.");
-  if (rc != CURLE_OK || status == 0) throw SyncServerError(0, "offline", x.offlineMessage);
-  const char* type = nullptr;
-  curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
-  return {status, std::move(sink.data), type ? std::string(type) : std::string()};
 }
 
-std::vector<std::string> authHeaders(const std::string& token) {
-  std::vector<std::string> h;
-  if (!token.empty()) h.push_back("Authorization: Bearer " + token);
-  return h;
+host::HttpRequest requestFor(const std::string& server, const std::string& path, std::string method,
+                             const std::string& token, const std::optional<std::string>& body,
+                             const char* contentType) {
+  host::HttpRequest r;
+  r.method = std::move(method);
+  r.url = server + path;
+  if (!token.empty()) r.headers.push_back("Authorization: Bearer " + token);
+  if (body) {
+    r.headers.push_back(std::string("Content-Type: ") + contentType);
+    r.body = *body;
+  }
+  return r;
 }
 
 }  // namespace
 
+std::optional<nlohmann::json> answerJson(const std::string& body) {
+  try {
+    return text::parseJsonInput(body, text::kServerAnswerJsonMaxBytes);
+  } catch (const text::JsonInputError&) {
+    return std::nullopt;
+  }
+}
+
+std::string requestBody(const nlohmann::json& body) {
+  requireWireText(body, "Um dos textos");
+  return body.dump();
+}
+
 SyncServerError refusal(long status, const std::string& body) {
   std::string code = "http";
   std::string message = "O servidor respondeu " + std::to_string(status) + ".";
-  const nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
-  if (parsed.is_object() && parsed.contains("error") && parsed["error"].is_object()) {
-    const nlohmann::json& e = parsed["error"];
+  const std::optional<nlohmann::json> parsed = answerJson(body);
+  if (parsed && parsed->is_object() && parsed->contains("error") &&
+      (*parsed)["error"].is_object()) {
+    const nlohmann::json& e = (*parsed)["error"];
     if (e.contains("code") && e["code"].is_string() &&
         !e["code"].get_ref<const std::string&>().empty())
       code = e["code"];
@@ -112,39 +111,25 @@ SyncServerError refusal(long status, const std::string& body) {
 
 std::optional<nlohmann::json> serverRequest(const std::string& server, const std::string& path,
                                             const RequestOptions& options) {
-  Exchange x;
-  x.method = options.method.empty() ? (options.body ? "POST" : "GET") : options.method;
-  x.server = server;
-  x.url = server + path;
-  x.headers = authHeaders(options.token);
-  if (options.body) x.headers.emplace_back("Content-Type: application/json");
-  x.body = &options.body;
-  x.maxBytes = kJsonAnswerMaxBytes;
-  x.offlineMessage = kOfflineMessage;
-  x.timeoutMs = options.timeoutMs;
-  const BytesAnswer answer = perform(x);
+  host::HttpRequest r = requestFor(
+      server, path, options.method.empty() ? (options.body ? "POST" : "GET") : options.method,
+      options.token, options.body, "application/json");
+  r.maxBytes = text::kServerAnswerJsonMaxBytes;
+  r.limits = options.limits;
+  const BytesAnswer answer = perform(server, r, kOfflineMessage, true);
   if (answer.status == 204) return std::nullopt;
   if (answer.status < 200 || answer.status > 299) throw refusal(answer.status, answer.body);
-  nlohmann::json parsed = nlohmann::json::parse(answer.body, nullptr, false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return parsed;
+  return answerJson(answer.body);
 }
 
 BytesAnswer serverBytes(const std::string& server, const std::string& path,
                         const BytesRequest& request) {
-  Exchange x;
-  x.method = request.method;
-  x.server = server;
-  x.url = server + path;
-  x.headers = authHeaders(request.token);
-  if (request.body)
-    x.headers.emplace_back(request.jsonBody ? "Content-Type: application/json"
-                                            : "Content-Type: application/octet-stream");
-  x.body = &request.body;
-  x.maxBytes = request.maxBytes;
-  x.offlineMessage = request.offlineMessage;
-  x.timeoutMs = request.timeoutMs;
-  return perform(x);
+  host::HttpRequest r =
+      requestFor(server, path, request.method, request.token, request.body,
+                 request.jsonBody ? "application/json" : "application/octet-stream");
+  r.maxBytes = request.maxBytes;
+  r.limits = request.limits;
+  return perform(server, r, request.offlineMessage, request.jsonBody);
 }
 
 std::string encodeComponent(const std::string& text) {

@@ -21,15 +21,15 @@ BytesRequest voiceRequest(std::string method, const std::string& token, long tim
   BytesRequest r;
   r.method = std::move(method);
   r.token = token;
-  r.timeoutMs = timeoutMs;
+  r.limits.totalMs = timeoutMs;
   if (body) {
-    r.body = body->dump();
+    r.body = requestBody(*body);
     r.jsonBody = true;
   }
   return r;
 }
 
-json parsed(const BytesAnswer& a) { return json::parse(a.body, nullptr, false); }
+json parsed(const BytesAnswer& a) { return answerJson(a.body).value_or(json()); }
 
 // The server's own `error.message` when the refusal carries one, else `fallback` with the status.
 [[noreturn]] void refuse(const BytesAnswer& a, const std::string& fallback) {

@@ -1,11 +1,12 @@
 #include "create/voicebox_client.h"
 
-#include <httplib.h>
-
 #include <charconv>
 
 #include "create/narration_text.h"
+#include "host/http_exchange.h"
+#include "text/json_input.h"
 #include "text/utf16.h"
+#include "text/wire_text.h"
 
 namespace kalamo::create {
 
@@ -16,31 +17,38 @@ namespace {
 constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kClientId = "kalamo";
 constexpr std::size_t kRefusalExcerpt = 300;
-
-httplib::Client clientFor(const VoiceboxOptions& options) {
-  httplib::Client client(kHost, options.port);
-  const auto seconds = options.timeoutMs / 1000;
-  const auto micros = (options.timeoutMs % 1000) * 1000;
-  client.set_connection_timeout(seconds, micros);
-  client.set_read_timeout(seconds, micros);
-  client.set_write_timeout(seconds, micros);
-  client.set_follow_location(false);
-  client.set_default_headers({{"X-Voicebox-Client-Id", kClientId}});
-  return client;
-}
+// What /speak answers is not used; a version that sends the sound back as well still works.
+constexpr std::size_t kSpeakAnswerMaxBytes = 64 * 1024 * 1024;
 
 // The answer of a request that succeeded; raises VoiceboxError otherwise.
-std::string answered(const VoiceboxOptions& options, const std::string& path,
-                     const httplib::Result& result) {
-  if (!result)
+std::string exchange(const VoiceboxOptions& options, const std::string& method,
+                     const std::string& path, const std::optional<std::string>& body,
+                     std::size_t maxBytes) {
+  host::HttpRequest request;
+  request.method = method;
+  request.url = voiceboxAddress(options) + path;
+  request.headers = {std::string("X-Voicebox-Client-Id: ") + kClientId};
+  if (body) {
+    request.headers.emplace_back("Content-Type: application/json");
+    request.body = *body;
+  }
+  request.maxBytes = maxBytes;
+  request.limits.connectMs = options.timeoutMs;
+  request.limits.answerMs = options.timeoutMs;
+  request.limits.totalMs = options.timeoutMs;
+  host::HttpAnswer answer;
+  try {
+    answer = host::httpExchange(request);
+  } catch (const host::HttpExchangeError& e) {
     throw VoiceboxError("Não consegui falar com o Voicebox em " + voiceboxAddress(options) +
                             ". Ele está instalado e aberto?",
-                        httplib::to_string(result.error()));
-  if (result->status < 200 || result->status > 299)
+                        e.what());
+  }
+  if (answer.status < 200 || answer.status > 299)
     throw VoiceboxError(
-        "O Voicebox respondeu " + std::to_string(result->status) + " em " + path + ".",
-        text::utf16Prefix(result->body, kRefusalExcerpt), result->status);
-  return result->body;
+        "O Voicebox respondeu " + std::to_string(answer.status) + " em " + path + ".",
+        text::utf16Prefix(answer.body, kRefusalExcerpt), static_cast<int>(answer.status));
+  return std::move(answer.body);
 }
 
 std::optional<std::string> idText(const json& value) {
@@ -109,9 +117,14 @@ std::vector<VoiceboxProfile> parseVoiceboxProfiles(const json& body) {
 
 VoiceboxStatus voiceboxStatus(const VoiceboxOptions& options) {
   try {
-    httplib::Client client = clientFor(options);
-    const std::string body = answered(options, "/profiles", client.Get("/profiles"));
-    return {true, parseVoiceboxProfiles(json::parse(body, nullptr, false)), {}};
+    const std::string body =
+        exchange(options, "GET", "/profiles", std::nullopt, text::kVoiceboxJsonMaxBytes);
+    json parsed;
+    try {
+      parsed = text::parseJsonInput(body, text::kVoiceboxJsonMaxBytes);
+    } catch (const text::JsonInputError&) {  // an unreadable list counts as none
+    }
+    return {true, parseVoiceboxProfiles(parsed), {}};
   } catch (const std::exception& e) {
     return {false, {}, e.what()};
   }
@@ -121,8 +134,13 @@ void voiceboxSpeak(const VoiceboxOptions& options, const std::string& text,
                    const std::optional<std::string>& profile) {
   json body = {{"text", narrationTextOf(text)}};
   if (profile) body["profile"] = *profile;
-  httplib::Client client = clientFor(options);
-  answered(options, "/speak", client.Post("/speak", body.dump(), "application/json"));
+  if (!text::isWireText(body["text"].get_ref<const std::string&>()) ||
+      (profile && !text::isWireText(*profile)))
+    throw VoiceboxError(
+        "O texto tem um caractere nulo (U+0000) ou não é UTF-8 válido; nada foi enviado ao "
+        "Voicebox.",
+        "not sent");
+  exchange(options, "POST", "/speak", body.dump(), kSpeakAnswerMaxBytes);
 }
 
 }  // namespace kalamo::create

@@ -4,7 +4,9 @@
 // setting: the host is always the loopback address, whatever the page sends.
 //   GET  /profiles   the voice profiles it has
 //   POST /speak      {"text", "profile"?}
-// Every request carries the header X-Voicebox-Client-Id: kalamo.
+// Every request carries the header X-Voicebox-Client-Id: kalamo, gets the time limit for
+// connecting, for the answer and for the whole exchange (plus the minimum rate of
+// host::TransferLimits); the list of profiles is read only up to 4 MB.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -65,7 +67,8 @@ struct VoiceboxStatus {
 VoiceboxStatus voiceboxStatus(const VoiceboxOptions& options);
 
 // Sends the text (cut to the narration limit) to be spoken, with the chosen profile's name.
-// Raises VoiceboxError.
+// Raises VoiceboxError, also, before sending anything, for a text or name holding NUL or
+// invalid UTF-8.
 void voiceboxSpeak(const VoiceboxOptions& options, const std::string& text,
                    const std::optional<std::string>& profile);
 

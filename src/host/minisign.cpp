@@ -93,8 +93,8 @@ std::optional<MinisignKey> parseMinisignKey(std::string_view text) {
   return std::nullopt;
 }
 
-void verifyMinisign(const std::filesystem::path& file, std::string_view signature,
-                    const MinisignKey& key) {
+std::string verifyMinisign(const std::filesystem::path& file, std::string_view signature,
+                           const MinisignKey& key) {
   if (sodium_init() < 0) throw SignatureError("signature check unavailable (libsodium)");
   const Signature s = parseSignature(signature);
   if (s.keyId != key.keyId)
@@ -138,6 +138,7 @@ void verifyMinisign(const std::filesystem::path& file, std::string_view signatur
                                   reinterpret_cast<const unsigned char*>(signedComment.data()),
                                   signedComment.size(), key.publicKey.data()) != 0)
     throw SignatureError("signature verification failed: the trusted comment was altered");
+  return s.trustedComment;
 }
 
 }  // namespace kalamo::host

@@ -32,9 +32,9 @@ class SignatureError : public std::runtime_error {
 std::optional<MinisignKey> parseMinisignKey(std::string_view text);
 
 // Throws SignatureError unless `signature` (a .sig file's text, or that text in Base64) is a valid
-// signature of `file` by `key`, trusted comment included. The file is read once, in pieces for
-// the hashed form.
-void verifyMinisign(const std::filesystem::path& file, std::string_view signature,
-                    const MinisignKey& key);
+// signature of `file` by `key`, trusted comment included, and returns that trusted comment. The
+// file is read once, in pieces for the hashed form.
+std::string verifyMinisign(const std::filesystem::path& file, std::string_view signature,
+                           const MinisignKey& key);
 
 }  // namespace kalamo::host

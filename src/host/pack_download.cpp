@@ -26,6 +26,8 @@ constexpr long kChunkBytes = 65536;
 constexpr const char* kInvalidAddress = "Endereço de download inválido.";
 constexpr const char* kCannotDownload = "Não foi possível baixar o pacote: ";
 constexpr const char* kConnectionDropped = "A conexão caiu no meio do download: ";
+constexpr const char* kTooSlow =
+    "O servidor parou de enviar o pacote ou ficou lento demais. Tente de novo mais tarde.";
 constexpr const char* kDigestMismatch =
     "O arquivo baixado veio diferente do esperado. Tente de novo.";
 
@@ -64,8 +66,9 @@ struct FileCloser {
 // first body bytes of a successful response arrive.
 class Transfer {
  public:
-  Transfer(fs::path part, std::string url, const DownloadProgress* progress)
-      : part_(std::move(part)), url_(std::move(url)), progress_(progress) {}
+  Transfer(fs::path part, std::string url, const DownloadProgress* progress,
+           const TransferLimits& limits)
+      : part_(std::move(part)), url_(std::move(url)), progress_(progress), limits_(limits) {}
 
   void run() {
     digest_.reset(EVP_MD_CTX_new());
@@ -75,6 +78,8 @@ class Transfer {
     DownloadHandle curl(newDownload(url_, error));
     if (!curl) throw HostError(kCannotDownload + std::string("falha ao iniciar o cliente HTTP"));
     curl_ = curl.get();
+    TransferWatch watch;
+    watch.attach(curl_, limits_);
     curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, kChunkBytes);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
@@ -84,6 +89,7 @@ class Transfer {
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400) throw HostError(kCannotDownload + status_text(status));
     if (!file_error_.empty()) throw HostError(file_error_);
+    if (watch.cut(rc) != TransferWatch::Cut::None) throw HostError(kTooSlow);
     if (rc != CURLE_OK) {
       const std::string detail = error[0] ? error : curl_easy_strerror(rc);
       // Once a final response has begun, a failure is the body breaking off.
@@ -164,6 +170,7 @@ class Transfer {
   std::unique_ptr<std::FILE, FileCloser> file_;
   std::string file_error_;
   const DownloadProgress* progress_ = nullptr;
+  TransferLimits limits_;
   std::uint64_t received_ = 0;
 };
 
@@ -192,7 +199,7 @@ bool digests_match(std::string_view computed, std::string_view expected) {
 }
 
 void download_pack(const std::string& id, const std::string& url, const std::string& sha256,
-                   const DownloadProgress& progress) {
+                   const DownloadProgress& progress, const TransferLimits& limits) {
   check_pack_id(id);
   if (!is_allowed_download_url(url)) throw HostError(kInvalidAddress);
   const fs::path packs = packs_dir(resolve_data_dir());
@@ -202,7 +209,7 @@ void download_pack(const std::string& id, const std::string& url, const std::str
 
   const fs::path part = packs / (id + ".db.part");
   try {
-    Transfer transfer(part, url, &progress);
+    Transfer transfer(part, url, &progress, limits);
     transfer.run();
     if (!digests_match(transfer.hex_digest(), sha256)) throw HostError(kDigestMismatch);
   } catch (...) {

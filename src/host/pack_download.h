@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/transfer_limits.h"
+
 namespace kalamo::host {
 
 // Accepted addresses: "https://..." or plain "http://" to exactly 127.0.0.1 or localhost followed
@@ -25,9 +27,13 @@ bool digests_match(std::string_view computed, std::string_view expected);
 using DownloadProgress =
     std::function<void(std::uint64_t received, std::optional<std::uint64_t> total)>;
 
+// A pack is large and may come slowly: only a transfer that stops or crawls is dropped.
+inline constexpr TransferLimits kPackDownloadLimits{.totalMs = 6 * 60 * 60 * 1000};
+
 // The download_pack command. Throws HostError with the text the user sees.
 void download_pack(const std::string& id, const std::string& url, const std::string& sha256,
-                   const DownloadProgress& progress = {});
+                   const DownloadProgress& progress = {},
+                   const TransferLimits& limits = kPackDownloadLimits);
 
 // The pack file address on the sync server: serverBase without trailing slashes, "/v1/packs/",
 // the URL-encoded id and ".db".

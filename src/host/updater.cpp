@@ -15,7 +15,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kFeedMaxBytes = 1024 * 1024;
+// A bundle is the program's folder zipped (a few hundred MB with its web engine); the feed may
+// announce a smaller size, never a larger one.
+constexpr std::uint64_t kBundleMaxBytes = 1024ull * 1024 * 1024;
+
+// The feed is small and comes at once; a bundle may take a long while on a slow line, so only a
+// transfer that crawls or stops is dropped.
+TransferLimits feedLimits(long checkTimeoutMs) {
+  TransferLimits limits;
+  limits.connectMs = limits.answerMs = limits.totalMs = checkTimeoutMs;
+  return limits;
+}
+constexpr TransferLimits kBundleLimits{.totalMs = 6 * 60 * 60 * 1000};
+
+// The version a bundle's signature vouches for: its trusted comment reads "Kalamo <version>".
+std::optional<std::string> signedVersion(const std::string& trustedComment) {
+  std::smatch m;
+  static const std::regex kForm(R"(Kalamo ([0-9A-Za-z.+\-]+))");
+  if (!std::regex_match(trustedComment, m, kForm)) return std::nullopt;
+  return m[1].str();
+}
+
+std::string mebibytes(std::uint64_t bytes) {
+  return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
+}
 
 std::string textField(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
@@ -55,10 +78,13 @@ nlohmann::json toJson(const UpdateProgress& p) {
 std::optional<UpdateInfo> Updater::check() {
   kept_.reset();
   return classified([&]() -> std::optional<UpdateInfo> {
-    const std::string body = fetchText(config_.feedUrl, config_.checkTimeoutMs, kFeedMaxBytes);
     nlohmann::json feed;
     try {
-      feed = text::parseJsonInput(body, kFeedMaxBytes);
+      feed = text::parseJsonInput(fetchText(config_.feedUrl, feedLimits(config_.checkTimeoutMs),
+                                            text::kUpdateFeedJsonMaxBytes),
+                                  text::kUpdateFeedJsonMaxBytes);
+    } catch (const LengthError&) {
+      throw std::runtime_error("the feed is not a valid release JSON (too long)");
     } catch (const text::JsonInputError&) {
       throw std::runtime_error("the feed is not a valid release JSON");
     }
@@ -73,9 +99,20 @@ std::optional<UpdateInfo> Updater::check() {
     Release release{
         {version, std::string(text::trimSpaces(textField(feed, "notes"))), std::nullopt},
         textField(entry, "url"),
-        textField(entry, "signature")};
+        textField(entry, "signature"),
+        std::nullopt};
     if (release.url.empty() || release.signature.empty())
       throw std::runtime_error("the feed is not a valid release JSON (no url or signature)");
+    if (const auto size = entry.find("size"); size != entry.end()) {
+      if (!size->is_number_unsigned() || size->get<std::uint64_t>() == 0)
+        throw std::runtime_error("the feed is not a valid release JSON (size)");
+      release.size = size->get<std::uint64_t>();
+      if (*release.size > kBundleMaxBytes)
+        throw UpdaterError::withMessage(
+            UpdaterErrorKind::Other,
+            "A versão " + version + " anuncia " + mebibytes(*release.size) + ", mais do que os " +
+                mebibytes(kBundleMaxBytes) + " que uma atualização pode ter; ela foi recusada.");
+    }
     const std::string date = textField(feed, "pub_date").substr(0, 10);
     if (std::regex_match(date, std::regex(R"(\d{4}-\d{2}-\d{2})"))) release.info.date = date;
     kept_ = release;
@@ -106,16 +143,35 @@ fs::path Updater::install(const std::function<void(const UpdateProgress&)>& repo
 
     UpdateProgress progress{"baixando", 0, std::nullopt};
     if (report) report(progress);
-    fetchToFile(release.url, bundle,
-                {[&](std::optional<std::uint64_t> total) {
-                   progress.total = total;
-                   if (report) report(progress);
-                 },
-                 [&](std::uint64_t bytes) {
-                   progress.downloaded += bytes;
-                   if (report) report(progress);
-                 }});
-    verifyMinisign(bundle, release.signature, *key);
+    try {
+      fetchToFile(release.url, bundle,
+                  {[&](std::optional<std::uint64_t> total) {
+                     progress.total = total ? total : release.size;
+                     if (report) report(progress);
+                   },
+                   [&](std::uint64_t bytes) {
+                     progress.downloaded += bytes;
+                     if (report) report(progress);
+                   }},
+                  release.size.value_or(kBundleMaxBytes), release.size.has_value(), kBundleLimits);
+    } catch (const LengthError&) {
+      throw UpdaterError::withMessage(
+          UpdaterErrorKind::Other,
+          release.size ? "O arquivo da versão " + release.info.version +
+                             " não tem o tamanho anunciado; o download foi interrompido e nada "
+                             "foi instalado."
+                       : "O arquivo da versão " + release.info.version + " passa de " +
+                             mebibytes(kBundleMaxBytes) +
+                             "; o download foi interrompido e nada foi instalado.");
+    }
+    const std::string comment = verifyMinisign(bundle, release.signature, *key);
+    // The feed is not signed: only the signature says which version the bundle is, so an older
+    // signed bundle offered as a newer version is refused.
+    const std::optional<std::string> signedAs = signedVersion(comment);
+    if (!signedAs || *signedAs != release.info.version ||
+        compareVersions(*signedAs, config_.runningVersion) <= 0)
+      throw SignatureError("the signature vouches for another version (trusted comment \"" +
+                           comment + "\") than the feed's " + release.info.version);
 
     progress.phase = "instalando";
     if (report) report(progress);

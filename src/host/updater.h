@@ -3,6 +3,11 @@
 // for this platform, download its bundle, verify the minisign signature with the configured
 // public key before anything of it is used, unpack it beside the running version and make it
 // current. The caller then starts the launcher and quits. Every failure is an UpdaterError.
+//
+// The feed is not signed, so it is trusted for nothing that matters: the bundle's version is the
+// one its signed trusted comment names ("Kalamo <version>", minisign -t), which must be the
+// feed's version and newer than the running one; the platform entry's optional `size` (bytes)
+// must match what the server sends, and no bundle is read past it or past 1 GiB.
 
 #include <cstdint>
 #include <filesystem>
@@ -55,6 +60,7 @@ class Updater {
   struct Release {
     UpdateInfo info;
     std::string url, signature;
+    std::optional<std::uint64_t> size;  // the feed's `size` of the bundle, in bytes
   };
   UpdaterConfig config_;
   std::optional<Release> kept_;

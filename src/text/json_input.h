@@ -33,6 +33,13 @@ inline constexpr std::size_t kPackColumnJsonMaxBytes = 16 * kJsonMebibyte;
 // The device storage file: at most 5 MiB of keys and values, each byte escaped at most six times
 // over ("\u0001").
 inline constexpr std::size_t kDeviceFileJsonMaxBytes = 32 * kJsonMebibyte;
+// One answer of the sync server: a sync page holds at most a thousand records of at most 100,000
+// characters each.
+inline constexpr std::size_t kServerAnswerJsonMaxBytes = 256 * kJsonMebibyte;
+// Voicebox's list of voice profiles; a real one is a few KB.
+inline constexpr std::size_t kVoiceboxJsonMaxBytes = 4 * kJsonMebibyte;
+// The release feed: a version, its notes and one entry per platform.
+inline constexpr std::size_t kUpdateFeedJsonMaxBytes = kJsonMebibyte;
 // A content source file read by kalamo-pack; the largest real one is 1.6 MB.
 inline constexpr std::size_t kSourceFileJsonMaxBytes = 64 * kJsonMebibyte;
 

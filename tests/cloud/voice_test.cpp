@@ -222,7 +222,8 @@ TEST(VoiceCalls, AServerThatNeverAnswersIsGivenUpOnWithTheFallbacks) {
   const LoopbackSocket silent(LoopbackSocket::Silent);
   const json status = cloud::voiceStatus(silent.address());
   EXPECT_EQ(status["available"], false);
-  EXPECT_EQ(status["reason"], "Sem conexão com o servidor. Confira a internet e o endereço.");
+  EXPECT_EQ(status["reason"],
+            "O servidor demorou demais para responder. Tente de novo mais tarde.");
   EXPECT_FALSE(cloud::isTestEngine(status));
   const json lists = cloud::listVoices(silent.address(), "pt", "tok");
   EXPECT_EQ(lists["presets"], json::array());

@@ -13,6 +13,8 @@
 
 #include "create/narration_text.h"
 #include "create/voicebox_client.h"
+#include "support/hostile_json.h"
+#include "support/hostile_server.h"
 #include "support/loopback_socket.h"
 #include "text/utf16.h"
 
@@ -175,6 +177,48 @@ TEST(Voicebox, RefusalsAndSilenceBecomeItsMessages) {
       EXPECT_FALSE(e.detail().empty());
     }
   }
+}
+
+TEST(Voicebox, AnAnswerTooDeepTooLongOrTooSlowIsNoneOrNoAnswerAndNulTextIsNotSent) {
+  using testing::HostileServer;
+  const struct {
+    const char* what;
+    HostileServer::Script script;
+    bool available;
+  } cases[] = {
+      {"a list nested 200,000 deep", HostileServer::whole(200, testing::nestedArrays(200'000)),
+       true},
+      {"a list of 5 MB", HostileServer::whole(200, "[\"" + std::string(5'000'000, 'a') + "\"]"),
+       false},
+      {"a list trickled a byte at a time",
+       HostileServer::trickledBody(std::chrono::milliseconds(100)), false},
+  };
+  HostileServer voicebox;
+  VoiceboxOptions o;
+  o.port = voicebox.port();
+  o.timeoutMs = 1500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    voicebox.answer(c.script);
+    const VoiceboxStatus status = voiceboxStatus(o);
+    EXPECT_EQ(status.available, c.available) << status.reason;
+    EXPECT_TRUE(status.profiles.empty());
+  }
+
+  const int before = voicebox.requests();
+  for (const auto& [text, profile] :
+       {std::pair<std::string, std::optional<std::string>>{std::string("Am\0ém.", 7), std::nullopt},
+        {"Amém.", std::string("Pas\xC3\x28tor")}}) {
+    try {
+      voiceboxSpeak(o, text, profile);
+      ADD_FAILURE() << "sent";
+    } catch (const VoiceboxError& e) {
+      EXPECT_STREQ(e.what(),
+                   "O texto tem um caractere nulo (U+0000) ou não é UTF-8 válido; nada foi "
+                   "enviado ao Voicebox.");
+    }
+  }
+  EXPECT_EQ(voicebox.requests(), before);
 }
 
 TEST(Voicebox, ThePortSettingFallsBackToTheDefault) {

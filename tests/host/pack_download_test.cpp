@@ -8,6 +8,7 @@
 #include "host/pack_store.h"
 #include "host_fixture.h"
 #include "pack_server.h"
+#include "support/hostile_server.h"
 
 namespace kalamo::host {
 namespace {
@@ -59,9 +60,10 @@ TEST(DownloadDigest, SameLengthAndLettersIgnoringCase) {
 
 class DownloadTest : public testing::DataDirTest {
  protected:
-  std::string failure(const std::string& id, const std::string& url, const std::string& sha) {
+  std::string failure(const std::string& id, const std::string& url, const std::string& sha,
+                      const TransferLimits& limits = kPackDownloadLimits) {
     try {
-      download_pack(id, url, sha);
+      download_pack(id, url, sha, {}, limits);
     } catch (const HostError& e) {
       return e.what();
     }
@@ -102,8 +104,14 @@ TEST_F(DownloadTest, FailuresLeaveNoPartialFile) {
   server.serve("nvi.db", "conteúdo");
   write_file(packs() / "nvi.db", "versão instalada");
   const std::string ok = sha256_of("conteúdo");
+  testing::HostileServer trickle(
+      testing::HostileServer::trickledBody(std::chrono::milliseconds(100)));
+  TransferLimits slow;
+  slow.minBytesPerSecond = 1000;
+  slow.rateWindowMs = 1000;
   struct Case {
     std::string url, sha, starts_with;
+    TransferLimits limits = kPackDownloadLimits;
   } cases[] = {
       {server.url("/files/ausente.db"), ok,
        "Não foi possível baixar o pacote: o servidor respondeu com o status HTTP 404"},
@@ -116,11 +124,13 @@ TEST_F(DownloadTest, FailuresLeaveNoPartialFile) {
       {"http://127.0.0.1:1/nvi.db", ok, "Não foi possível baixar o pacote: "},
       // Redirects are followed only to HTTPS.
       {server.url("/redirect/files/nvi.db"), ok, "Não foi possível baixar o pacote: "},
+      {trickle.address() + "/nvi.db", ok,
+       "O servidor parou de enviar o pacote ou ficou lento demais.", slow},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     write_file(part("nvi"), "resto de um download antigo");
-    const std::string text = failure("nvi", c.url, c.sha);
+    const std::string text = failure("nvi", c.url, c.sha, c.limits);
     EXPECT_EQ(text.rfind(c.starts_with, 0), 0u) << text;
     EXPECT_FALSE(fs::exists(part("nvi")));
     EXPECT_EQ(read_file(packs() / "nvi.db"), "versão instalada");

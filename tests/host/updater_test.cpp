@@ -17,6 +17,8 @@
 #include "host/pack_server.h"
 #include "host/signing_support.h"
 #include "host/updater_error.h"
+#include "support/hostile_json.h"
+#include "support/hostile_server.h"
 #include "support/temp_dir.h"
 
 namespace kalamo::host {
@@ -66,12 +68,14 @@ class UpdaterTest : public ::testing::Test {
     publish(feedFor("0.6.0"));
   }
 
-  // Zips, signs with key `key` and serves the bundle of version B.
-  void bundle(const std::vector<Entry>& entries, const std::string& key = "a") {
+  // Zips, signs with key `key` and the trusted comment `comment` (minisign's own when empty),
+  // and serves the bundle of version B.
+  void bundle(const std::vector<Entry>& entries, const std::string& key = "a",
+              const std::string& comment = "Kalamo 0.6.0") {
     const fs::path zip = dir.path() / "bundle.zip";
     writeZip(zip, entries);
     run("minisign -S -s " + path(key + ".key") + " -m " + zip.string() + " -x " +
-        path("bundle.sig") + " -t 'Kalamo 0.6.0'");
+        path("bundle.sig") + (comment.empty() ? "" : " -t '" + comment + "'"));
     bytes = readAll(zip);
     signature = base64(readAll(dir.path() / "bundle.sig"));
     server.serve("bundle.zip", bytes);
@@ -171,6 +175,34 @@ TEST_F(UpdaterTest, RefusesEveryTamperedOrBrokenInputAndLeavesTheRunningVersion)
          t.publish(feed);
        },
        K::Other},
+      {"a signed 0.6.0 offered as 99.0.0", [](UpdaterTest& t) { t.publish(t.feedFor("99.0.0")); },
+       K::Signature},
+      {"an older signed bundle offered as 0.6.0",
+       [](UpdaterTest& t) {
+         t.bundle({{"kalamo-desktop", program("0.4.0"), 0100755}}, "a", "Kalamo 0.4.0");
+         t.publish(t.feedFor("0.6.0"));
+       },
+       K::Signature},
+      {"signed without naming its version",
+       [](UpdaterTest& t) {
+         t.bundle({{"kalamo-desktop", program("0.6.0"), 0100755}}, "a", "");
+         t.publish(t.feedFor("0.6.0"));
+       },
+       K::Signature},
+      {"the feed's size one byte short of the bundle",
+       [](UpdaterTest& t) {
+         json feed = t.feedFor("0.6.0");
+         feed["platforms"]["linux-x86_64"]["size"] = t.bytes.size() - 1;
+         t.publish(feed);
+       },
+       K::Other},
+      {"the feed's size one byte beyond the bundle",
+       [](UpdaterTest& t) {
+         json feed = t.feedFor("0.6.0");
+         feed["platforms"]["linux-x86_64"]["size"] = t.bytes.size() + 1;
+         t.publish(feed);
+       },
+       K::Other},
       {"archive writing outside its folder",
        [](UpdaterTest& t) {
          t.bundle({{"kalamo-desktop", program("0.6.0"), 0100755}, {"../../fora.txt", "escapou"}});
@@ -189,13 +221,78 @@ TEST_F(UpdaterTest, RefusesEveryTamperedOrBrokenInputAndLeavesTheRunningVersion)
       EXPECT_EQ(updaterErrorKindName(e.kind()), updaterErrorKindName(c.kind)) << e.what();
     }
     EXPECT_EQ(launch(), "0.5.1\n");
-    EXPECT_FALSE(fs::exists(install.versionDir("0.6.0")));
+    for (const auto& version : fs::directory_iterator(install.root() / "versions"))
+      EXPECT_EQ(version.path().filename(), "0.5.1");
     EXPECT_FALSE(fs::exists(dir.path() / "fora.txt"));
     EXPECT_FALSE(fs::exists(install.root() / "downloads" / "kalamo-0.6.0.zip"));
     // Put the good release back for the next case.
     feedPath = "/files/feed.json";
     bundle({{"kalamo-desktop", program("0.6.0"), 0100755}});
     publish(feedFor("0.6.0"));
+  }
+}
+
+TEST_F(UpdaterTest, NoByteOfABundleBeyondOneGibibyteIsWritten) {
+  const std::string big = std::to_string(1'500'000'000);
+  const struct {
+    const char* what;
+    const char* url;
+    json size;  // the feed's, null for none
+    const char* message;
+  } cases[] = {
+      {"announced so by the feed", "/files/bundle.zip", 1'500'000'000,
+       "A versão 0.6.0 anuncia 1431 MB, mais do que os 1024 MB que uma atualização pode ter; ela "
+       "foi recusada."},
+      {"announced so by the server", "/generated/1500000000", nullptr,
+       "O arquivo da versão 0.6.0 passa de 1024 MB; o download foi interrompido e nada foi "
+       "instalado."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json feed = feedFor("0.6.0");
+    feed["platforms"]["linux-x86_64"]["url"] = server.url(c.url);
+    if (!c.size.is_null()) feed["platforms"]["linux-x86_64"]["size"] = c.size;
+    publish(feed);
+    auto u = updater(install);
+    std::uint64_t downloaded = 0;
+    try {
+      u.install([&](const UpdateProgress& p) { downloaded = std::max(downloaded, p.downloaded); });
+      ADD_FAILURE() << "installed";
+    } catch (const UpdaterError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(downloaded, 0u);
+    EXPECT_EQ(launch(), "0.5.1\n");
+  }
+}
+
+TEST_F(UpdaterTest, AFeedTooDeepTooLongOrTooSlowIsRefusedWithinTheCheckLimit) {
+  using testing::HostileServer;
+  const struct {
+    const char* what;
+    HostileServer::Script script;
+    UpdaterErrorKind kind;
+  } cases[] = {
+      {"nested 200,000 deep", HostileServer::whole(200, testing::nestedArrays(200'000)),
+       UpdaterErrorKind::NoRelease},
+      {"2 MB of notes",
+       HostileServer::whole(200, feedFor("0.6.0").dump() + std::string(2'000'000, ' ')),
+       UpdaterErrorKind::NoRelease},
+      {"trickled a byte at a time", HostileServer::trickledBody(std::chrono::milliseconds(100)),
+       UpdaterErrorKind::Offline},
+  };
+  HostileServer feed;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    feed.answer(c.script);
+    host::Updater u({feed.address() + "/feed.json", readAll(dir.path() / "a.pub"), "0.5.1", install,
+                     "linux-x86_64", 1500});
+    try {
+      u.check();
+      ADD_FAILURE() << "no error";
+    } catch (const UpdaterError& e) {
+      EXPECT_EQ(updaterErrorKindName(e.kind()), updaterErrorKindName(c.kind)) << e.what();
+    }
   }
 }
 

@@ -44,7 +44,17 @@ fs.mkdirSync(bundleDir);
 fs.writeFileSync(path.join(bundleDir, 'kalamo-desktop'), '#!/bin/sh\necho 0.6.0\n', { mode: 0o755 });
 fs.writeFileSync(path.join(bundleDir, 'filler.bin'), crypto.randomBytes(6 * 1024 * 1024));
 run('zip', ['-qr', path.join(work, 'b.zip'), '.'], { cwd: bundleDir });
-run('minisign', ['-S', '-s', path.join(work, 'k.key'), '-m', path.join(work, 'b.zip'), '-x', path.join(work, 'b.sig')]);
+run('minisign', [
+  '-S',
+  '-s',
+  path.join(work, 'k.key'),
+  '-m',
+  path.join(work, 'b.zip'),
+  '-x',
+  path.join(work, 'b.sig'),
+  '-t',
+  'Kalamo 0.6.0',
+]);
 const bundle = fs.readFileSync(path.join(work, 'b.zip'));
 const feed = http.createServer(async (req, res) => {
   if (req.url === '/b.zip') {
