@@ -23,7 +23,7 @@ struct Services {
   Synthesizer synthesizer;
 
   Caller caller(const Call& call) {
-    return accounts->authenticate(call.req.get_header_value("Authorization"));
+    return accounts->authenticate(call.req.header("Authorization"));
   }
 };
 

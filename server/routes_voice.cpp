@@ -6,6 +6,7 @@
 #include "server/credentials.h"
 #include "server/json_body.h"
 #include "server/routes.h"
+#include "server/text_field.h"
 
 namespace kalamo::server {
 
@@ -45,7 +46,7 @@ json profilesOf(Services& s, const std::string& userId, const std::string& lang 
 
 // The caller when the request carries a token (a wrong one is still a 401), else none.
 std::optional<Caller> optionalCaller(Services& s, const Call& c) {
-  if (!c.req.has_header("Authorization")) return std::nullopt;
+  if (!c.req.hasHeader("Authorization")) return std::nullopt;
   return s.caller(c);
 }
 
@@ -125,7 +126,7 @@ void addVoiceRoutes(Router& r, Services& s) {
     c.json(status);
   });
   r.get("/v1/voice/voices", [&s](Call& c) {
-    const std::string lang = c.req.get_param_value("lang");
+    const std::string lang = c.req.queryValue("lang");
     json presets = json::array();
     for (const auto& p : voicePresets())
       if (lang.empty() || p.language == lang) presets.push_back(presetJson(p));
@@ -153,7 +154,7 @@ void addVoiceRoutes(Router& r, Services& s) {
   });
   r.post("/v1/voice/synthesize", kSmallBody, [&s](Call& c) {
     const auto who = optionalCaller(s, c);
-    c.res.set_content(synthesize(s, who, parseJsonBody(c.body)), "audio/wav");
+    c.res.setContent(synthesize(s, who, parseJsonBody(c.body)), "audio/wav");
   });
 }
 
