@@ -24,7 +24,7 @@ void requireCleanTexts(const json& value, std::string_view key) {
     for (const auto& item : value) requireCleanTexts(item, key);
   } else if (value.is_object()) {
     for (const auto& [k, v] : value.items()) {
-      requireCleanText(k, key);
+      requireCleanText(k, "corpo");
       requireCleanTexts(v, k);
     }
   }
@@ -37,7 +37,8 @@ json parseJsonBody(std::string_view body) {
     value = text::parseJsonInput(body, text::kCallJsonMaxBytes);
   } catch (const text::JsonInputError&) {
     // JSON text is UTF-8: say so when that is what is wrong.
-    if (textFault(body) == TextFault::InvalidUtf8) refuseText(TextFault::InvalidUtf8, "corpo");
+    if (textFault(body) == TextFault::InvalidUtf8 || escapesLoneSurrogate(body))
+      refuseText(TextFault::InvalidUtf8, "corpo");
     value = nullptr;
   }
   if (!value.is_object()) throw badRequest("O corpo do pedido não é um JSON válido.");

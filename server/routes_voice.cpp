@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <future>
+
 #include "server/api_error.h"
 #include "server/credentials.h"
 #include "server/json_body.h"
@@ -19,6 +21,8 @@ constexpr const char* kPresetEngine = "espeak-ng";
 constexpr std::size_t kMaxSpokenText = 5000;
 constexpr std::size_t kMaxProfileName = 100;
 constexpr std::size_t kMaxSampleBytes = 10 * 1024 * 1024;
+// Texts spoken per minute and address without a session (the presets' samples, mostly).
+constexpr int kAnonymousSpeechPerMinute = 12;
 
 bool isLanguage(const std::string& lang) { return presetFor(lang) != nullptr; }
 
@@ -85,6 +89,22 @@ json cloneVoice(Services& s, const Caller& who, const json& body) {
   return {{"profile", profileJson(row)}};
 }
 
+// Runs on the speech pool and waits for it; 503 when too many texts wait already.
+std::string speakQueued(Services& s, const VoicePreset& preset, const std::string& text,
+                        double speed) {
+  std::promise<std::string> done;
+  auto result = done.get_future();
+  const bool queued = s.speech.post([&] {
+    try {
+      done.set_value(s.synthesizer.speak(preset, text, speed));
+    } catch (...) {
+      done.set_exception(std::current_exception());
+    }
+  });
+  if (!queued) throw busy();
+  return result.get();
+}
+
 std::string synthesize(Services& s, const std::optional<Caller>& who, const json& body) {
   const std::string text = requireText(body, "text");
   if (text.find_first_not_of(" \t\r\n") == std::string::npos)
@@ -113,7 +133,7 @@ std::string synthesize(Services& s, const std::optional<Caller>& who, const json
   }
   if (!s.synthesizer.available())
     throw ApiError(503, "voice-unavailable", "As vozes do servidor estão fora do ar.");
-  return s.synthesizer.speak(*preset, text, speed);
+  return speakQueued(s, *preset, text, speed);
 }
 
 }  // namespace
@@ -152,8 +172,13 @@ void addVoiceRoutes(Router& r, Services& s) {
     if (gone.empty()) throw notFound("Voz não encontrada.");
     c.noContent();
   });
+  s.anonymousSpeech = std::make_unique<AddressRate>(kAnonymousSpeechPerMinute, 60'000, s.clock);
   r.post("/v1/voice/synthesize", kSmallBody, [&s](Call& c) {
     const auto who = optionalCaller(s, c);
+    if (!who && !s.anonymousSpeech->take(c.req.client))
+      throw ApiError(
+          429, "too-many-requests",
+          "Muitos pedidos de voz deste endereço. Entre na sua conta ou espere um minuto.", 60);
     c.res.setContent(synthesize(s, who, parseJsonBody(c.body)), "audio/wav");
   });
 }

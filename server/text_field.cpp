@@ -22,6 +22,47 @@ TextFault textFault(std::string_view text) {
   return fault;
 }
 
+namespace {
+
+// The value of the escape "\uXXXX" at `at`, or -1.
+int escapedUnit(std::string_view s, std::size_t at) {
+  if (at + 6 > s.size() || s[at] != '\\' || s[at + 1] != 'u') return -1;
+  int v = 0;
+  for (std::size_t i = at + 2; i < at + 6; ++i) {
+    const char c = s[i];
+    const int d = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+}  // namespace
+
+bool escapesLoneSurrogate(std::string_view json) {
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    if (json[i] != '\\') continue;
+    const int unit = escapedUnit(json, i);
+    if (unit < 0) {
+      ++i;  // another escape ("\\", "\n", ...): its second character is not a backslash
+      continue;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      const int next = escapedUnit(json, i + 6);
+      if (next < 0xDC00 || next > 0xDFFF) return true;
+      i += 11;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      return true;
+    } else {
+      i += 5;
+    }
+  }
+  return false;
+}
+
 void refuseText(TextFault fault, std::string_view field) {
   const std::string name(field);
   if (fault == TextFault::Nul)

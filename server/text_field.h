@@ -12,6 +12,10 @@ namespace kalamo::server {
 enum class TextFault { None, Nul, InvalidUtf8 };
 TextFault textFault(std::string_view text);
 
+// True when JSON text escapes half of a surrogate pair alone ("\ud800"), which no UTF-8 text
+// can hold; for telling that fault apart when the text does not parse.
+bool escapesLoneSurrogate(std::string_view json);
+
 // The 400 for a field holding `fault` (Portuguese, naming the field).
 [[noreturn]] void refuseText(TextFault fault, std::string_view field);
 // Throws that 400 unless `text` is clean.
