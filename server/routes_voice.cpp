@@ -105,7 +105,8 @@ std::string speakQueued(Services& s, const VoicePreset& preset, const std::strin
   return result.get();
 }
 
-std::string synthesize(Services& s, const std::optional<Caller>& who, const json& body) {
+std::string synthesize(Services& s, const std::optional<Caller>& who, const std::string& client,
+                       const json& body) {
   const std::string text = requireText(body, "text");
   if (text.find_first_not_of(" \t\r\n") == std::string::npos)
     throw badRequest("Não há texto para ler.");
@@ -133,6 +134,10 @@ std::string synthesize(Services& s, const std::optional<Caller>& who, const json
   }
   if (!s.synthesizer.available())
     throw ApiError(503, "voice-unavailable", "As vozes do servidor estão fora do ar.");
+  if (!who && !s.anonymousSpeech->take(client))
+    throw ApiError(429, "too-many-requests",
+                   "Muitos pedidos de voz deste endereço. Entre na sua conta ou espere um minuto.",
+                   60);
   return speakQueued(s, *preset, text, speed);
 }
 
@@ -175,11 +180,7 @@ void addVoiceRoutes(Router& r, Services& s) {
   s.anonymousSpeech = std::make_unique<AddressRate>(kAnonymousSpeechPerMinute, 60'000, s.clock);
   r.post("/v1/voice/synthesize", kSmallBody, [&s](Call& c) {
     const auto who = optionalCaller(s, c);
-    if (!who && !s.anonymousSpeech->take(c.req.client))
-      throw ApiError(
-          429, "too-many-requests",
-          "Muitos pedidos de voz deste endereço. Entre na sua conta ou espere um minuto.", 60);
-    c.res.setContent(synthesize(s, who, parseJsonBody(c.body)), "audio/wav");
+    c.res.setContent(synthesize(s, who, c.req.client, parseJsonBody(c.body)), "audio/wav");
   });
 }
 
