@@ -13,7 +13,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -132,11 +135,7 @@ struct HttpFront::Impl {
 
     ~Exchange() {
       releaseLarge();
-      // A client gone mid-upload: the sink drops what it stored, on a worker.
-      if (sink) {
-        std::shared_ptr<BodySink> gone(std::move(sink));
-        front->pool.post([gone] { gone->abandon(); });
-      }
+      front->abandonSink(*this);  // a client gone mid-upload
     }
     void releaseLarge() {
       if (large) {
@@ -298,9 +297,11 @@ struct HttpFront::Impl {
     }
   }
 
+  // Drops what a sink stored so far, on a worker (it talks to the database).
   void abandonSink(Exchange& ex) {
-    if (ex.sink) ex.sink->abandon();
-    ex.sink.reset();
+    if (!ex.sink) return;
+    std::shared_ptr<BodySink> gone(std::move(ex.sink));
+    pool.post([gone] { gone->abandon(); });
   }
 
   // Hands the exchange to a worker: the next sink piece, or the handler once the body is in.

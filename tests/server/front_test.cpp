@@ -189,6 +189,16 @@ TEST(Front, LargeBodiesBeyondTheOnesReadAtOnceAreAnswered503WithRetryAfter) {
                          "\r\nContent-Type: application/json\r\nContent-Length: 3000000\r\n\r\n" +
                          std::string(1'500'000, ' ')));
 
+  // Once the server has read the first one's headers, another body over 1 MB is turned away
+  // before it is read (this one would be a 400 if it were read).
+  const std::string probe(1'100'000, ' ');
+  Answer first503;
+  for (int i = 0; i < 2000 && first503.status != 503; ++i) {
+    first503 = api.call("POST", "/v1/sync", probe, token);
+    if (first503.status != 503) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  expectEnvelope(first503, 503, "busy");
+
   std::vector<nlohmann::ordered_json> notes;
   for (int i = 0; i < 12000; ++i)
     notes.push_back(noteRecord(std::to_string(100000 + i) + "-0000-4000-8000-000000000000",
