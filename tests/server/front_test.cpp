@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -88,18 +89,25 @@ TEST(Front, TricklingAndSilentConnectionsNeitherBlockOthersNorStayForever) {
   const TestDatabase db(Backend::Sqlite);
   const TestServer server(db.url(), [](server::ServerOptions& o) { o.idleTimeoutSeconds = 2; });
 
-  // Forty connections that send a request a byte at a time, far more than there are threads.
+  // Forty connections that send a request a byte at a time, far more than there are threads,
+  // and go on sending while the health check is asked for.
   std::vector<std::unique_ptr<RawSocket>> slow;
   for (int i = 0; i < 40; ++i) {
     slow.push_back(std::make_unique<RawSocket>(server.port()));
     ASSERT_TRUE(slow.back()->connected());
-    slow.back()->send("G");
+    slow.back()->send("GET /healthz HTTP/1.1\r\nX-Pad: ");
   }
-  for (const char byte : std::string("ET /heal")) {
-    for (auto& s : slow) s->send(std::string(1, byte));
-    const Answer a = healthz(server.port());
-    EXPECT_EQ(a.status, 200) << "healthz waited behind the slow connections";
-  }
+  std::atomic<bool> stop = false;
+  std::thread trickle([&] {
+    while (!stop) {
+      for (auto& s : slow) s->send("a");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(healthz(server.port()).status, 200) << "healthz waited behind the slow connections";
+  stop = true;
+  trickle.join();
 
   // A connection that stops sending is closed by the server.
   RawSocket silent(server.port());
