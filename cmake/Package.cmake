@@ -44,6 +44,7 @@ install(FILES "${PROJECT_BINARY_DIR}/packaging/app.kalamo.Kalamo.metainfo.xml"
         DESTINATION share/metainfo)
 install(FILES "${kalamo_share}/kalamo-server.service" DESTINATION /lib/systemd/system)
 install(FILES "${kalamo_share}/copyright" DESTINATION share/doc/kalamo)
+install(FILES "${kalamo_share}/kalamo-server.nginx.conf" DESTINATION share/doc/kalamo/examples)
 
 # One manual page per program, compressed as Debian keeps them.
 foreach(program kalamo kalamo-desktop kalamo-pack kalamo-server)

@@ -14,7 +14,7 @@ packages=(
   libgl-dev
   libsword-utils sword-text-web
   dbus gnome-keyring clang-format-14
-  postgresql libpq-dev libespeak-ng-dev espeak-ng-data openssl
+  postgresql libpq-dev libmicrohttpd-dev libespeak-ng-dev espeak-ng-data openssl
   minisign lintian desktop-file-utils appstream file
   libreoffice-impress poppler-utils
   qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng

@@ -7,6 +7,7 @@
 #include "server/blob_store.h"
 #include "server/credentials.h"
 #include "server/json_body.h"
+#include "server/text_field.h"
 
 namespace kalamo::server {
 
@@ -57,7 +58,8 @@ std::string checkedPassword(const json& body, const char* key) {
 
 std::optional<std::string> checkedDevice(const json& body) {
   auto device = optionalText(body, "device");
-  if (device && characterCount(*device) > kMaxDevice) device->resize(kMaxDevice);
+  if (device && characterCount(*device) > kMaxDevice)
+    *device = characterPrefix(*device, kMaxDevice);
   return device;
 }
 

@@ -10,14 +10,20 @@ namespace kalamo::server {
 
 class ApiError : public std::runtime_error {
  public:
-  ApiError(int status, std::string code, const std::string& message)
-      : std::runtime_error(message), status_(status), code_(std::move(code)) {}
+  // `retryAfter`: seconds the client should wait before trying again (a Retry-After header).
+  ApiError(int status, std::string code, const std::string& message, int retryAfter = 0)
+      : std::runtime_error(message),
+        status_(status),
+        code_(std::move(code)),
+        retryAfter_(retryAfter) {}
   int status() const { return status_; }
   const std::string& code() const { return code_; }
+  int retryAfter() const { return retryAfter_; }
 
  private:
   int status_;
   std::string code_;
+  int retryAfter_;
 };
 
 inline nlohmann::json errorEnvelope(const std::string& code, const std::string& message) {
@@ -33,6 +39,11 @@ inline ApiError notFound(const std::string& message = "Não encontrado.") {
 }
 inline ApiError unauthorized(const std::string& message = "Sessão expirada. Entre de novo.") {
   return ApiError(401, "unauthorized", message);
+}
+// More work than the server takes at once; the client tries again after `seconds`.
+inline ApiError busy(int seconds = 5) {
+  return ApiError(503, "busy", "O servidor está ocupado agora. Tente de novo em instantes.",
+                  seconds);
 }
 inline ApiError tooLarge(const std::string& message = "O pedido é grande demais.") {
   return ApiError(413, "too-large", message);

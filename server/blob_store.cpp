@@ -18,9 +18,11 @@ std::string beginUpload(Connection& c, std::int64_t now) {
   return blobId;
 }
 
-void writeChunk(Connection& c, const std::string& blobId, std::int64_t n, std::string_view bytes) {
+void writeChunk(Connection& c, const std::string& blobId, std::int64_t n, std::string_view bytes,
+                std::int64_t now) {
   c.query("INSERT INTO blob_chunks (blob_id, n, bytes) VALUES ($1, $2, $3)",
           {blobId, n, Bytes{std::string(bytes)}});
+  c.query("UPDATE uploads SET active_at = $2 WHERE blob_id = $1", {blobId, now});
 }
 
 void abandonUpload(Connection& c, const std::string& blobId) {
@@ -33,6 +35,11 @@ void abandonUpload(Connection& c, const std::string& blobId) {
 void finishUpload(Connection& c, const std::string& userId, const std::string& id,
                   const std::string& blobId, std::int64_t size, std::int64_t now) {
   transaction(c, TxKind::Write, [&] {
+    // Two uploads of one attachment finishing at once (two instances on one PostgreSQL) take
+    // turns here, so each sees the blob the other put in and none is left without an owner.
+    // SQLite's write transaction is exclusive already.
+    if (c.engine() == Engine::Postgres)
+      c.query("SELECT pg_advisory_xact_lock(hashtextextended($1, 7326102))", {userId + '/' + id});
     if (auto old = findAttachment(c, userId, id)) dropBlob(c, old->blobId);
     c.query(
         "INSERT INTO attachments (user_id, id, blob_id, size, updated_at) "
@@ -72,14 +79,20 @@ void deleteUserAttachments(Connection& c, const std::string& userId) {
   c.query("DELETE FROM attachments WHERE user_id = $1", {userId});
 }
 
-void purgeStaleUploads(Connection& c, std::int64_t olderThan) {
+std::int64_t purgeStaleUploads(Connection& c, std::int64_t idleSince) {
+  std::int64_t removed = 0;
   transaction(c, TxKind::Write, [&] {
-    c.query(
-        "DELETE FROM blob_chunks WHERE blob_id IN (SELECT blob_id FROM uploads WHERE started_at < "
-        "$1)",
-        {olderThan});
-    c.query("DELETE FROM uploads WHERE started_at < $1", {olderThan});
+    c.query("DELETE FROM uploads WHERE started_at < $1 AND active_at < $1", {idleSince});
+    // A chunk whose blob no upload and no attachment names is lost for good. A live upload
+    // registers its blob before its first chunk and hands it to the attachment in the same
+    // transaction that ends the upload, so it is never taken for one.
+    removed = static_cast<std::int64_t>(
+        c.query("DELETE FROM blob_chunks WHERE NOT EXISTS (SELECT 1 FROM uploads u WHERE "
+                "u.blob_id = blob_chunks.blob_id) AND NOT EXISTS (SELECT 1 FROM attachments a "
+                "WHERE a.blob_id = blob_chunks.blob_id) RETURNING n")
+            .size());
   });
+  return removed;
 }
 
 }  // namespace kalamo::server

@@ -2,8 +2,9 @@
 // Attachment bytes in the database, in chunks, so that an upload is written as it arrives and a
 // download read as it leaves, without holding the whole file in memory. An upload writes its
 // chunks under a fresh blob id listed in `uploads`; only when the last byte is in does one short
-// transaction point the attachment at the new blob and drop the old one. A crash mid-upload
-// leaves a stale upload that the next start removes.
+// transaction point the attachment at the new blob and drop the old one. An upload that stops
+// moving (a crash, a lost client) is removed by the sweep the server runs at start and then
+// periodically, with any chunk that no upload or attachment holds.
 
 #include <cstdint>
 #include <functional>
@@ -19,8 +20,10 @@ inline constexpr std::size_t kChunkBytes = 256 * 1024;
 
 // Starts an upload: registers a fresh blob id and returns it.
 std::string beginUpload(Connection& c, std::int64_t now);
-// Stores chunk `n` of an upload (autocommit; other writers wait at most one chunk).
-void writeChunk(Connection& c, const std::string& blobId, std::int64_t n, std::string_view bytes);
+// Stores chunk `n` of an upload and marks the upload active at `now` (autocommit; other writers
+// wait at most one chunk).
+void writeChunk(Connection& c, const std::string& blobId, std::int64_t n, std::string_view bytes,
+                std::int64_t now);
 // Drops an upload that will not be finished (too large, connection lost).
 void abandonUpload(Connection& c, const std::string& blobId);
 // In one transaction: the user's attachment `id` now holds the uploaded blob; the old one goes.
@@ -40,7 +43,8 @@ std::optional<std::string> readChunk(Connection& c, const std::string& blobId, s
 void deleteAttachment(Connection& c, const std::string& userId, const std::string& id);
 // Removes every attachment of a user, inside the caller's transaction.
 void deleteUserAttachments(Connection& c, const std::string& userId);
-// Removes uploads started before `olderThan` and never finished.
-void purgeStaleUploads(Connection& c, std::int64_t olderThan);
+// Removes the uploads not active since `idleSince` and never finished, and every chunk that
+// belongs to neither an upload nor an attachment. Returns the chunks removed.
+std::int64_t purgeStaleUploads(Connection& c, std::int64_t idleSince);
 
 }  // namespace kalamo::server

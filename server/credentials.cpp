@@ -69,11 +69,4 @@ bool plausibleEmail(const std::string& email) {
   return true;
 }
 
-std::size_t characterCount(std::string_view text) {
-  std::size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 }  // namespace kalamo::server

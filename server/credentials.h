@@ -28,7 +28,4 @@ std::string normalizeEmail(std::string_view email);
 // at most 254 bytes.
 bool plausibleEmail(const std::string& email);
 
-// Unicode characters (code points) in UTF-8 text.
-std::size_t characterCount(std::string_view text);
-
 }  // namespace kalamo::server

@@ -2,6 +2,7 @@
 
 #include "data/whole_number.h"
 #include "server/api_error.h"
+#include "server/text_field.h"
 #include "text/json_input.h"
 
 namespace kalamo::server {
@@ -16,15 +17,32 @@ ApiError wrongField(const char* key) {
 
 }  // namespace
 
+void requireCleanTexts(const json& value, std::string_view key) {
+  if (value.is_string()) {
+    requireCleanText(value.get_ref<const std::string&>(), key);
+  } else if (value.is_array()) {
+    for (const auto& item : value) requireCleanTexts(item, key);
+  } else if (value.is_object()) {
+    for (const auto& [k, v] : value.items()) {
+      requireCleanText(k, "corpo");
+      requireCleanTexts(v, k);
+    }
+  }
+}
+
 json parseJsonBody(std::string_view body) {
   json value;
   try {
     // Each route caps its body before it gets here; the reader bounds the nesting.
     value = text::parseJsonInput(body, text::kCallJsonMaxBytes);
   } catch (const text::JsonInputError&) {
+    // JSON text is UTF-8: say so when that is what is wrong.
+    if (textFault(body) == TextFault::InvalidUtf8 || escapesLoneSurrogate(body))
+      refuseText(TextFault::InvalidUtf8, "corpo");
     value = nullptr;
   }
   if (!value.is_object()) throw badRequest("O corpo do pedido não é um JSON válido.");
+  requireCleanTexts(value);
   return value;
 }
 

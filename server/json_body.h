@@ -10,8 +10,11 @@
 
 namespace kalamo::server {
 
-// The body as one JSON object; anything else (not JSON, or not an object) is a 400.
+// The body as one JSON object; anything else (not JSON, not an object, a text that is not UTF-8
+// or holds a NUL, in a value or a key) is a 400.
 nlohmann::json parseJsonBody(std::string_view body);
+// The same 400 for the first unclean text inside `value`, named by the key that holds it.
+void requireCleanTexts(const nlohmann::json& value, std::string_view key = "corpo");
 
 // A text field; absent or of another type is a 400 naming the field.
 std::string requireText(const nlohmann::json& object, const char* key);

@@ -1,8 +1,10 @@
 // kalamo-server: the sync server of Kalamo.
 //
 //   kalamo-server [--database sqlite:PATH|postgresql://...] [--listen ADDR:PORT] [--packs DIR]
-//                 [--tls-cert FILE --tls-key FILE] [--voice-test-mode]
+//                 [--tls-cert FILE --tls-key FILE] [--trusted-proxy CIDR]... [--voice-test-mode]
 //   kalamo-server admin grant EMAIL [--database ...]
+
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstring>
@@ -19,7 +21,8 @@ namespace {
 
 const char* kUsage =
     "usage: kalamo-server [--database sqlite:PATH|postgresql://...] [--listen ADDR:PORT]\n"
-    "                     [--packs DIR] [--tls-cert FILE --tls-key FILE] [--voice-test-mode]\n"
+    "                     [--packs DIR] [--tls-cert FILE --tls-key FILE]\n"
+    "                     [--trusted-proxy CIDR]... [--voice-test-mode]\n"
     "       kalamo-server admin grant EMAIL [--database ...]\n";
 
 kalamo::server::KalamoServer* running = nullptr;
@@ -60,6 +63,8 @@ int main(int argc, char** argv) {
       options.tlsCert = value();
     } else if (a == "--tls-key") {
       options.tlsKey = value();
+    } else if (a == "--trusted-proxy") {
+      options.trustedProxies.push_back(value());
     } else if (a == "--voice-test-mode") {
       options.voiceTestMode = true;
     } else if (a == "--help" || a == "-h") {
@@ -91,6 +96,12 @@ int main(int argc, char** argv) {
       return 0;
     }
 
+    // Every open connection is a descriptor: allow as many as the system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+      files.rlim_cur = files.rlim_max;
+      setrlimit(RLIMIT_NOFILE, &files);
+    }
     KalamoServer server(options);
     const int port = server.bind();
     if (port < 0) {

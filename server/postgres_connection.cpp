@@ -1,5 +1,7 @@
-// The PostgreSQL engine through libpq: parameters go as text (the server infers their types from
-// the statement), bytes as binary; bytea results arrive in hex and are decoded here.
+// The PostgreSQL engine through libpq: integers go as text (the server infers their types from
+// the statement); texts as binary `text` and bytes as binary `bytea`, both with their length, so
+// nothing in them is read as the end of a C string; bytea results arrive in hex and are decoded
+// here.
 
 #include <libpq-fe.h>
 
@@ -9,6 +11,7 @@ namespace kalamo::server {
 namespace {
 
 constexpr Oid kByteaOid = 17;
+constexpr Oid kTextOid = 25;
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -42,6 +45,7 @@ class PostgresConnection final : public Connection {
   bool healthy() const override { return PQstatus(conn_) == CONNECTION_OK; }
 
   std::vector<Row> query(const std::string& sql, const Params& params) override {
+    requireCleanParams(params);
     std::vector<std::string> texts(params.size());
     std::vector<const char*> values(params.size(), nullptr);
     std::vector<int> lengths(params.size(), 0);
@@ -53,7 +57,10 @@ class PostgresConnection final : public Connection {
         texts[i] = std::to_string(*n);
         values[i] = texts[i].c_str();
       } else if (const auto* s = std::get_if<std::string>(&p)) {
-        values[i] = s->c_str();
+        values[i] = s->data();
+        lengths[i] = static_cast<int>(s->size());
+        formats[i] = 1;
+        types[i] = kTextOid;
       } else if (const auto* b = std::get_if<Bytes>(&p)) {
         values[i] = b->data.data();
         lengths[i] = static_cast<int>(b->data.size());

@@ -1,28 +1,29 @@
 #pragma once
-// Routes over cpp-httplib: every handler runs inside one guard that answers a refusal
-// (ApiError) with its status and envelope and anything unexpected with a 500, and every body is
-// read against the route's own size limit before the handler sees it (or streamed by the handler
-// itself, for attachment uploads).
-
-#include <httplib.h>
+// The routes the HTTP front serves. Every handler runs inside one guard that answers a refusal
+// (ApiError) with its status and envelope and anything unexpected with a 500. A route's body is
+// read whole against the route's size limit before the handler sees it, or, for attachment
+// uploads, handed piece by piece to a body sink as it arrives.
 
 #include <functional>
-#include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <regex>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/http_message.h"
 
 namespace kalamo::server {
 
 // One request as a handler sees it.
 struct Call {
-  const httplib::Request& req;
-  httplib::Response& res;
-  std::string body;                                // read already, unless the route streams
-  const httplib::ContentReader* reader = nullptr;  // set for streaming routes only
-  bool bodyConsumed = true;
+  const HttpRequest& req;
+  HttpResponse& res;
+  std::string body;  // the whole body, for routes that are not streamed
 
-  std::string param(std::size_t i) const { return req.matches[i]; }
+  const std::string& param(std::size_t i) const { return req.matches.at(i); }
   void json(const nlohmann::json& value, int status = 200);
   void orderedJson(const nlohmann::ordered_json& value, int status = 200);
   void noContent() { res.status = 204; }
@@ -30,35 +31,55 @@ struct Call {
 
 using Handler = std::function<void(Call&)>;
 
-// Refused bodies up to this size are read and dropped so that the client gets the answer.
-inline constexpr std::uint64_t kDrainLimit = 64 * 1024 * 1024;
+// Takes a streamed body: `chunk` for each piece in order, then `finish` to answer; `abandon`
+// when the body will not arrive whole or a piece was refused. Each call runs on a worker thread,
+// one at a time.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  virtual void chunk(std::string_view bytes) = 0;
+  virtual void finish(Call& call) = 0;
+  virtual void abandon() noexcept = 0;
+};
+// Opens the sink of one request (after its headers); may refuse with an ApiError.
+using SinkOpener = std::function<std::unique_ptr<BodySink>(Call&)>;
 
-// A route that reads its body itself through `Call::reader`.
-inline constexpr std::size_t kStreamedBody = std::numeric_limits<std::size_t>::max();
+struct Route {
+  std::string method;
+  std::regex pattern;
+  std::size_t maxBody = 0;
+  std::string tooLargeMessage;  // empty: the common one
+  Handler handler;              // buffered routes
+  SinkOpener sink;              // streamed routes
+};
 
 class Router {
  public:
-  Router(httplib::Server& server, std::ostream& log) : server_(server), log_(log) {}
+  explicit Router(std::ostream& log) : log_(log) {}
   void get(const std::string& pattern, Handler h);
   // `maxBody`: the largest body the route accepts, in bytes; over it the answer is 413.
   void post(const std::string& pattern, std::size_t maxBody, Handler h);
   void put(const std::string& pattern, std::size_t maxBody, Handler h);
   void patch(const std::string& pattern, std::size_t maxBody, Handler h);
   void del(const std::string& pattern, std::size_t maxBody, Handler h);
+  void putStreamed(const std::string& pattern, std::size_t maxBody, std::string tooLargeMessage,
+                   SinkOpener sink);
+
+  // The route for a method and path (the pattern's groups into `matches`), or none.
+  const Route* find(const std::string& method, const std::string& path,
+                    std::vector<std::string>& matches) const;
+  // Runs `body` as a handler: a refusal or a fault becomes the answer in `call.res`. False when
+  // `body` did not return normally.
+  bool guarded(Call& call, const std::function<void()>& body) const;
 
  private:
-  httplib::Server::HandlerWithContentReader withBody(std::size_t maxBody, Handler h);
-  void guarded(Call& call, const Handler& h);
+  void add(std::string method, const std::string& pattern, std::size_t maxBody, Handler h);
 
-  httplib::Server& server_;
   std::ostream& log_;
+  std::vector<Route> routes_;
 };
 
-// The Content-Length the client announced (0 without one; an unreadable value counts as huge).
-std::uint64_t declaredLength(const httplib::Request& req);
-
-// Reads a streamed body chunk by chunk; `onChunk` may stop early by returning false. Returns false
-// when the body did not arrive whole.
-bool readStream(Call& call, const std::function<bool(const char*, std::size_t)>& onChunk);
+// The answer to a path no route serves.
+void answerUnknownPath(HttpResponse& res);
 
 }  // namespace kalamo::server

@@ -5,11 +5,13 @@
 
 #include "server/accounts.h"
 #include "server/pack_catalogue.h"
+#include "server/rate_limit.h"
 #include "server/router.h"
 #include "server/server.h"
 #include "server/sql.h"
 #include "server/sync_exchange.h"
 #include "server/voices.h"
+#include "server/work_pool.h"
 
 namespace kalamo::server {
 
@@ -21,9 +23,14 @@ struct Services {
   std::unique_ptr<SyncExchange> sync;
   std::unique_ptr<PackCatalogue> packs;
   Synthesizer synthesizer;
+  // Synthesis runs here, one text at a time, with a few waiting at most, so that the request
+  // threads never queue up behind it.
+  WorkPool speech{1, 4};
+  // Synthesis without a session (preset voices), per client address.
+  std::unique_ptr<AddressRate> anonymousSpeech;
 
   Caller caller(const Call& call) {
-    return accounts->authenticate(call.req.get_header_value("Authorization"));
+    return accounts->authenticate(call.req.header("Authorization"));
   }
 };
 

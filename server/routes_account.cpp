@@ -9,7 +9,7 @@ void addAccountRoutes(Router& r, Services& s) {
   r.post("/v1/auth/register", kSmallBody,
          [&s](Call& c) { c.json(s.accounts->registerUser(parseJsonBody(c.body))); });
   r.post("/v1/auth/login", kSmallBody,
-         [&s](Call& c) { c.json(s.accounts->login(parseJsonBody(c.body), c.req.remote_addr)); });
+         [&s](Call& c) { c.json(s.accounts->login(parseJsonBody(c.body), c.req.client)); });
   r.post("/v1/auth/logout", kSmallBody, [&s](Call& c) {
     s.accounts->logout(s.caller(c));
     c.noContent();

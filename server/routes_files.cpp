@@ -18,42 +18,58 @@ bool isAttachmentId(const std::string& id) {
 
 const char* kAttachmentTooLarge = "O anexo pode ter até 15 MB.";
 
-void putAttachment(Services& s, Call& c) {
-  const Caller who = s.caller(c);
+// An upload stored chunk by chunk as it arrives, under a fresh blob id until the last byte.
+class AttachmentUpload final : public BodySink {
+ public:
+  AttachmentUpload(Services& s, Caller who, std::string id)
+      : s_(s), who_(std::move(who)), id_(std::move(id)) {
+    blobId_ = beginUpload(*s_.db->acquire(), s_.clock());
+  }
+
+  void chunk(std::string_view bytes) override {
+    total_ += bytes.size();
+    pending_.append(bytes);
+    auto conn = s_.db->acquire();
+    std::size_t at = 0;
+    for (; pending_.size() - at >= kChunkBytes; at += kChunkBytes)
+      writeChunk(*conn, blobId_, chunks_++, std::string_view(pending_).substr(at, kChunkBytes),
+                 s_.clock());
+    pending_.erase(0, at);
+  }
+
+  void finish(Call& c) override {
+    auto conn = s_.db->acquire();
+    if (!pending_.empty()) writeChunk(*conn, blobId_, chunks_, pending_, s_.clock());
+    finishUpload(*conn, who_.userId, id_, blobId_, static_cast<std::int64_t>(total_), s_.clock());
+    blobId_.clear();
+    c.noContent();
+  }
+
+  void abandon() noexcept override {
+    if (blobId_.empty()) return;
+    try {
+      abandonUpload(*s_.db->acquire(), blobId_);
+    } catch (const std::exception&) {
+      // The periodic sweep removes it.
+    }
+    blobId_.clear();
+  }
+
+ private:
+  Services& s_;
+  Caller who_;
+  std::string id_;
+  std::string blobId_;
+  std::string pending_;
+  std::int64_t chunks_ = 0;
+  std::size_t total_ = 0;
+};
+
+std::unique_ptr<BodySink> openUpload(Services& s, Call& c) {
+  Caller who = s.caller(c);
   const std::string id = c.param(1);
   if (!isAttachmentId(id)) throw badRequest("Identificador de anexo inválido.");
-  if (declaredLength(c.req) > kAttachmentMaxBytes) throw tooLarge(kAttachmentTooLarge);
-
-  auto conn = s.db->acquire();
-  const std::string blobId = beginUpload(*conn, s.clock());
-  std::string pending;
-  std::int64_t chunks = 0;
-  std::size_t total = 0;
-  bool over = false, failed = false;
-  const bool whole = readStream(c, [&](const char* data, std::size_t n) {
-    total += n;
-    over = over || total > kAttachmentMaxBytes;
-    if (over || failed) return true;  // read on, so that the client gets the answer
-    pending.append(data, n);
-    try {
-      while (pending.size() >= kChunkBytes) {
-        writeChunk(*conn, blobId, chunks++, std::string_view(pending).substr(0, kChunkBytes));
-        pending.erase(0, kChunkBytes);
-      }
-    } catch (const SqlError&) {
-      failed = true;
-    }
-    return true;
-  });
-  if (!whole || over || failed) {
-    abandonUpload(*conn, blobId);
-    if (over) throw tooLarge(kAttachmentTooLarge);
-    if (failed) throw std::runtime_error("could not store an attachment chunk");
-    throw badRequest("O anexo chegou incompleto.");
-  }
-  if (!pending.empty()) writeChunk(*conn, blobId, chunks, pending);
-  finishUpload(*conn, who.userId, id, blobId, static_cast<std::int64_t>(total), s.clock());
-  c.noContent();
+  return std::make_unique<AttachmentUpload>(s, std::move(who), id);
 }
 
 void getAttachment(Services& s, Call& c) {
@@ -63,27 +79,22 @@ void getAttachment(Services& s, Call& c) {
   const auto file = findAttachment(*s.db->acquire(), who.userId, id);
   if (!file) throw notFound("Anexo não encontrado.");
   c.res.status = 200;
-  if (file->size == 0) {
-    c.res.set_content("", "application/octet-stream");
-    return;
-  }
-  c.res.set_content_provider(static_cast<std::size_t>(file->size), "application/octet-stream",
-                             [db = s.db.get(), blobId = file->blobId](
-                                 std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                               const auto chunk =
-                                   readChunk(*db->acquire(), blobId, offset / kChunkBytes);
-                               const std::size_t skip = offset % kChunkBytes;
-                               if (!chunk || chunk->size() <= skip)
-                                 return false;  // replaced meanwhile: cut short
-                               const std::size_t n = std::min(length, chunk->size() - skip);
-                               return sink.write(chunk->data() + skip, n);
-                             });
+  c.res.contentType = "application/octet-stream";
+  if (file->size == 0) return;
+  c.res.streamSize = static_cast<std::uint64_t>(file->size);
+  c.res.stream = [db = s.db.get(), blobId = file->blobId](std::uint64_t offset, std::size_t max) {
+    auto chunk = readChunk(*db->acquire(), blobId, static_cast<std::int64_t>(offset / kChunkBytes));
+    const std::size_t skip = offset % kChunkBytes;
+    if (!chunk || chunk->size() <= skip) return std::string();  // replaced meanwhile: cut short
+    return chunk->substr(skip, max);
+  };
 }
 
 }  // namespace
 
 void addFileRoutes(Router& r, Services& s) {
-  r.put("/v1/attachments/([^/]+)", kStreamedBody, [&s](Call& c) { putAttachment(s, c); });
+  r.putStreamed("/v1/attachments/([^/]+)", kAttachmentMaxBytes, kAttachmentTooLarge,
+                [&s](Call& c) { return openUpload(s, c); });
   r.get("/v1/attachments/([^/]+)", [&s](Call& c) { getAttachment(s, c); });
 
   r.put("/v1/me/avatar", kAvatarMaxBytes, [&s](Call& c) {
@@ -93,7 +104,7 @@ void addFileRoutes(Router& r, Services& s) {
   r.get("/v1/me/avatar", [&s](Call& c) {
     const auto photo = s.accounts->avatar(s.caller(c));
     if (!photo) throw notFound("Sem foto de perfil.");
-    c.res.set_content(photo->first, photo->second);
+    c.res.setContent(photo->first, photo->second);
   });
   r.del("/v1/me/avatar", kSmallBody, [&s](Call& c) {
     c.json({{"user", s.accounts->removeAvatar(s.caller(c))}});

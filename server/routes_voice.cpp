@@ -2,10 +2,13 @@
 
 #include <sodium.h>
 
+#include <future>
+
 #include "server/api_error.h"
 #include "server/credentials.h"
 #include "server/json_body.h"
 #include "server/routes.h"
+#include "server/text_field.h"
 
 namespace kalamo::server {
 
@@ -18,6 +21,8 @@ constexpr const char* kPresetEngine = "espeak-ng";
 constexpr std::size_t kMaxSpokenText = 5000;
 constexpr std::size_t kMaxProfileName = 100;
 constexpr std::size_t kMaxSampleBytes = 10 * 1024 * 1024;
+// Texts spoken per minute and address without a session (the presets' samples, mostly).
+constexpr int kAnonymousSpeechPerMinute = 12;
 
 bool isLanguage(const std::string& lang) { return presetFor(lang) != nullptr; }
 
@@ -45,7 +50,7 @@ json profilesOf(Services& s, const std::string& userId, const std::string& lang 
 
 // The caller when the request carries a token (a wrong one is still a 401), else none.
 std::optional<Caller> optionalCaller(Services& s, const Call& c) {
-  if (!c.req.has_header("Authorization")) return std::nullopt;
+  if (!c.req.hasHeader("Authorization")) return std::nullopt;
   return s.caller(c);
 }
 
@@ -84,7 +89,24 @@ json cloneVoice(Services& s, const Caller& who, const json& body) {
   return {{"profile", profileJson(row)}};
 }
 
-std::string synthesize(Services& s, const std::optional<Caller>& who, const json& body) {
+// Runs on the speech pool and waits for it; 503 when too many texts wait already.
+std::string speakQueued(Services& s, const VoicePreset& preset, const std::string& text,
+                        double speed) {
+  std::promise<std::string> done;
+  auto result = done.get_future();
+  const bool queued = s.speech.post([&] {
+    try {
+      done.set_value(s.synthesizer.speak(preset, text, speed));
+    } catch (...) {
+      done.set_exception(std::current_exception());
+    }
+  });
+  if (!queued) throw busy();
+  return result.get();
+}
+
+std::string synthesize(Services& s, const std::optional<Caller>& who, const std::string& client,
+                       const json& body) {
   const std::string text = requireText(body, "text");
   if (text.find_first_not_of(" \t\r\n") == std::string::npos)
     throw badRequest("Não há texto para ler.");
@@ -112,7 +134,11 @@ std::string synthesize(Services& s, const std::optional<Caller>& who, const json
   }
   if (!s.synthesizer.available())
     throw ApiError(503, "voice-unavailable", "As vozes do servidor estão fora do ar.");
-  return s.synthesizer.speak(*preset, text, speed);
+  if (!who && !s.anonymousSpeech->take(client))
+    throw ApiError(429, "too-many-requests",
+                   "Muitos pedidos de voz deste endereço. Entre na sua conta ou espere um minuto.",
+                   60);
+  return speakQueued(s, *preset, text, speed);
 }
 
 }  // namespace
@@ -125,7 +151,7 @@ void addVoiceRoutes(Router& r, Services& s) {
     c.json(status);
   });
   r.get("/v1/voice/voices", [&s](Call& c) {
-    const std::string lang = c.req.get_param_value("lang");
+    const std::string lang = c.req.queryValue("lang");
     json presets = json::array();
     for (const auto& p : voicePresets())
       if (lang.empty() || p.language == lang) presets.push_back(presetJson(p));
@@ -151,9 +177,10 @@ void addVoiceRoutes(Router& r, Services& s) {
     if (gone.empty()) throw notFound("Voz não encontrada.");
     c.noContent();
   });
+  s.anonymousSpeech = std::make_unique<AddressRate>(kAnonymousSpeechPerMinute, 60'000, s.clock);
   r.post("/v1/voice/synthesize", kSmallBody, [&s](Call& c) {
     const auto who = optionalCaller(s, c);
-    c.res.set_content(synthesize(s, who, parseJsonBody(c.body)), "audio/wav");
+    c.res.setContent(synthesize(s, who, c.req.client, parseJsonBody(c.body)), "audio/wav");
   });
 }
 

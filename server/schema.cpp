@@ -75,6 +75,11 @@ CREATE TABLE login_failures (
   first_at {INT} NOT NULL
 );
 )sql",
+    // Uploads are swept by their last activity; chunks are matched to attachments by blob.
+    R"sql(
+ALTER TABLE uploads ADD COLUMN active_at {INT} NOT NULL DEFAULT 0;
+CREATE INDEX attachments_blob ON attachments (blob_id);
+)sql",
 };
 
 std::string forEngine(std::string sql, Engine engine) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "server/text_field.h"
+
 namespace kalamo::server {
 
 std::int64_t Connection::scalar(const std::string& sql, const Params& params,
@@ -9,6 +11,11 @@ std::int64_t Connection::scalar(const std::string& sql, const Params& params,
   const auto rows = query(sql, params);
   if (rows.empty() || rows[0].empty() || !rows[0][0]) return fallback;
   return std::stoll(*rows[0][0]);
+}
+
+void requireCleanParams(const Params& params) {
+  for (const Param& p : params)
+    if (const auto* s = std::get_if<std::string>(&p)) requireCleanText(*s, "texto");
 }
 
 void transaction(Connection& c, TxKind kind, const std::function<void()>& body) {

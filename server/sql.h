@@ -56,6 +56,10 @@ enum class TxKind {
   Read,   // one consistent snapshot for every statement inside
 };
 
+// Refuses (a 400) a text parameter that is not UTF-8 or holds a NUL: both engines run this
+// before a statement, so they take and refuse the same texts.
+void requireCleanParams(const Params& params);
+
 // Runs `body` in one transaction: committed when it returns, rolled back when it throws.
 void transaction(Connection& c, TxKind kind, const std::function<void()>& body);
 

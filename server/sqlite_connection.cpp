@@ -35,6 +35,7 @@ class SqliteConnection final : public Connection {
   Engine engine() const override { return Engine::Sqlite; }
 
   std::vector<Row> query(const std::string& sql, const Params& params) override {
+    requireCleanParams(params);
     const Prepared& prepared = prepare(sql);
     sqlite3_stmt* stmt = prepared.stmt;
     sqlite3_reset(stmt);

@@ -6,6 +6,7 @@
 #include "data/sync/sync_file.h"
 #include "server/api_error.h"
 #include "server/blob_store.h"
+#include "server/change_stream.h"
 #include "server/json_body.h"
 
 namespace kalamo::server {
@@ -16,6 +17,8 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr std::size_t kRowsPerStatement = 400;
+// Records read, checked and stored at a time.
+constexpr std::size_t kRecordsPerBatch = 5000;
 
 // The lists of a change set in the file's key order.
 constexpr const char* kLists[] = {"notes", "marks", "textMarks", "inks",
@@ -87,25 +90,32 @@ std::string upsertSql(std::size_t rows) {
 SyncExchange::SyncExchange(Database& db, Clock clock, std::size_t pageSize)
     : db_(db), clock_(std::move(clock)), pageSize_(pageSize) {}
 
-ordered_json SyncExchange::exchange(const Caller& caller, const json& body) {
-  const std::int64_t since = optionalCount(body, "since", 0);
+ordered_json SyncExchange::exchange(const Caller& caller, std::string_view body) {
+  const json frame = readSyncFrame(body);
+  const std::int64_t since = optionalCount(frame, "since", 0);
   std::int64_t accepted = 0;
-  if (const auto it = body.find("changes"); it != body.end() && !it->is_null())
-    accepted = push(caller, *it);
+  if (const auto it = frame.find("changes"); it != frame.end() && !it->is_null())
+    accepted = push(caller, body, frame);
   ordered_json answer = pull(caller, since);
   answer["accepted"] = accepted;
   return answer;
 }
 
-std::int64_t SyncExchange::push(const Caller& caller, const json& changes) {
-  data::SyncFile file;
+namespace {
+
+data::SyncFile checkedChanges(const ordered_json& changes) {
   try {
-    file = data::parseSyncFile(changes);
+    return data::parseSyncFile(changes);
   } catch (const data::SyncFileError& e) {
     throw ApiError(400, "invalid-changes", e.what());
   }
-  std::vector<Change> list = changesOf(file);
-  if (list.empty()) return 0;
+}
+
+}  // namespace
+
+std::int64_t SyncExchange::push(const Caller& caller, std::string_view body, const json& frame) {
+  // The frame alone (format, version, the lists' types) is refused before any record is read.
+  checkedChanges(ordered_json(frame["changes"]));
 
   std::int64_t accepted = 0;
   auto c = db_.acquire();
@@ -116,28 +126,32 @@ std::int64_t SyncExchange::push(const Caller& caller, const json& changes) {
                                  : "SELECT seq FROM users WHERE id = $1";
     const auto rows = c->query(lock, {caller.userId});
     if (rows.empty()) throw unauthorized();
-    const std::int64_t base = std::stoll(*rows[0][0]);
-    std::unordered_map<std::string, const Change*> tombstones;
-    for (const auto& ch : list)
-      if (!ch.deletedAttachment.empty()) tombstones.emplace(ch.key, &ch);
+    std::int64_t seq = std::stoll(*rows[0][0]);
+    const std::int64_t base = seq;
+    // Batch after batch in one transaction: an invalid record in any of them refuses the whole
+    // set. A key repeated in a later batch is stored again only when newer, as within a batch.
+    forEachChangeBatch(body, frame, kRecordsPerBatch, [&](const ordered_json& changes) {
+      const std::vector<Change> list = changesOf(checkedChanges(changes));
+      std::unordered_map<std::string, const Change*> tombstones;
+      for (const auto& ch : list)
+        if (!ch.deletedAttachment.empty()) tombstones.emplace(ch.key, &ch);
 
-    for (std::size_t from = 0; from < list.size(); from += kRowsPerStatement) {
-      const auto n = std::min(kRowsPerStatement, list.size() - from);
-      Params params{caller.userId, caller.sessionId};
-      params.reserve(2 + n * 5);
-      for (std::size_t i = from; i < from + n; ++i) {
-        const Change& ch = list[i];
-        params.insert(params.end(), {ch.key, ch.collection, ch.updatedAt,
-                                     base + static_cast<std::int64_t>(i) + 1, ch.body});
+      for (std::size_t from = 0; from < list.size(); from += kRowsPerStatement) {
+        const auto n = std::min(kRowsPerStatement, list.size() - from);
+        Params params{caller.userId, caller.sessionId};
+        params.reserve(2 + n * 5);
+        for (std::size_t i = from; i < from + n; ++i) {
+          const Change& ch = list[i];
+          params.insert(params.end(), {ch.key, ch.collection, ch.updatedAt, ++seq, ch.body});
+        }
+        for (const auto& won : c->query(upsertSql(n), params)) {
+          ++accepted;
+          if (auto t = tombstones.find(*won[0]); t != tombstones.end())
+            deleteAttachment(*c, caller.userId, t->second->deletedAttachment);
+        }
       }
-      for (const auto& won : c->query(upsertSql(n), params)) {
-        ++accepted;
-        if (auto t = tombstones.find(*won[0]); t != tombstones.end())
-          deleteAttachment(*c, caller.userId, t->second->deletedAttachment);
-      }
-    }
-    c->query("UPDATE users SET seq = $1 WHERE id = $2",
-             {base + static_cast<std::int64_t>(list.size()), caller.userId});
+    });
+    if (seq != base) c->query("UPDATE users SET seq = $1 WHERE id = $2", {seq, caller.userId});
   });
   return accepted;
 }

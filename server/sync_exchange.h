@@ -2,15 +2,17 @@
 // The sync exchange, POST /v1/sync: {since, changes?} → {accepted, changes, cursor, more}.
 //
 // The pushed change set is checked by the same validator the program uses for sync files; one
-// invalid record refuses the whole set. Per user and entity key the server keeps the record with
-// the newest `updatedAt` (on a tie the stored copy stays), all in one transaction. Every stored
-// change takes the next number of the user's sequence; the numbers are handed out while the
-// user's row is locked, so changes commit in sequence order and a reader's cursor never passes
-// a number that commits later. The answer lists, in pages, the user's changes after `since`
-// that the calling session did not push itself.
+// invalid record refuses the whole set. It is read and stored in batches (change_stream.h), so a
+// large push takes a few times one batch in memory besides its body. Per user and entity key the
+// server keeps the record with the newest `updatedAt` (on a tie the stored copy stays), all in one
+// transaction. Every stored change takes the next number of the user's sequence; the numbers are
+// handed out while the user's row is locked, so changes commit in sequence order and a reader's
+// cursor never passes a number that commits later. The answer lists, in pages, the user's changes
+// after `since` that the calling session did not push itself.
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "server/accounts.h"
 #include "server/caller.h"
@@ -21,10 +23,11 @@ namespace kalamo::server {
 class SyncExchange {
  public:
   SyncExchange(Database& db, Clock clock, std::size_t pageSize = 1000);
-  nlohmann::ordered_json exchange(const Caller& caller, const nlohmann::json& body);
+  // `body`: the request's JSON text.
+  nlohmann::ordered_json exchange(const Caller& caller, std::string_view body);
 
  private:
-  std::int64_t push(const Caller& caller, const nlohmann::json& changes);
+  std::int64_t push(const Caller& caller, std::string_view body, const nlohmann::json& frame);
   nlohmann::ordered_json pull(const Caller& caller, std::int64_t since);
 
   Database& db_;

@@ -1,8 +1,14 @@
 // kalamo-server under load, every request over loopback HTTP to kalamo-server processes:
 //
-//   kalamo_server_bench sync DATABASE [SERVERS]   200 devices x 20 exchanges of 1-50 records,
-//                                                 spread over SERVERS processes (default 1)
-//   kalamo_server_bench first-sync DATABASE       one push of 50,000 records
+//   kalamo_server_bench sync DATABASE [SERVERS] [DEVICES]
+//                                                 DEVICES devices at once (default 200), each 20
+//                                                 exchanges of 1-50 records, spread over SERVERS
+//                                                 processes (default 1): exchanges/s, p50, p99
+//   kalamo_server_bench push DATABASE [CLIENTS]   CLIENTS accounts (default 16) pushing 20 notes
+//                                                 and pulling, back to back for 15 s: pushes/s
+//                                                 (compare with pgbench.sh, the same SQL)
+//   kalamo_server_bench first-sync DATABASE       one push of 50,000 records, then a new
+//                                                 device's first pull of all of them
 //   kalamo_server_bench uploads DATABASE          peak resident memory for 1, 5 and 20
 //                                                 parallel 15 MiB attachment uploads
 //   kalamo_server_bench synthesis DATABASE        median time to synthesise a 200-character
@@ -34,31 +40,47 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
+// kalamo-server on a port it picks itself ("--listen 127.0.0.1:0"), read from its first line.
 class ServerProcess {
  public:
-  ServerProcess(const std::string& database, int port, bool voiceTestMode = false) : port_(port) {
+  explicit ServerProcess(const std::string& database, bool voiceTestMode = false) {
+    // Every device here comes from 127.0.0.1: exempt it from the per-address connection cap.
+    int out[2];
+    if (::pipe(out) != 0) std::exit(1);
     pid_ = ::fork();
     if (pid_ == 0) {
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 2);
-      const std::string listen = "127.0.0.1:" + std::to_string(port);
-      if (voiceTestMode)
-        ::execl(KALAMO_SERVER_BIN, "kalamo-server", "--database", database.c_str(), "--listen",
-                listen.c_str(), "--voice-test-mode", static_cast<char*>(nullptr));
-      else
-        ::execl(KALAMO_SERVER_BIN, "kalamo-server", "--database", database.c_str(), "--listen",
-                listen.c_str(), static_cast<char*>(nullptr));
+      ::dup2(out[1], 2);
+      ::close(out[0]);
+      ::close(out[1]);
+      std::vector<const char*> argv = {"kalamo-server", "--database",  database.c_str(),
+                                       "--listen",      "127.0.0.1:0", "--trusted-proxy",
+                                       "127.0.0.1"};
+      if (voiceTestMode) argv.push_back("--voice-test-mode");
+      argv.push_back(nullptr);
+      ::execv(KALAMO_SERVER_BIN, const_cast<char* const*>(argv.data()));
       ::_exit(127);
     }
-    httplib::Client c("127.0.0.1", port);
-    for (int i = 0; i < 500; ++i) {
-      if (auto r = c.Get("/healthz"); r && r->status == 200) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::close(out[1]);
+    std::string line;
+    for (char ch; line.find('\n') == std::string::npos && ::read(out[0], &ch, 1) == 1;) line += ch;
+    const auto colon = line.find(':', line.find("listening on"));
+    port_ = colon == std::string::npos ? -1 : std::atoi(line.c_str() + colon + 1);
+    if (port_ <= 0) {
+      std::cerr << "kalamo-server did not start: " << line;
+      std::exit(1);
     }
+    // The access log goes on through the pipe: read it away.
+    drain_ = std::thread([fd = out[0]] {
+      char buffer[4096];
+      while (::read(fd, buffer, sizeof buffer) > 0) {
+      }
+      ::close(fd);
+    });
   }
   ~ServerProcess() {
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
+    drain_.join();
   }
   int port() const { return port_; }
   // Peak resident memory so far, in KiB (VmHWM).
@@ -72,11 +94,13 @@ class ServerProcess {
 
  private:
   pid_t pid_;
-  int port_;
+  int port_ = -1;
+  std::thread drain_;
 };
 
 json post(int port, const std::string& path, const json& body, const std::string& token = {}) {
   httplib::Client c("127.0.0.1", port);
+  c.set_tcp_nodelay(true);  // as curl does: the body does not wait for an ACK
   c.set_read_timeout(300, 0);
   httplib::Headers h;
   if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
@@ -111,11 +135,11 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
 }
 
-int syncLoad(const std::string& database, int servers) {
-  constexpr int kDevices = 200, kExchanges = 20, kUsers = 20, kClients = 16;
+int syncLoad(const std::string& database, int servers, int kDevices) {
+  constexpr int kExchanges = 20, kUsers = 20;
+  const int kClients = kDevices;  // every device at once
   std::vector<std::unique_ptr<ServerProcess>> procs;
-  for (int i = 0; i < servers; ++i)
-    procs.push_back(std::make_unique<ServerProcess>(database, 18900 + i));
+  for (int i = 0; i < servers; ++i) procs.push_back(std::make_unique<ServerProcess>(database));
   std::vector<std::string> tokens(kDevices);
   for (int u = 0; u < kUsers; ++u)
     signIn(procs[0]->port(), "u" + std::to_string(u) + "@b.org", true);
@@ -163,13 +187,62 @@ int syncLoad(const std::string& database, int servers) {
   return 0;
 }
 
+int pushRate(const std::string& database, int clients) {
+  constexpr double kSeconds = 15;
+  ServerProcess server(database);
+  std::vector<std::string> tokens;
+  for (int c = 0; c < clients; ++c)
+    tokens.push_back(signIn(server.port(), "p" + std::to_string(c) + "@b.org", true));
+  std::atomic<bool> done = false;
+  std::mutex m;
+  std::vector<double> latencies;
+  std::vector<std::thread> threads;
+  const auto start = Clock::now();
+  for (int c = 0; c < clients; ++c)
+    threads.emplace_back([&, c] {
+      std::mt19937 rng(c);
+      std::vector<double> mine;
+      httplib::Client client("127.0.0.1", server.port());
+      client.set_tcp_nodelay(true);  // as curl does: the body does not wait for an ACK
+      client.set_read_timeout(60, 0);
+      client.set_keep_alive(true);
+      const httplib::Headers auth = {{"Authorization", "Bearer " + tokens[c]}};
+      std::int64_t cursor = 0;
+      for (int round = 0; !done; ++round) {
+        std::vector<json> notes;
+        for (int n = 0; n < 20; ++n)
+          notes.push_back(note("n-" + std::to_string(rng() % 200), 1'000'000 + round * 100 + n));
+        const auto t0 = Clock::now();
+        auto r = client.Post("/v1/sync", auth,
+                             json{{"since", cursor}, {"changes", changes(notes)}}.dump(),
+                             "application/json");
+        if (!r || r->status != 200) {
+          std::cerr << "push failed: " << (r ? r->body : "no answer") << '\n';
+          std::exit(1);
+        }
+        cursor = json::parse(r->body)["cursor"];
+        mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (std::chrono::duration<double>(Clock::now() - start).count() > kSeconds) done = true;
+      }
+      std::lock_guard lock(m);
+      latencies.insert(latencies.end(), mine.begin(), mine.end());
+    });
+  for (auto& t : threads) t.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::cout << "push: " << clients << " clients, " << latencies.size() << " pushes of 20 notes in "
+            << seconds << " s: " << latencies.size() / seconds << " pushes/s, p50 "
+            << percentile(latencies, 0.5) << " ms, p99 " << percentile(latencies, 0.99) << " ms\n";
+  return 0;
+}
+
 int firstSync(const std::string& database) {
-  ServerProcess server(database, 18910);
+  ServerProcess server(database);
   const std::string token = signIn(server.port(), "first@b.org", true);
   std::vector<json> notes;
   for (int i = 0; i < 50'000; ++i) notes.push_back(note("n-" + std::to_string(i), 1'000'000 + i));
   const std::string body = json{{"since", 0}, {"changes", changes(notes)}}.dump();
   httplib::Client c("127.0.0.1", server.port());
+  c.set_tcp_nodelay(true);  // as curl does: the body does not wait for an ACK
   c.set_read_timeout(300, 0);
   const auto t0 = Clock::now();
   auto r = c.Post("/v1/sync", {{"Authorization", "Bearer " + token}}, body, "application/json");
@@ -177,11 +250,25 @@ int firstSync(const std::string& database) {
   if (!r || r->status != 200) return 1;
   std::cout << "first sync: 50000 records (" << body.size() / 1e6 << " MB) accepted "
             << json::parse(r->body)["accepted"] << " in " << ms << " ms\n";
+
+  // A second device of the account pulls everything, page after page.
+  const std::string other = signIn(server.port(), "first@b.org", false);
+  const auto p0 = Clock::now();
+  std::int64_t cursor = 0;
+  std::size_t pulled = 0, pages = 0;
+  for (bool more = true; more; ++pages) {
+    const json page = post(server.port(), "/v1/sync", {{"since", cursor}}, other);
+    pulled += page["changes"]["notes"].size();
+    cursor = page["cursor"];
+    more = page["more"];
+  }
+  std::cout << "first pull: " << pulled << " records in " << pages << " pages in "
+            << std::chrono::duration<double, std::milli>(Clock::now() - p0).count() << " ms\n";
   return 0;
 }
 
 int uploads(const std::string& database) {
-  ServerProcess server(database, 18920);
+  ServerProcess server(database);
   const std::string token = signIn(server.port(), "files@b.org", true);
   const std::string bytes(15 * 1024 * 1024, 'k');
   std::cout << "uploads: idle server peak " << server.peakKiB() / 1024 << " MiB\n";
@@ -191,6 +278,7 @@ int uploads(const std::string& database) {
     for (int i = 0; i < parallel; ++i)
       t.emplace_back([&, i] {
         httplib::Client c("127.0.0.1", server.port());
+        c.set_tcp_nodelay(true);  // as curl does: the body does not wait for an ACK
         c.set_write_timeout(300, 0);
         c.set_read_timeout(300, 0);
         auto r = c.Put("/v1/attachments/upload-" + std::to_string(round) + "-" + std::to_string(i),
@@ -252,9 +340,12 @@ std::string chunk200(const std::string& text) {
 int synthesis(const std::string& database) {
   constexpr int kRuns = 30;
   for (const bool testMode : {false, true}) {
-    ServerProcess server(database, testMode ? 18931 : 18930, testMode);
+    ServerProcess server(database, testMode);
     httplib::Client c("127.0.0.1", server.port());
+    c.set_tcp_nodelay(true);  // as curl does: the body does not wait for an ACK
     c.set_read_timeout(60, 0);
+    // Signed in: without a session an address may speak only a few texts a minute.
+    c.set_bearer_token_auth(signIn(server.port(), "voz@b.org", !testMode));
     const auto status = c.Get("/v1/voice/status");
     std::cout << "synthesis: server " << (status ? status->body : "no answer") << '\n';
     const auto voices = c.Get("/v1/voice/voices");
@@ -291,12 +382,15 @@ int synthesis(const std::string& database) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: kalamo_server_bench sync|first-sync|uploads|synthesis DATABASE "
-                 "[SERVERS]\n";
+    std::cerr << "usage: kalamo_server_bench sync|push|first-sync|uploads|synthesis DATABASE "
+                 "[SERVERS [DEVICES] | CLIENTS]\n";
     return 2;
   }
   const std::string mode = argv[1], database = argv[2];
-  if (mode == "sync") return syncLoad(database, argc > 3 ? std::atoi(argv[3]) : 1);
+  if (mode == "sync")
+    return syncLoad(database, argc > 3 ? std::atoi(argv[3]) : 1,
+                    argc > 4 ? std::atoi(argv[4]) : 200);
+  if (mode == "push") return pushRate(database, argc > 3 ? std::atoi(argv[3]) : 16);
   if (mode == "first-sync") return firstSync(database);
   if (mode == "uploads") return uploads(database);
   if (mode == "synthesis") return synthesis(database);

@@ -1,11 +1,16 @@
 // Attachments and the profile photo on both engines, and the pack list with its downloads.
 
+#include <netinet/in.h>
 #include <sodium.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "server/server_fixture.h"
+#include "server/sql.h"
 #include "support/fixture_packs.h"
 
 namespace kalamo::testing {
@@ -69,6 +74,90 @@ TEST_P(FilesTest, AttachmentsAreKeptPerUserWithinTheirLimit) {
   ASSERT_EQ(a.json("POST", "/v1/sync", syncBody(0, changeSet({}, {gone})), ana).status, 200);
   expectEnvelope(a.call("GET", "/v1/attachments/foto-001", {}, ana), 404);
   EXPECT_EQ(a.call("GET", "/v1/attachments/foto-001", {}, bia).raw, "GIF89a");
+}
+
+std::int64_t chunkCount(const std::string& databaseUrl) {
+  return server::openDatabase(databaseUrl)->acquire()->scalar("SELECT count(*) FROM blob_chunks");
+}
+
+// Polls until the database holds `expected` chunks (true) or a generous bound passes.
+bool chunksBecome(const std::string& databaseUrl, std::int64_t expected) {
+  for (int i = 0; i < 3000; ++i) {
+    if (chunkCount(databaseUrl) == expected) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class UploadSweepTest : public ServerTest {
+ protected:
+  std::function<void(server::ServerOptions&)> tweak() override {
+    return [](server::ServerOptions& o) { o.uploadSweepMs = 20; };
+  }
+};
+KALAMO_ON_BOTH_ENGINES(UploadSweepTest);
+
+TEST_P(UploadSweepTest, ChunksWithoutAFinishedUploadGoWhileTheServerRuns) {
+  const Api a = api();
+  const std::string ana = a.signUp("ana@exemplo.com").first;
+  const std::string photo = randomBytes(600'000, 3);  // three chunks
+  ASSERT_EQ(a.call("PUT", "/v1/attachments/foto-001", photo, ana, kBinary).status, 204);
+  ASSERT_EQ(chunkCount(databaseUrl()), 3);
+
+  // What a killed instance leaves: an upload that stopped moving, and chunks nobody names.
+  {
+    const auto db = server::openDatabase(databaseUrl());
+    auto c = db->acquire();
+    c->query("INSERT INTO uploads (blob_id, started_at, active_at) VALUES ('morto', $1, $1)",
+             {TestServer::kStart});
+    for (const char* blob : {"morto", "orfao"})
+      for (std::int64_t n = 0; n < 2; ++n)
+        c->query("INSERT INTO blob_chunks (blob_id, n, bytes) VALUES ($1, $2, $3)",
+                 {std::string(blob), n, server::Bytes{"xyz"}});
+  }
+  // A client gone in the middle of its upload.
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(server_->port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string head =
+        "PUT /v1/attachments/foto-002 HTTP/1.1\r\nHost: x\r\nAuthorization: "
+        "Bearer " +
+        ana + "\r\nContent-Length: 2000000\r\n\r\n";
+    const std::string part = head + randomBytes(700'000, 4);
+    ASSERT_EQ(::send(fd, part.data(), part.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(part.size()));
+    // The orphans go with the next sweep, and the upload's first two chunks are in.
+    ASSERT_TRUE(chunksBecome(databaseUrl(), 3 + 2 + 2));
+    ::close(fd);
+  }
+  // The lost client's chunks go at once; the dead upload once it has been still for long
+  // enough. The finished attachment keeps its three.
+  EXPECT_TRUE(chunksBecome(databaseUrl(), 3 + 2));
+  server_->advance(11 * 60'000);
+  EXPECT_TRUE(chunksBecome(databaseUrl(), 3));
+  EXPECT_TRUE(a.call("GET", "/v1/attachments/foto-001", {}, ana).raw == photo);
+}
+
+TEST_P(FilesTest, RacingUploadsOfOneAttachmentOnTwoInstancesLeaveOnlyTheWinnersChunks) {
+  const TestServer second(databaseUrl());
+  const Api a = api(), b = second.api();
+  const std::string ana = a.signUp("ana@exemplo.com").first;
+  std::vector<std::string> versions;
+  for (unsigned i = 0; i < 12; ++i) versions.push_back(randomBytes(300'000 + i * 1000, 10 + i));
+  std::vector<std::thread> uploads;
+  for (std::size_t i = 0; i < versions.size(); ++i)
+    uploads.emplace_back([&, i] {
+      const Api& via = i % 2 ? a : b;
+      EXPECT_EQ(via.call("PUT", "/v1/attachments/foto-001", versions[i], ana, kBinary).status, 204);
+    });
+  for (auto& t : uploads) t.join();
+  const std::string stored = a.call("GET", "/v1/attachments/foto-001", {}, ana).raw;
+  EXPECT_NE(std::find(versions.begin(), versions.end(), stored), versions.end());
+  EXPECT_EQ(chunkCount(databaseUrl()), 2);  // 300 KB and a little: two chunks, nothing else
 }
 
 TEST_P(FilesTest, TheProfilePhotoIsAnImageOfLimitedSize) {

@@ -1,5 +1,9 @@
 // Server voices on both engines: the engine named in the status, espeak-ng presets answered as
-// WAV, and cloned profiles, which only the test mode accepts, kept per user.
+// WAV, cloned profiles, which only the test mode accepts, kept per user, the allowance of texts
+// without a session and synthesis queued apart from the other requests.
+
+#include <atomic>
+#include <thread>
 
 #include "server/server_fixture.h"
 
@@ -113,6 +117,44 @@ TEST(VoiceModeTest, WithoutTestModeCloningIsRefusedClearly) {
       {{"name", "Minha Voz"}, {"audioBase64", "UklGRgAAAABXQVZF"}, {"language", "pt"}}, token);
   expectEnvelope(refused, 501, "cloning-unavailable");
   EXPECT_TRUE(a.call("GET", "/v1/voice/profiles", {}, token).body["profiles"].empty());
+}
+
+TEST_P(VoiceTest, WithoutASessionEachAddressSpeaksALimitedNumberOfTextsAMinute) {
+  const Api a = api();
+  const std::string token = a.signUp("ana@exemplo.com").first;
+  const json speak = {{"text", "Olá"}, {"language", "pt"}};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(a.json("POST", "/v1/voice/synthesize", speak).status, 200);
+  const Answer over = a.json("POST", "/v1/voice/synthesize", speak);
+  expectEnvelope(over, 429, "too-many-requests");
+  EXPECT_FALSE(over.header("Retry-After").empty());
+  EXPECT_TRUE(isWav(a.json("POST", "/v1/voice/synthesize", speak, token).raw));  // signed in
+  server_->advance(60'000);
+  EXPECT_EQ(a.json("POST", "/v1/voice/synthesize", speak).status, 200);
+}
+
+TEST_P(VoiceTest, LongSynthesesQueueApartAndNeitherHealthNorSyncWaitsBehindThem) {
+  const Api a = api();
+  const std::string token = a.signUp("ana@exemplo.com").first;
+  std::string text;
+  while (text.size() < 4900) text += "No princípio era o Verbo, e o Verbo estava com Deus. ";
+  const json speak = {{"text", text}, {"language", "pt"}};
+
+  constexpr int kRequests = 20;
+  std::atomic<int> finished{0};
+  std::vector<std::thread> speakers;
+  for (int i = 0; i < kRequests; ++i)
+    speakers.emplace_back([&] {
+      const Answer r = a.json("POST", "/v1/voice/synthesize", speak, token);
+      EXPECT_TRUE(r.status == 200 || (r.status == 503 && !r.header("Retry-After").empty()))
+          << r.status;
+      ++finished;
+    });
+  // The health check and a sync are answered meanwhile, by the request threads that synthesis
+  // does not hold.
+  EXPECT_EQ(a.call("GET", "/healthz").status, 200);
+  EXPECT_EQ(a.json("POST", "/v1/sync", {{"since", 0}}, token).status, 200);
+  for (auto& t : speakers) t.join();
+  EXPECT_EQ(finished.load(), kRequests);
 }
 
 }  // namespace
