@@ -400,5 +400,162 @@ TEST_F(NotesMarkdownTest, FilesWithAnIdUpdateTheirNoteWhenNewerAndNothingIsDelet
   EXPECT_FALSE(byId["n-gone"].stamp.deletedAt) << "a missing file deletes nothing";
 }
 
+const std::string kGood = "Boa nota sobre o amor.";
+
+// One bad thing beside a good note: the import reports the bad thing in one line and still takes
+// the good note (and, where the bad thing is only a link, the note around it).
+TEST_F(NotesMarkdownTest, BadInputGetsOneLineAndChangesNothingElse) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    const char* line;
+    std::int64_t notes = 1;    // new notes, the good one included
+    std::uint64_t sparse = 0;  // "grande.*" files get this size without bytes on disk
+  } cases[] = {
+      {"not UTF-8",
+       {{"Romanos 8.1 latin1.md", "cora\xE7\xE3o"}},
+       "“Romanos 8.1 latin1.md”: não está em UTF-8"},
+      {"YAML that does not parse",
+       {{"a.md", "---\nid: [aberto\nref: João 3:16\n---\ncorpo"}},
+       "“a.md”: o cabeçalho YAML tem um erro na linha"},
+      {"a field of the wrong form",
+       {{"a.md", "---\nid: {a: 1}\n---\nJoão 3:16"}},
+       "“a.md”: o campo “id” não é um texto"},
+      {"front matter too deep",
+       {{"a.md", "---\nx: " + std::string(40, '[') + "\n---\nJoão 3:16"}},
+       "“a.md”: o cabeçalho tem níveis demais"},
+      {"an unknown kind",
+       {{"a.md", "---\nid: x1\nkind: diario\nref: João 3:16\n---\nx"}},
+       "“a.md”: o tipo “diario” não existe"},
+      {"a passage that is none",
+       {{"a.md", "---\nid: x2\nref: Livro Nenhum 9\n---\nx"}},
+       "“a.md”: a passagem “Livro Nenhum 9” não foi entendida"},
+      {"a book outside the catalogue",
+       {{"a.md", "---\nid: x3\nbook: 99\nchapter: 1\n---\nx"}},
+       "“a.md”: Livro inválido: 99"},
+      {"a sermon without its date",
+       {{"a.md", "---\nid: x4\nkind: sermon_heard\nref: João 3:16\n---\nx"}},
+       "“a.md”: informe a data do sermão"},
+      {"an empty note",
+       {{"João 3.17.md", "  \n"}},
+       "“João 3.17.md”: a anotação não pode ficar vazia"},
+      {"a 50 MB file",
+       {{"grande.md", ""}},
+       "“grande.md”: tem 50.0 MB, e uma nota pode ter até 1 MB",
+       1,
+       50 * 1024 * 1024},
+      {"a link out of the folder",
+       {{"João 3.17.md", "![segredo](../fora/segredo.png)"}},
+       "“João 3.17.md”: o link para “../fora/segredo.png” aponta para fora da pasta e foi "
+       "recusado.",
+       2},
+      {"an encoded link out of the folder",
+       {{"João 3.17.md", "![s](..%2F..%2Fetc%2Fsegredo.png)"}},
+       "aponta para fora da pasta e foi recusado.",
+       2},
+      {"an absolute link",
+       {{"João 3.17.md", "![s](/etc/segredo.png)"}},
+       "o link para “/etc/segredo.png” aponta para fora da pasta",
+       2},
+      {"a file: link",
+       {{"João 3.17.md", "![s](file:///etc/segredo.png)"}},
+       "aponta para fora da pasta",
+       2},
+      {"a Windows drive",
+       {{"João 3.17.md", "![s](C:\\Users\\segredo.png)"}},
+       "aponta para fora da pasta",
+       2},
+      {"an attachment over the limit",
+       {{"João 3.17.md", "![g](grande.png)"}, {"grande.png", ""}},
+       "“grande.png” tem 16.0 MB; o limite é 15 MB. O link ficou como estava.",
+       2,
+       16 * 1024 * 1024},
+      {"an image that is none",
+       {{"João 3.17.md", "![f](falsa.png)"}, {"falsa.png", "<html>"}},
+       "“falsa.png” não é uma imagem que dê para anexar",
+       2},
+      {"a missing attachment",
+       {{"João 3.17.md", "![f](sumiu.png)"}},
+       "o anexo “sumiu.png” não está na pasta",
+       2},
+      {"two files with one id",
+       {{"a.md", "---\nid: mesmo\nref: João 3:17\nupdated: 2026-01-02\n---\nnova"},
+        {"b.md", "---\nid: mesmo\nref: João 3:17\nupdated: 2026-01-01\n---\nvelha"}},
+       "“b.md” tem o mesmo id que “a.md”; ficou a versão mais nova, “a.md”.",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kalamo::testing::TempDir base;
+    const fs::path folder = base / "notas";
+    writeFile(folder / "João 3.16 boa.md", kGood);
+    writeFile(base / "fora" / "segredo.png", kPng);
+    for (const auto& [path, bytes] : c.files) {
+      writeFile(folder / path, bytes);
+      if (path.starts_with("grande.")) fs::resize_file(folder / path, c.sparse);
+    }
+    Desk desk;
+    const MarkdownImport imported = importNotesMarkdown(desk.data(), desk.blobs(), folder);
+    EXPECT_THAT(imported.problems, ::testing::ElementsAre(HasSubstr(c.line)));
+    EXPECT_EQ(imported.merge.notes.added, c.notes);
+    EXPECT_TRUE(noteWithBody(desk.all(), kGood));
+    if (c.notes == 2) {
+      EXPECT_TRUE(desk.all().attachments.empty());
+    }
+  }
+}
+
+TEST_F(NotesMarkdownTest, ReadingRefusesWhatLeavesTheFolderAndFoldersTooLargeToTake) {
+  kalamo::testing::TempDir outside;
+  writeFile(outside / "segredo.png", kPng);
+  const fs::path root = out_.path() / "notas";
+  writeFile(root / "João 3.16.md", "![](atalho.png)");
+  fs::create_symlink(outside / "segredo.png", root / "atalho.png");
+  fs::create_directory_symlink(outside.path(), root / "pasta-de-fora");
+  const auto listing = readFolder(root);
+  EXPECT_EQ(listing->files().size(), 1u);
+  EXPECT_THAT(listing->problems(),
+              ::testing::UnorderedElementsAre(
+                  "“atalho.png” é um atalho para fora da pasta e ficou de fora.",
+                  "“pasta-de-fora” é um atalho para fora da pasta e ficou de fora."));
+
+  ZipWriter slip;
+  slip.write("../fora.md", "João 3:16 fora", 0);
+  slip.write("dentro/../../fora2.md", "João 3:16 fora", 0);
+  slip.write("dentro/ok.md", "João 3:16 dentro", 0);
+  const auto zip = readZip(slip.finish());
+  ASSERT_EQ(zip->files().size(), 1u);
+  EXPECT_EQ(zip->files()[0].path, "dentro/ok.md");
+  EXPECT_THAT(zip->problems(),
+              ::testing::ElementsAre(
+                  "“../fora.md” tem um nome que sai da pasta e ficou de fora.",
+                  "“dentro/../../fora2.md” tem um nome que sai da pasta e ficou de fora."));
+
+  ZipWriter many;
+  for (int i = 0; i < 100'000; ++i) many.write("n/" + std::to_string(i) + ".md", "", 0);
+  try {
+    readZip(many.finish());
+    ADD_FAILURE() << "100,000 files were listed";
+  } catch (const NoteFolderError& e) {
+    EXPECT_STREQ(e.what(),
+                 "A pasta tem mais de 50.000 arquivos; escolha uma pasta só com as notas.");
+  }
+  for (const auto& [bytes, message] : std::vector<std::pair<std::string, std::string>>{
+           {"não sou um zip", "O arquivo enviado não é um .zip que dê para abrir."}}) {
+    try {
+      readZip(bytes);
+      ADD_FAILURE() << message;
+    } catch (const NoteFolderError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+  try {
+    readFolder(out_.path() / "nenhuma");
+    ADD_FAILURE() << "a missing folder was read";
+  } catch (const NoteFolderError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("não existe."));
+  }
+}
+
 }  // namespace
 }  // namespace kalamo::data

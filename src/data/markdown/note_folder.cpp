@@ -81,7 +81,7 @@ class DirectoryReader : public FolderReader {
     for (; it != end; it.increment(ec)) {
       if (ec) break;
       const fs::path& p = it->path();
-      const std::string relative = fs::relative(p, root_, ec).generic_string();
+      const std::string relative = p.lexically_relative(root_).generic_string();
       if (ec || relative.empty()) continue;
       if (p.filename().string().starts_with(".")) {
         if (it->is_directory(ec)) it.disable_recursion_pending();
@@ -89,7 +89,7 @@ class DirectoryReader : public FolderReader {
       }
       if (it->is_symlink(ec)) {
         const fs::path target = fs::canonical(p, ec);
-        const std::string inside = ec ? std::string() : fs::relative(target, root_, ec).string();
+        const std::string inside = ec ? std::string() : target.lexically_relative(root_).string();
         if (ec || inside.empty() || inside.starts_with("..")) {
           problem(inQuotes(relative) + " é um atalho para fora da pasta e ficou de fora.");
           continue;
@@ -314,7 +314,9 @@ std::string ZipWriter::finish() {
 std::optional<std::string> joinInside(std::string_view from, std::string_view relative) {
   std::string target(relative);
   std::replace(target.begin(), target.end(), '\\', '/');
-  if (target.empty() || target.front() == '/') return std::nullopt;
+  // Absolute paths, drive letters ("C:") and schemes ("file:") all name places outside.
+  if (target.empty() || target.front() == '/' || target.find(':') != std::string::npos)
+    return std::nullopt;
   std::vector<std::string> parts;
   const std::size_t slash = from.rfind('/');
   std::string joined =
