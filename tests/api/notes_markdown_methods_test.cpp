@@ -121,7 +121,8 @@ TEST_F(NotesMarkdownMethods, TheCommandLineExportsAndImportsAFolder) {
   };
   ASSERT_EQ(run("exportNotesMarkdown", dir_.path()), 0) << readFile(dir_ / "err.txt");
   const json exported = json::parse(readFile(dir_ / "out.txt"));
-  EXPECT_EQ(exported["notes"], 1);
+  EXPECT_EQ(exported["message"],
+            "1 nota exportada para " + exported["folder"].get<std::string>() + ".");
   ASSERT_EQ(run("importNotesMarkdown", dir_ / exported["folder"].get<std::string>()), 0);
   EXPECT_EQ(json::parse(readFile(dir_ / "out.txt"))["message"],
             "Nada novo: este aparelho já estava em dia.");

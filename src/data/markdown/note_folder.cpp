@@ -79,7 +79,10 @@ class DirectoryReader : public FolderReader {
       throw NoteFolderError("Não foi possível abrir a pasta " + inQuotes(root.string()) + ".");
     std::size_t count = 0;
     for (; it != end; it.increment(ec)) {
-      if (ec) break;
+      if (ec) {
+        problem("A leitura da pasta parou num item que não deu para abrir; o resto ficou de fora.");
+        break;
+      }
       const fs::path& p = it->path();
       const std::string relative = p.lexically_relative(root_).generic_string();
       if (ec || relative.empty()) continue;

@@ -594,9 +594,11 @@ MarkdownExport exportNotesMarkdown(StudyData& data, const BlobStore& blobs, Fold
     for (const std::string& line : lines) text += line;
     out.write(bookFolder(book) + "/" + kIndexFile, text, 0);
   }
-  report.message = plural(report.notes, "nota", "notas") + " e " +
-                   plural(report.attachments, "anexo", "anexos") + " exportados para " +
-                   folderName + ".";
+  report.message = (report.attachments == 0
+                        ? plural(report.notes, "nota exportada", "notas exportadas")
+                        : plural(report.notes, "nota", "notas") + " e " +
+                              plural(report.attachments, "anexo", "anexos") + " exportados") +
+                   " para " + folderName + ".";
   return report;
 }
 

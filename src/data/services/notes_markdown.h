@@ -31,7 +31,9 @@ struct MarkdownExport {
   std::int64_t attachments = 0;
   std::string folder;  // the name of the folder (or zip) written
   std::vector<std::string> problems;
-  std::string message;  // "12 notas e 3 anexos exportados para Kalamo notas 2027-01-04."
+  // "12 notas exportadas para Kalamo notas 2027-01-04." (with the attachments when there are some:
+  // "12 notas e 3 anexos exportados para ...")
+  std::string message;
 };
 
 struct MarkdownImport {

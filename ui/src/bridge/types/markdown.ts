@@ -8,7 +8,7 @@ export interface MarkdownExport {
   folder: string;
   // One Portuguese line per attachment that could not be copied.
   problems: string[];
-  // "12 notas e 3 anexos exportados para Kalamo notas 2027-01-04."
+  // "12 notas exportadas para Kalamo notas 2027-01-04.", or "12 notas e 3 anexos exportados para …"
   message: string;
 }
 
