@@ -46,42 +46,6 @@ std::string bookFolder(std::int64_t book) {
   return safeFileName(number + " " + std::string(text::bookInfo(book).name("pt")), number);
 }
 
-// Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
-bool isUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      n = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      n = 2;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      n = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + n >= s.size()) return false;
-    for (std::size_t k = 1; k <= n; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 bool isLive(const SyncNote& n) { return !n.stamp.deletedAt; }
 
 std::string trimmed(std::string_view s) {
@@ -245,7 +209,7 @@ class Importer {
       skip(file, e.what());
       return;
     }
-    if (!isUtf8(bytes)) {
+    if (!text::isWellFormedUtf8(bytes)) {
       skip(file, "não está em UTF-8 (salve-o como UTF-8 e importe de novo)");
       return;
     }
