@@ -173,14 +173,6 @@ class Importer {
     for (auto& [id, c] : candidates_) incoming.notes.push_back(std::move(c.note));
     out.merge = data_.sync->merge(incoming);
     out.merge.notes.kept += alreadyHere_;
-    for (const auto& [id, blob] : blobsToStore_) {
-      if (blobs_.has(id)) continue;
-      try {
-        blobs_.putBlob(id, blob.first, blob.second, false);
-      } catch (const std::exception& e) {
-        problems_.push_back("O anexo " + id + " não pôde ser guardado: " + e.what());
-      }
-    }
     out.problems = std::move(problems_);
     out.message = summarizeMerge(out.merge);
     return out;
@@ -414,6 +406,16 @@ class Importer {
     } else {
       id = newAttachmentId();
     }
+    // The bytes first: a record never points at bytes this device could not keep. Bytes kept
+    // for a record the merge then refuses are never shown and cost only their space.
+    if (!blobs_.has(id)) {
+      try {
+        blobs_.putBlob(id, bytes, *mime, false);
+      } catch (const std::exception& e) {
+        problems_.push_back(inQuotes(found->path) + " não pôde ser guardado: " + e.what());
+        return std::nullopt;
+      }
+    }
     if (needsRecord && !recorded_.contains(id)) {
       SyncAttachment record;
       record.id = id;
@@ -436,7 +438,6 @@ class Importer {
     idToSha_[id] = sha;
     shaToId_.emplace(sha, id);
     byPath_.emplace(found->path, id);
-    blobsToStore_.emplace(id, std::pair(std::move(bytes), *mime));
     return id;
   }
 
@@ -452,7 +453,6 @@ class Importer {
   std::vector<SyncAttachment> attachments_;
   std::map<std::string, std::string> byPath_;
   std::set<std::string> recorded_;
-  std::map<std::string, std::pair<std::string, std::string>> blobsToStore_;
   std::vector<std::string> problems_;
   std::int64_t alreadyHere_ = 0;
 };
