@@ -478,6 +478,9 @@ TEST_F(NotesMarkdownTest, BadInputGetsOneLineAndChangesNothingElse) {
        {{"João 3.17.md", "![f](sumiu.png)"}},
        "o anexo “sumiu.png” não está na pasta",
        2},
+      {"a note too long, with an image",
+       {{"João 3.17.md", "![f](f.png) " + std::string(100'001, 'a')}, {"f.png", kPng}},
+       "“João 3.17.md”: o texto passa de 100.000 caracteres"},
       {"two files with one id",
        {{"a.md", "---\nid: mesmo\nref: João 3:17\nupdated: 2026-01-02\n---\nnova"},
         {"b.md", "---\nid: mesmo\nref: João 3:17\nupdated: 2026-01-01\n---\nvelha"}},
@@ -499,9 +502,8 @@ TEST_F(NotesMarkdownTest, BadInputGetsOneLineAndChangesNothingElse) {
     EXPECT_THAT(imported.problems, ::testing::ElementsAre(HasSubstr(c.line)));
     EXPECT_EQ(imported.merge.notes.added, c.notes);
     EXPECT_TRUE(noteWithBody(desk.all(), kGood));
-    if (c.notes == 2) {
-      EXPECT_TRUE(desk.all().attachments.empty());
-    }
+    EXPECT_TRUE(desk.all().attachments.empty()) << "no attachment of a file left out";
+    EXPECT_FALSE(fs::exists(desk.blobs().folder()) && !fs::is_empty(desk.blobs().folder()));
   }
 }
 

@@ -189,6 +189,7 @@ class Importer {
   }
 
   void readNote(const FolderFile& file) {
+    pending_.clear();
     if (file.size > kLargestNoteFile) {
       skip(file, "tem " + megabytesText(static_cast<std::int64_t>(file.size)) +
                      " MB, e uma nota pode ter até 1 MB");
@@ -324,9 +325,13 @@ class Importer {
       const std::string dropped = newer ? other.path : file.path;
       problems_.push_back(inQuotes(dropped) + " tem o mesmo id que " + inQuotes(kept) +
                           "; ficou a versão mais nova, " + inQuotes(kept) + ".");
-      if (newer) other = {std::move(note), file.path};
+      if (newer) {
+        keepAttachments();
+        other = {std::move(note), file.path};
+      }
       return;
     }
+    keepAttachments();
     std::string id = note.id;
     candidates_.emplace(std::move(id), Candidate{std::move(note), file.path});
   }
@@ -370,6 +375,8 @@ class Importer {
       return std::nullopt;
     }
     if (const auto done = byPath_.find(found->path); done != byPath_.end()) return done->second;
+    for (const PendingAttachment& p : pending_)
+      if (p.path == found->path) return p.id;
     if (found->size > static_cast<std::uint64_t>(kAttachmentMaxBytes)) {
       problems_.push_back(
           inQuotes(note.path) + ": " +
@@ -392,38 +399,33 @@ class Importer {
       return std::nullopt;
     }
     const std::string sha = sha256Hex(bytes);
+    const auto shaOf = [&](const std::string& id) -> std::optional<std::string> {
+      for (const PendingAttachment& p : pending_)
+        if (p.id == id) return p.sha;
+      const auto it = idToSha_.find(id);
+      return it == idToSha_.end() ? std::nullopt : std::optional(it->second);
+    };
+    const auto idWithSha = [&]() -> std::optional<std::string> {
+      for (const PendingAttachment& p : pending_)
+        if (p.sha == sha) return p.id;
+      const auto it = shaToId_.find(sha);
+      return it == shaToId_.end() ? std::nullopt : std::optional(it->second);
+    };
     // The id the file was exported with, unless this device holds other bytes under it; else
     // the attachment already here with the same bytes; else a new one.
-    const bool fromEntry = entry && isAttachmentId(entry->id) &&
-                           (!idToSha_.contains(entry->id) || idToSha_.at(entry->id) == sha);
-    std::string id;
-    bool needsRecord = true;
-    if (fromEntry) {
-      id = entry->id;
-    } else if (const auto same = shaToId_.find(sha); same != shaToId_.end()) {
-      id = same->second;
-      needsRecord = false;
-    } else {
-      id = newAttachmentId();
-    }
-    // The bytes first: a record never points at bytes this device could not keep. Bytes kept
-    // for a record the merge then refuses are never shown and cost only their space.
-    if (!blobs_.has(id)) {
-      try {
-        blobs_.putBlob(id, bytes, *mime, false);
-      } catch (const std::exception& e) {
-        problems_.push_back(inQuotes(found->path) + " não pôde ser guardado: " + e.what());
-        return std::nullopt;
-      }
-    }
-    if (needsRecord && !recorded_.contains(id)) {
+    PendingAttachment pending{"", found->path, sha, *mime, std::move(bytes), std::nullopt};
+    const bool fromEntry =
+        entry && isAttachmentId(entry->id) && shaOf(entry->id).value_or(sha) == sha;
+    const auto same = fromEntry ? std::nullopt : idWithSha();
+    pending.id = fromEntry ? entry->id : same ? *same : newAttachmentId();
+    if (!same) {
       SyncAttachment record;
-      record.id = id;
+      record.id = pending.id;
       record.kind = kind;
       record.mime = *mime;
       record.name = fromEntry && !entry->name.empty() ? entry->name : fileNameOf(found->path);
       if (text::utf16Length(record.name) > 200) record.name = text::utf16Prefix(record.name, 200);
-      record.size = static_cast<std::int64_t>(bytes.size());
+      record.size = static_cast<std::int64_t>(pending.bytes.size());
       record.durationMs = fromEntry ? entry->durationMs : std::nullopt;
       record.sha256 = sha;
       record.createdAt = fromEntry && entry->createdAt > 0 ? entry->createdAt : now_;
@@ -432,14 +434,41 @@ class Importer {
         problems_.push_back(inQuotes(found->path) + ": " + *fault);
         return std::nullopt;
       }
-      attachments_.push_back(std::move(record));
-      recorded_.insert(id);
+      pending.record = std::move(record);
     }
-    idToSha_[id] = sha;
-    shaToId_.emplace(sha, id);
-    byPath_.emplace(found->path, id);
-    return id;
+    pending_.push_back(std::move(pending));
+    return pending_.back().id;
   }
+
+  // Keeps the attachments of the note just taken: their bytes in this device's store, their
+  // records for the merge. When the bytes cannot be kept the record still goes in (the note then
+  // shows the file as not on this device), as when a file is attached by hand.
+  void keepAttachments() {
+    for (PendingAttachment& p : pending_) {
+      if (!blobs_.has(p.id)) {
+        try {
+          blobs_.putBlob(p.id, p.bytes, p.mime, false);
+        } catch (const std::exception& e) {
+          problems_.push_back(inQuotes(p.path) + " não pôde ser guardado: " + e.what());
+        }
+      }
+      if (p.record && recorded_.insert(p.id).second) attachments_.push_back(std::move(*p.record));
+      idToSha_[p.id] = p.sha;
+      shaToId_.emplace(p.sha, p.id);
+      byPath_.emplace(p.path, p.id);
+    }
+    pending_.clear();
+  }
+
+  // An attachment of the note being read, kept only when the note is taken.
+  struct PendingAttachment {
+    std::string id;
+    std::string path;
+    std::string sha;
+    std::string mime;
+    std::string bytes;
+    std::optional<SyncAttachment> record;  // none when the attachment is already here
+  };
 
   StudyData& data_;
   BlobStore& blobs_;
@@ -453,6 +482,7 @@ class Importer {
   std::vector<SyncAttachment> attachments_;
   std::map<std::string, std::string> byPath_;
   std::set<std::string> recorded_;
+  std::vector<PendingAttachment> pending_;
   std::vector<std::string> problems_;
   std::int64_t alreadyHere_ = 0;
 };
