@@ -424,6 +424,14 @@ TEST_F(NotesMarkdownTest, BadInputGetsOneLineAndChangesNothingElse) {
       {"front matter too deep",
        {{"a.md", "---\nx: " + std::string(40, '[') + "\n---\nJoão 3:16"}},
        "“a.md”: o cabeçalho tem níveis demais"},
+      {"an id with a line break",
+       {{"a.md", "---\nid: \"a\\nb\"\nref: João 3:17\n---\nx"}},
+       "não serve (até 64 caracteres, sem quebras de linha"},
+      {"an escape YAML reads as a Latin-1 byte",
+       {{"a.md",
+         "---\nid: x5\nref: João 3:17\nkind: sermon_heard\ndate: 2026-01-04\n"
+         "preacher: \"Jo\\Não\"\n---\nx"}},
+       "“a.md”: o campo “preacher” tem um caractere inválido"},
       {"an unknown kind",
        {{"a.md", "---\nid: x1\nkind: diario\nref: João 3:16\n---\nx"}},
        "“a.md”: o tipo “diario” não existe"},
@@ -514,12 +522,14 @@ TEST_F(NotesMarkdownTest, ReadingRefusesWhatLeavesTheFolderAndFoldersTooLargeToT
   writeFile(root / "João 3.16.md", "![](atalho.png)");
   fs::create_symlink(outside / "segredo.png", root / "atalho.png");
   fs::create_directory_symlink(outside.path(), root / "pasta-de-fora");
+  writeFile(root / "nome-latin1-\xE7.md", "João 3:16");
   const auto listing = readFolder(root);
   EXPECT_EQ(listing->files().size(), 1u);
   EXPECT_THAT(listing->problems(),
               ::testing::UnorderedElementsAre(
                   "“atalho.png” é um atalho para fora da pasta e ficou de fora.",
-                  "“pasta-de-fora” é um atalho para fora da pasta e ficou de fora."));
+                  "“pasta-de-fora” é um atalho para fora da pasta e ficou de fora.",
+                  "“nome-latin1-\uFFFD.md” tem um nome que não está em UTF-8 e ficou de fora."));
 
   ZipWriter slip;
   slip.write("../fora.md", "João 3:16 fora", 0);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "text/normalize.h"
+#include "text/utf16.h"
 
 namespace kalamo::data {
 
@@ -195,6 +196,12 @@ const FolderFile* FolderReader::find(std::string_view path) const {
 }
 
 void FolderReader::add(FolderFile file) {
+  if (!text::isWellFormedUtf8(file.path)) {
+    // Every report line is UTF-8: the name is shown with U+FFFD for its bad bytes.
+    problem(inQuotes(text::utf8Of(text::utf16Of(file.path))) +
+            " tem um nome que não está em UTF-8 e ficou de fora.");
+    return;
+  }
   if (byPath_.contains(file.path)) {
     problem(inQuotes(file.path) + " aparece duas vezes; ficou só o primeiro.");
     return;

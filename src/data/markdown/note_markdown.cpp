@@ -16,6 +16,7 @@
 #include "data/repos/note.h"
 #include "text/note_links.h"
 #include "text/reference.h"
+#include "text/utf16.h"
 
 namespace kalamo::data {
 
@@ -85,6 +86,9 @@ std::optional<std::string> scalar(const YAML::Node& map, const char* key) {
   const YAML::Node node = map[key];
   if (!node || node.IsNull()) return std::nullopt;
   if (!node.IsScalar()) throw FrontMatterError(std::string("o campo “") + key + "” não é um texto");
+  // yaml-cpp turns some escapes ("\N", "\_") into single Latin-1 bytes.
+  if (!text::isWellFormedUtf8(node.Scalar()))
+    throw FrontMatterError(std::string("o campo “") + key + "” tem um caractere inválido");
   return node.Scalar();
 }
 
@@ -232,6 +236,19 @@ std::string noteFileStem(const SyncNote& note) {
     if (c == ':') c = '.';
   const std::string title = firstWords(noteFileTitle(note));
   return safeFileName(day + " " + passage + (title.empty() ? "" : " " + title), "Nota");
+}
+
+bool isNoteFileId(std::string_view id) {
+  if (id.empty() || text::utf16Length(id) > 64) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const auto c = static_cast<unsigned char>(id[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    // U+0080-U+009F are C2 80-9F; U+2028 and U+2029 are E2 80 A8-A9.
+    if (c == 0xC2 && i + 1 < id.size() && static_cast<unsigned char>(id[i + 1]) < 0xA0)
+      return false;
+    if (id.substr(i, 3) == "\xE2\x80\xA8" || id.substr(i, 3) == "\xE2\x80\xA9") return false;
+  }
+  return true;
 }
 
 NoteFileFields noteFileFields(const YAML::Node& map) {

@@ -82,6 +82,10 @@ struct NoteFileFields {
   std::vector<NoteFileAttachment> attachments;
 };
 
+// An id a front matter carries both ways: 1 to 64 UTF-16 code units, no control character (C0,
+// DEL, C1, line or paragraph separator). The program's own ids are UUIDs.
+bool isNoteFileId(std::string_view id);
+
 // Raises FrontMatterError naming the first field of the wrong form.
 NoteFileFields noteFileFields(const YAML::Node& frontMatter);
 

@@ -296,6 +296,11 @@ class Importer {
       note.id = randomUuidV4();
       note.stamp.updatedAt = now_;
       liveContent_.insert(passageKey(note));
+    } else if (!isNoteFileId(*fields.id)) {
+      skip(file, "o id " + inQuotes(*fields.id) +
+                     " não serve (até 64 caracteres, sem quebras de linha nem caracteres de "
+                     "controle)");
+      return;
     } else {
       note.id = *fields.id;
       if (const auto local = localNotes_.find(note.id); local != localNotes_.end()) {
