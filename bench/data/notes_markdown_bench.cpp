@@ -11,6 +11,7 @@
 #include "data/attachments/blob_store.h"
 #include "data/attachments/sha256_hex.h"
 #include "data/markdown/note_folder.h"
+#include "data/repos/notes_repo.h"
 #include "data/services/notes_markdown.h"
 #include "data/study_data.h"
 #include "data/support.h"
@@ -66,6 +67,7 @@ data::SyncFile notesFile() {
 struct Desk {
   Desk() {
     data.sync = std::make_shared<data::SyncRepo>(db.client());
+    data.notes = std::make_shared<data::NotesRepo>(db.client());
     data.sync->merge(notesFile());
     for (const auto& a : notesFile().attachments) blobs.putBlob(a.id, kPng, a.mime);
   }
@@ -77,7 +79,10 @@ struct Desk {
 
 // An empty user database.
 struct EmptyDesk {
-  EmptyDesk() { data.sync = std::make_shared<data::SyncRepo>(db.client()); }
+  EmptyDesk() {
+    data.sync = std::make_shared<data::SyncRepo>(db.client());
+    data.notes = std::make_shared<data::NotesRepo>(db.client());
+  }
   testing::UserDb db;
   testing::TempDir blobDir;
   data::BlobStore blobs{blobDir.path()};

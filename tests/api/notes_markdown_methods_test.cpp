@@ -38,6 +38,8 @@ class NotesMarkdownMethods : public CoreTest {
 };
 
 TEST_F(NotesMarkdownMethods, TheZipOfOneDeviceGivesAnotherTheSameNotes) {
+  EXPECT_EQ(error("notes.exportMarkdownZip", json::array()),
+            "Você ainda não tem notas para exportar.");
   ok("createNote", json::array({noteOn(16, "# Amor\n[[Graça]] e **fé**")}));
   ok("createNote", json::array({noteOn(17, "Enviou o Filho")}));
   const json picture = ok(
@@ -56,6 +58,10 @@ TEST_F(NotesMarkdownMethods, TheZipOfOneDeviceGivesAnotherTheSameNotes) {
   testing::ScopedEnv env("KALAMO_DATA_DIR", other.path().string());
   testing::writeBiblePack(testing::packFile(other.path(), "ara"), "ara");
   Core second(CoreOptions{other.path()});
+  const std::string zip = *decodeBase64(exported["data"].get<std::string>());
+  EXPECT_NE(zip.find(exported["folder"].get<std::string>() + "/43 João/Índice.md"),
+            std::string::npos)
+      << "unpacking makes one folder";
   const Reply imported =
       second.dispatcher().call("notes.importMarkdownZip", json::array({exported["data"]}));
   ASSERT_TRUE(imported.ok) << imported.error;
@@ -93,6 +99,9 @@ TEST_F(NotesMarkdownMethods, FoldersAreTheChoosersAndPathsOnlyTheCommandLines) {
   fs::create_directories(chosen);
   core().device().set(kNotesFolderKey, chosen.string());
   EXPECT_EQ(ok("files.notesFolderState"), (json{{"available", true}, {"name", "Documentos"}}));
+  EXPECT_EQ(error("files.exportNotesToFolder", json::array()),
+            "Você ainda não tem notas para exportar.");
+  EXPECT_TRUE(fs::is_empty(chosen)) << "no empty export folder is left behind";
   ok("createNote", json::array({noteOn(16, "Amor")}));
   const json exported = ok("files.exportNotesToFolder");
   EXPECT_EQ(exported["notes"], 1);

@@ -26,7 +26,7 @@ void addNotesMarkdownMethods(MethodTable& table, data::StudyService& service,
   Registrar def(table, service);
   def("notes.exportMarkdownZip", [&blobs](data::StudyData& d) -> json {
     const std::string name = data::markdownExportName(data::systemNowMs());
-    data::ZipWriter zip;
+    data::ZipWriter zip(name);
     json out = data::exportNotesMarkdown(d, blobs, zip, name);
     out["name"] = name + ".zip";
     out["data"] = encodeBase64(zip.finish());

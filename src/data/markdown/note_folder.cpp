@@ -263,9 +263,11 @@ struct ZipWriter::State {
   zip_source_t* buffer = nullptr;
   zip_t* archive = nullptr;
   std::deque<std::string> contents;  // alive until the archive is written
+  std::string prefix;
 };
 
-ZipWriter::ZipWriter() : state_(std::make_unique<State>()) {
+ZipWriter::ZipWriter(std::string folder) : state_(std::make_unique<State>()) {
+  if (!folder.empty()) state_->prefix = std::move(folder) + "/";
   zip_error_t error;
   zip_error_init(&error);
   state_->buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -286,8 +288,9 @@ void ZipWriter::write(const std::string& path, std::string_view bytes, std::int6
   if (!state_->archive) throw NoteFolderError("O .zip já foi fechado.");
   const std::string& kept = state_->contents.emplace_back(bytes);
   zip_source_t* source = zip_source_buffer(state_->archive, kept.data(), kept.size(), 0);
-  const zip_int64_t index =
-      source ? zip_file_add(state_->archive, path.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+  const zip_int64_t index = source ? zip_file_add(state_->archive, (state_->prefix + path).c_str(),
+                                                  source, ZIP_FL_ENC_UTF_8)
+                                   : -1;
   if (index < 0) {
     if (source) zip_source_free(source);
     throw NoteFolderError("Não foi possível pôr " + inQuotes(path) + " no .zip.");

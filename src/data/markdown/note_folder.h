@@ -85,10 +85,11 @@ class DirectoryWriter : public FolderWriter {
   std::filesystem::path root_;
 };
 
-// Collects the files into a zip in memory; media already compressed are stored as they are.
+// Collects the files into a zip in memory, each under `folder` + "/" when a folder is given (so
+// that unpacking makes one folder); media already compressed are stored as they are.
 class ZipWriter : public FolderWriter {
  public:
-  ZipWriter();
+  explicit ZipWriter(std::string folder = {});
   ~ZipWriter() override;
   void write(const std::string& path, std::string_view bytes, std::int64_t modifiedMs) override;
   // The archive's bytes; the writer takes no more files after it.

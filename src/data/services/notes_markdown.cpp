@@ -16,6 +16,7 @@
 #include "data/markdown/front_matter.h"
 #include "data/markdown/note_markdown.h"
 #include "data/repos/note.h"
+#include "data/repos/notes_repo.h"
 #include "data/sync/sync_file.h"
 #include "data/sync/sync_repo.h"
 #include "text/books.h"
@@ -519,6 +520,7 @@ MarkdownExport exportNotesMarkdown(StudyData& data, const BlobStore& blobs, Fold
     return std::tie(a->book, a->chapter, a->verseStart, a->createdAt, a->id) <
            std::tie(b->book, b->chapter, b->verseStart, b->createdAt, b->id);
   });
+  if (notes.empty()) throw NoteFolderError("Você ainda não tem notas para exportar.");
   std::map<std::string, const SyncAttachment*> attachments;
   for (const SyncAttachment& a : all.attachments)
     if (!a.stamp.deletedAt) attachments.emplace(a.id, &a);
@@ -610,6 +612,8 @@ MarkdownImport importNotesMarkdown(StudyData& data, BlobStore& blobs, const Fold
 MarkdownExport exportNotesMarkdown(StudyData& data, const BlobStore& blobs,
                                    const fs::path& parent) {
   data.needPacks();
+  if (data.notes->countLive() == 0)
+    throw NoteFolderError("Você ainda não tem notas para exportar.");
   DirectoryWriter out(parent, markdownExportName(systemNowMs()));
   return exportNotesMarkdown(data, blobs, out, out.root().filename().string());
 }
