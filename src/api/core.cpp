@@ -7,6 +7,7 @@
 #include "api/methods/file_methods.h"
 #include "api/methods/file_sync_methods.h"
 #include "api/methods/narration_methods.h"
+#include "api/methods/notes_markdown_methods.h"
 #include "api/methods/pref_methods.h"
 #include "api/methods/reminder_methods.h"
 #include "api/methods/study_methods.h"
@@ -57,6 +58,8 @@ MethodTable Core::buildMethods() {
   addVoiceMethods(table, cloud_, workers_);
   addVoiceboxMethods(table, device_, workers_);
   addFileSyncMethods(table, study_, device_, options_.canKeepFiles);
+  addNotesMarkdownMethods(table, study_, blobs_, device_, options_.canKeepFiles);
+  if (options_.folderArguments) addNotesMarkdownPathMethods(table, study_, blobs_);
   wrapSyncedWrites(table, cloud_);
   if (options_.platformMethods) options_.platformMethods(table);
   return table;

@@ -35,6 +35,9 @@ struct CoreOptions {
   CloudOptions cloud = {};
   // True where a file the user chose can be kept between runs (the desktop program's dialog).
   bool canKeepFiles = false;
+  // True for the command line, whose methods may name folders on this computer
+  // (exportNotesMarkdown, importNotesMarkdown); never for a page.
+  bool folderArguments = false;
 };
 
 // The data directory in force, or none when it cannot be resolved.

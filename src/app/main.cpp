@@ -16,6 +16,7 @@
 #include "app/cloud_signals.h"
 #include "app/downloads.h"
 #include "app/main_window.h"
+#include "app/notes_folder_dialog.h"
 #include "app/notifications.h"
 #include "app/reminder_scheduler.h"
 #include "app/self_test.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     kalamo::app::addNotificationMethods(table);
     kalamo::app::addFolderMethods(table);
     kalamo::app::addSyncFileDialog(table, device);
+    kalamo::app::addNotesFolderDialog(table, device);
   };
   kalamo::api::Core core({dataDir, kalamo::app::desktopUpdates(restart), platformMethods,
                           kalamo::app::downloadsLocation, std::move(cloud), true});

@@ -3,6 +3,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kalamo::text {
 
@@ -34,6 +35,14 @@ std::string utf16Prefix(std::string_view text, std::size_t units) {
     i += bytes;
   }
   return std::string(text.substr(0, std::min(i, text.size())));
+}
+
+bool isWellFormedUtf8(std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+  return status != U_INVALID_CHAR_FOUND && status != U_ILLEGAL_ARGUMENT_ERROR;
 }
 
 std::u16string utf16Of(std::string_view text) {

@@ -1,6 +1,7 @@
 // kalamo call METHOD ['JSON array']  -- calls one study-service method (the same table the page
-//                                        uses) and prints its JSON result; an error prints its
-//                                        message on stderr and exits with 1.
+//                                        uses, plus exportNotesMarkdown and importNotesMarkdown,
+//                                        which take a folder) and prints its JSON result; an
+//                                        error prints its message on stderr and exits with 1.
 // kalamo call -                       -- runs {"method": ..., "args": [...]} lines from standard
 //                                        input in one process (the opened data stays open across
 //                                        lines) and prints {"ok": result} or {"error": "text"}
@@ -62,7 +63,9 @@ int run_call(const Args& args) {
       return 1;
     }
   }
-  api::Core core({api::dataDirectoryOrNone()});
+  api::CoreOptions options{api::dataDirectoryOrNone()};
+  options.folderArguments = true;
+  api::Core core(std::move(options));
   if (args[0] == "-") return runLines(core.dispatcher());
   const api::Reply reply = core.dispatcher().call(args[0], std::move(params));
   if (!reply.ok) {

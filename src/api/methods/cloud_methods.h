@@ -46,10 +46,22 @@ nlohmann::json guarded(CloudRuntime& cloud,
 void addCloudMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers);
 
 // The study methods whose success schedules a sync.
-inline constexpr const char* kSyncedWrites[] = {
-    "createNote", "deleteNote", "updateNote",  "addAttachment",  "removeAttachment",
-    "setMark",    "clearMark",  "setTextMark", "clearTextMarks", "setPref",
-    "startPlan",  "stopPlan",   "setPlanDay",  "importSync"};
+inline constexpr const char* kSyncedWrites[] = {"createNote",
+                                                "deleteNote",
+                                                "updateNote",
+                                                "addAttachment",
+                                                "removeAttachment",
+                                                "setMark",
+                                                "clearMark",
+                                                "setTextMark",
+                                                "clearTextMarks",
+                                                "setPref",
+                                                "startPlan",
+                                                "stopPlan",
+                                                "setPlanDay",
+                                                "importSync",
+                                                "notes.importMarkdownZip",
+                                                "files.importNotesFromFolder"};
 
 // Wraps each synced write so that its success asks the scheduler for a run.
 void wrapSyncedWrites(MethodTable& table, CloudRuntime& cloud);

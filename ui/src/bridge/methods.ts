@@ -22,6 +22,7 @@ import type {
   SyncReport,
 } from '../account/types';
 import type { CatalogueEntry, InstalledPack } from '../packs/types';
+import type { MarkdownExport, MarkdownImport, MarkdownZipExport, NotesFolderState } from './types/markdown';
 import type {
   LanguageGroup,
   MarkColor,
@@ -173,6 +174,12 @@ export interface Methods {
   'files.syncFileState': { args: []; result: { available: boolean; name: string | null } };
   'files.syncWithFile': { args: []; result: string };
   'files.chooseSyncFile': { args: []; result: string | null };
+  'files.notesFolderState': { args: []; result: NotesFolderState };
+  'files.chooseNotesFolder': { args: [purpose: 'export' | 'import']; result: string | null };
+  'files.exportNotesToFolder': { args: []; result: MarkdownExport };
+  'files.importNotesFromFolder': { args: []; result: MarkdownImport };
+  'notes.exportMarkdownZip': { args: []; result: MarkdownZipExport };
+  'notes.importMarkdownZip': { args: [zipBase64: string]; result: MarkdownImport };
   'packs.installed': { args: []; result: InstalledPack[] };
   'packs.download': { args: [entry: CatalogueEntry, serverBase: string]; result: null };
   'packs.remove': { args: [id: string]; result: null };

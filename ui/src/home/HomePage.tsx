@@ -13,6 +13,7 @@ import { LANG_KEY, readLanguage } from '../devotional/language';
 import type { LanguageGroup } from '../reader/types';
 import { AccountPanel } from '../account/AccountPanel';
 import { FileSyncPanel } from '../account/FileSyncPanel';
+import { MarkdownNotesPanel } from '../account/MarkdownNotesPanel';
 import { UpdatePanel } from '../updates/UpdatePanel';
 import { PackPanel } from '../packs/PackPanel';
 import { bareVerseCard } from '../create/bareVerseCard';
@@ -228,6 +229,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
           )}
           <AccountPanel onChanged={reload} />
           <FileSyncPanel onChanged={reload} />
+          <MarkdownNotesPanel onChanged={reload} />
         </aside>
       </div>
       <p className="home-footer muted">
