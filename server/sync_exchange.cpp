@@ -4,6 +4,7 @@
 
 #include "data/sync/entity_key.h"
 #include "data/sync/sync_file.h"
+#include "data/sync/sync_stamps.h"
 #include "server/api_error.h"
 #include "server/blob_store.h"
 #include "server/json_body.h"
@@ -106,6 +107,14 @@ std::int64_t SyncExchange::push(const Caller& caller, const json& changes) {
   }
   std::vector<Change> list = changesOf(file);
   if (list.empty()) return 0;
+  // A stamp far ahead of this clock would win every later merge: the whole set is refused, so
+  // the device keeps it as unsent and says why.
+  const std::int64_t now = clock_();
+  for (const Change& ch : list)
+    if (data::stampTooFarAhead(ch.updatedAt, now))
+      throw ApiError(422, "stamp-ahead",
+                     "O aparelho enviou alterações com data mais de 24 horas à frente do relógio "
+                     "do servidor. Confira a data e a hora deste aparelho.");
 
   std::int64_t accepted = 0;
   auto c = db_.acquire();

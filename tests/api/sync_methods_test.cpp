@@ -35,7 +35,12 @@ TEST_F(SyncMethodsTest, ImportsAFileAsTextOrAsARecordAndExportsIt) {
      json::array({{{"book", 43}, {"chapter", 3}, {"verseStart", 16}, {"body", "Minha"}}}));
 
   const json report = ok("importSync", {testing::validDocument().dump()});
-  EXPECT_EQ(report["notes"], (json{{"added", 1}, {"updated", 0}, {"deleted", 0}, {"kept", 0}}));
+  EXPECT_EQ(report["notes"], (json{{"added", 1},
+                                   {"updated", 0},
+                                   {"deleted", 0},
+                                   {"kept", 0},
+                                   {"refused", 0},
+                                   {"conflicts", 0}}));
   EXPECT_EQ(ok("text.summarizeMerge", {report}),
             "1 nota nova, 2 marcas, 1 traço de tinta, 1 preferência, 2 registros de plano.");
 

@@ -13,6 +13,8 @@ MergeCounts& MergeCounts::operator+=(const MergeCounts& o) {
   updated += o.updated;
   deleted += o.deleted;
   kept += o.kept;
+  refused += o.refused;
+  conflicts += o.conflicts;
   return *this;
 }
 
@@ -48,12 +50,14 @@ MergeReport& MergeReport::operator+=(const MergeReport& other) {
 }
 
 void to_json(json& j, const MergeCounts& c) {
-  j = {{"added", c.added}, {"updated", c.updated}, {"deleted", c.deleted}, {"kept", c.kept}};
+  j = {{"added", c.added}, {"updated", c.updated}, {"deleted", c.deleted},
+       {"kept", c.kept},   {"refused", c.refused}, {"conflicts", c.conflicts}};
 }
 
 void from_json(const json& j, MergeCounts& c) {
   if (!j.is_object()) throw json::type_error::create(302, "contagens inválidas", &j);
-  c = {countOf(j, "added"), countOf(j, "updated"), countOf(j, "deleted"), countOf(j, "kept")};
+  c = {countOf(j, "added"), countOf(j, "updated"), countOf(j, "deleted"),
+       countOf(j, "kept"),  countOf(j, "refused"), countOf(j, "conflicts")};
 }
 
 void to_json(json& j, const MergeReport& r) {
@@ -92,7 +96,44 @@ std::string summarizeMerge(const MergeReport& r) {
     if (!text.empty()) text += ", ";
     text += std::to_string(part.count) + " " + (part.count == 1 ? part.singular : part.plural);
   }
-  return text.empty() ? "Nada novo: este aparelho já estava em dia." : text + ".";
+  const std::string conflicts = conflictSentence(r.notes.conflicts);
+  const std::string refused = refusedSentence(refusedCount(r));
+  if (text.empty() && conflicts.empty() && refused.empty())
+    return "Nada novo: este aparelho já estava em dia.";
+  std::string out = text.empty() ? "" : text + ".";
+  for (const std::string* sentence : {&conflicts, &refused})
+    if (!sentence->empty()) out += (out.empty() ? "" : " ") + *sentence;
+  return out;
+}
+
+std::int64_t refusedCount(const MergeReport& report) {
+  std::int64_t n = 0;
+  for (const auto& [name, counts] : lists(report)) n += counts->refused;
+  return n;
+}
+
+std::string conflictSentence(std::int64_t n) {
+  if (n <= 0) return {};
+  if (n == 1) return "1 conflito: a versão deste aparelho foi guardada em Versões anteriores.";
+  return std::to_string(n) +
+         " conflitos: as versões deste aparelho foram guardadas em Versões anteriores.";
+}
+
+std::string refusedSentence(std::int64_t n) {
+  if (n <= 0) return {};
+  if (n == 1)
+    return "1 registro recusado: a data dele passa de 24 horas à frente do relógio deste "
+           "aparelho.";
+  return std::to_string(n) +
+         " registros recusados: a data deles passa de 24 horas à frente do relógio deste "
+         "aparelho.";
+}
+
+std::int64_t countMergedChanges(const MergeReport& r) {
+  const auto all = [](const MergeCounts& c) { return c.added + c.updated + c.deleted; };
+  const auto fresh = [](const MergeCounts& c) { return c.added + c.updated; };
+  return all(r.notes) + all(r.marks) + all(r.textMarks) + fresh(r.prefs) + fresh(r.plans) +
+         fresh(r.planDays) + all(r.inks);
 }
 
 }  // namespace kalamo::data

@@ -1,11 +1,13 @@
 #include "data/sync/sync_repo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
 
 #include "data/repos/notes_repo.h"
 #include "data/repos/settings_repo.h"
+#include "data/sync/sync_stamps.h"
 
 namespace kalamo::data {
 
@@ -57,19 +59,25 @@ bool travels(const std::string& key, const std::string& oldestSeenDay) {
 
 // Merges `records` one by one: reads the local row with `select` (bound with key(r)), writes the
 // record with `upsert` (bound with values(r)) when there is none or it is older, and calls
-// written(r, existed) after each write.
+// written(r, local row) after each write. Records stamped too far ahead of `now` are refused.
 template <class Record, class Key, class Values, class Written>
 MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, const char* select,
-                      const char* upsert, Key key, Values values, Written written) {
+                      const char* upsert, Key key, Values values, Written written, std::int64_t now,
+                      std::int64_t& newest) {
   MergeCounts counts;
   for (const Record& r : records) {
+    if (stampTooFarAhead(r.stamp.updatedAt, now)) {
+      ++counts.refused;
+      continue;
+    }
+    newest = std::max(newest, r.stamp.updatedAt);
     const auto local = db.get(select, key(r));
     if (local && r.stamp.updatedAt <= integer(*local, "updated_at")) {
       ++counts.kept;
       continue;
     }
     db.runCached(upsert, values(r));
-    written(r, local.has_value());
+    written(r, local);
     if (!local) {
       ++counts.added;
     } else {
@@ -80,64 +88,85 @@ MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, co
   return counts;
 }
 
-constexpr auto kNothingMore = [](const auto&, bool) {};
+constexpr auto kNothingMore = [](const auto&, const std::optional<json>&) {};
 
 }  // namespace
 
 SyncRepo::SyncRepo(DatabaseClient& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
 
-SyncFile SyncRepo::exportAll() {
+SyncFile SyncRepo::exportAll() { return exportWhere(0); }
+
+LocalChanges SyncRepo::exportChanges(std::int64_t after) {
+  const std::int64_t upTo = integer(*db_.get("SELECT change_seq FROM sync_state"), "change_seq");
+  return {exportWhere(after), upTo};
+}
+
+SyncFile SyncRepo::exportWhere(std::int64_t after) {
   SyncFile file;
+  const Params since{after};
   const std::int64_t now = clock_();
   file.exportedAt = now;
 
   for (const json& row :
        db_.all("SELECT id, book, chapter, verse_start, verse_end, body, kind, event_date, source, "
-               "created_at, updated_at, deleted_at FROM notes ORDER BY id"))
+               "created_at, updated_at, deleted_at FROM notes WHERE change_seq > ? ORDER BY id",
+               since))
     file.notes.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
                           integer(row, "verse_start"), integer(row, "verse_end"), text(row, "body"),
                           text(row, "kind"), optText(row, "event_date"), optText(row, "source"),
                           integer(row, "created_at"), stampOf(row)});
 
-  for (const json& row : db_.all("SELECT book, chapter, verse, style, color, updated_at, "
-                                 "deleted_at FROM marks ORDER BY book, chapter, verse, style"))
+  for (const json& row :
+       db_.all("SELECT book, chapter, verse, style, color, updated_at, "
+               "deleted_at FROM marks WHERE change_seq > ? ORDER BY book, chapter, verse, style",
+               since))
     file.marks.push_back({integer(row, "book"), integer(row, "chapter"), integer(row, "verse"),
                           text(row, "style"), text(row, "color"), stampOf(row)});
 
   for (const json& row :
        db_.all("SELECT id, book, chapter, verse, translation_id, start_pos, end_pos, quote, style, "
-               "color, line_style, updated_at, deleted_at FROM text_marks ORDER BY id"))
+               "color, line_style, updated_at, deleted_at FROM text_marks WHERE change_seq > ? "
+               "ORDER BY id",
+               since))
     file.textMarks.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
                               integer(row, "verse"), text(row, "translation_id"),
                               integer(row, "start_pos"), integer(row, "end_pos"),
                               text(row, "quote"), text(row, "style"), text(row, "color"),
                               optText(row, "line_style"), stampOf(row)});
 
-  for (const json& row : db_.all("SELECT id, book, chapter, verse, kind, color, width, data, "
-                                 "updated_at, deleted_at FROM ink_strokes ORDER BY id"))
+  for (const json& row :
+       db_.all("SELECT id, book, chapter, verse, kind, color, width, data, "
+               "updated_at, deleted_at FROM ink_strokes WHERE change_seq > ? ORDER BY id",
+               since))
     file.inks.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
                          integer(row, "verse"), text(row, "kind"), text(row, "color"),
                          row.at("width").get<double>(), text(row, "data"), stampOf(row)});
 
   const std::string oldestSeenDay = utcIsoDate(now - kSeenKeptMs);
-  for (const json& row :
-       db_.all("SELECT key, value, updated_at, deleted_at FROM settings ORDER BY key")) {
+  for (const json& row : db_.all("SELECT key, value, updated_at, deleted_at FROM settings WHERE "
+                                 "change_seq > ? ORDER BY key",
+                                 since)) {
     std::string key = text(row, "key");
     if (travels(key, oldestSeenDay))
       file.prefs.push_back({std::move(key), text(row, "value"), stampOf(row)});
   }
 
-  for (const json& row : db_.all(
-           "SELECT plan_id, started_on, updated_at, deleted_at FROM plan_starts ORDER BY plan_id"))
+  for (const json& row : db_.all("SELECT plan_id, started_on, updated_at, deleted_at FROM "
+                                 "plan_starts WHERE change_seq > ? "
+                                 "ORDER BY plan_id",
+                                 since))
     file.plans.push_back({text(row, "plan_id"), text(row, "started_on"), stampOf(row)});
 
   for (const json& row : db_.all("SELECT plan_id, day, read_on, updated_at, deleted_at FROM "
-                                 "plan_reads ORDER BY plan_id, day"))
+                                 "plan_reads WHERE change_seq > ? ORDER BY plan_id, day",
+                                 since))
     file.planDays.push_back(
         {text(row, "plan_id"), integer(row, "day"), text(row, "read_on"), stampOf(row)});
 
-  for (const json& row : db_.all("SELECT id, kind, mime, name, size, duration_ms, sha256, "
-                                 "created_at, updated_at, deleted_at FROM attachments ORDER BY id"))
+  for (const json& row : db_.all(
+           "SELECT id, kind, mime, name, size, duration_ms, sha256, "
+           "created_at, updated_at, deleted_at FROM attachments WHERE change_seq > ? ORDER BY id",
+           since))
     file.attachments.push_back({text(row, "id"), text(row, "kind"), text(row, "mime"),
                                 text(row, "name"), integer(row, "size"),
                                 optInteger(row, "duration_ms"), text(row, "sha256"),
@@ -145,12 +174,26 @@ SyncFile SyncRepo::exportAll() {
   return file;
 }
 
-MergeReport SyncRepo::merge(const SyncFile& file) {
+MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
   NotesRepo notes(db_);
+  const std::int64_t now = clock_();
   return db_.transaction([&] {
+    if (options.fromServer) db_.run("UPDATE sync_state SET quiet = 1");
+    std::int64_t newest = 0;
+    std::int64_t conflicts = 0;
     MergeReport report;
+    // A replaced body that differs is kept; when the note was live and changed after what the
+    // other side had seen, it was this device's own edit: a conflict.
+    const auto keepReplaced = [&](const SyncNote& r, const std::optional<json>& local) {
+      if (!local || text(*local, "body") == r.body) return;
+      notes.keepRevision(
+          r.id, {text(*local, "body"), integer(*local, "updated_at"), now, options.device});
+      if ((*local)["deleted_at"].is_null() &&
+          (!options.confirmedUpTo || integer(*local, "change_seq") > *options.confirmedUpTo))
+        ++conflicts;
+    };
     report.notes = mergeList(
-        db_, file.notes, "SELECT updated_at, deleted_at FROM notes WHERE id = ?",
+        db_, file.notes, "SELECT updated_at, deleted_at, body, change_seq FROM notes WHERE id = ?",
         "INSERT INTO notes (id, book, chapter, verse_start, verse_end, body, kind, event_date, "
         "source, created_at, updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (id) DO UPDATE SET book = excluded.book, chapter = excluded.chapter, "
@@ -164,10 +207,13 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
               r.id,   r.book,      r.chapter, r.verseStart, r.verseEnd,        r.body,
               r.kind, r.eventDate, r.source,  r.createdAt,  r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        [&notes](const SyncNote& r, bool existed) {
-          if (existed) notes.unindex(r.id);
+        [&](const SyncNote& r, const std::optional<json>& local) {
+          keepReplaced(r, local);
+          if (local) notes.unindex(r.id);
           if (!r.stamp.deletedAt) notes.addToIndex(r.id, r.body, r.source);
-        });
+        },
+        now, newest);
+    report.notes.conflicts = conflicts;
 
     report.marks = mergeList(
         db_, file.marks,
@@ -184,7 +230,7 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
           return Params{r.book,  r.chapter,         r.verse,          r.style,
                         r.color, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore);
+        kNothingMore, now, newest);
 
     report.textMarks = mergeList(
         db_, file.textMarks, "SELECT updated_at, deleted_at FROM text_marks WHERE id = ?",
@@ -202,7 +248,7 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
               r.id,    r.book,  r.chapter, r.verse,     r.translationId,   r.start,          r.end,
               r.quote, r.style, r.color,   r.lineStyle, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore);
+        kNothingMore, now, newest);
 
     // Preferences that do not travel are left out before counting.
     std::vector<SyncPref> prefs;
@@ -218,7 +264,7 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
           return Params{r.key, r.stamp.deletedAt ? std::string() : r.value, r.stamp.updatedAt,
                         r.stamp.deletedAt};
         },
-        kNothingMore);
+        kNothingMore, now, newest);
 
     report.plans = mergeList(
         db_, file.plans, "SELECT updated_at, deleted_at FROM plan_starts WHERE plan_id = ?",
@@ -229,7 +275,7 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
         [](const SyncPlan& r) {
           return Params{r.planId, r.startedOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore);
+        kNothingMore, now, newest);
 
     report.planDays = mergeList(
         db_, file.planDays,
@@ -243,7 +289,7 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
         [](const SyncPlanDay& r) {
           return Params{r.planId, r.day, r.readOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore);
+        kNothingMore, now, newest);
 
     // uploaded_at is this device's own state: a new row starts without it, an overwrite keeps it.
     report.attachments = mergeList(
@@ -267,7 +313,7 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
                         r.stamp.updatedAt,
                         r.stamp.deletedAt};
         },
-        kNothingMore);
+        kNothingMore, now, newest);
 
     report.inks = mergeList(
         db_, file.inks, "SELECT updated_at, deleted_at FROM ink_strokes WHERE id = ?",
@@ -281,9 +327,18 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
           return Params{r.id,    r.book,  r.chapter, r.verse,           r.kind,
                         r.color, r.width, r.data,    r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore);
+        kNothingMore, now, newest);
+    db_.run("UPDATE sync_state SET newest_stamp = MAX(newest_stamp, ?), quiet = 0", {newest});
     return report;
   });
+}
+
+std::int64_t SyncRepo::fileExportedUpTo() {
+  return integer(*db_.get("SELECT file_seq FROM sync_state"), "file_seq");
+}
+
+void SyncRepo::noteFileExport(std::int64_t upTo) {
+  db_.run("UPDATE sync_state SET file_seq = MAX(file_seq, ?)", {upTo});
 }
 
 }  // namespace kalamo::data
