@@ -178,5 +178,34 @@ TEST_F(SyncStampsTest, AReplacedBodyIsKeptAndCountsAsAConflictOnlyWhenItWasAnUns
   EXPECT_EQ(sync().exportAll().notes.size(), 4u);
 }
 
+// Two devices can stamp one note alike. A file keeps the local copy on such a tie; the server's
+// copy, which every other device holds, wins it when it differs, or the devices would never agree.
+TEST_F(SyncStampsTest, ATieWithTheServerTakesItsCopyAndATieWithAFileKeepsTheLocalOne) {
+  const struct {
+    bool fromServer;
+    const char* incoming;
+    const char* body;
+    MergeCounts counts;
+  } cases[] = {
+      {false, "De outro aparelho", "Minha", {0, 0, 0, 1}},
+      {true, "Minha", "Minha", {0, 0, 0, 1}},
+      {true, "De outro aparelho", "De outro aparelho", {0, 1, 0, 0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.incoming) + (c.fromServer ? " do servidor" : " de arquivo"));
+    const Note mine = notes().create({43, 3, 16, std::nullopt, "Minha", {}, {}, {}});
+    MergeOptions options;
+    options.fromServer = c.fromServer;
+    options.confirmedUpTo = c.fromServer ? std::optional<std::int64_t>(0) : std::nullopt;
+    SyncFile incoming;
+    for (const SyncNote& n : sync().exportAll().notes)
+      if (n.id == mine.id) incoming.notes.push_back(n);
+    incoming.notes.at(0).body = c.incoming;  // the same stamp
+    const MergeReport report = sync().merge(incoming, options);
+    EXPECT_EQ(report.notes, c.counts);
+    EXPECT_EQ(notes().get(mine.id)->body, c.body);
+  }
+}
+
 }  // namespace
 }  // namespace kalamo::data

@@ -39,6 +39,50 @@ SyncStamp stampOf(const json& row) {
   return {integer(row, "updated_at"), optInteger(row, "deleted_at")};
 }
 
+// ---- Rows as records (a row read with SELECT *) ------------------------------------------------
+
+SyncNote noteOf(const json& row) {
+  return {text(row, "id"),
+          integer(row, "book"),
+          integer(row, "chapter"),
+          integer(row, "verse_start"),
+          integer(row, "verse_end"),
+          text(row, "body"),
+          text(row, "kind"),
+          optText(row, "event_date"),
+          optText(row, "source"),
+          integer(row, "created_at"),
+          stampOf(row)};
+}
+SyncMark markOf(const json& row) {
+  return {integer(row, "book"), integer(row, "chapter"), integer(row, "verse"),
+          text(row, "style"),   text(row, "color"),      stampOf(row)};
+}
+SyncTextMark textMarkOf(const json& row) {
+  return {text(row, "id"),         integer(row, "book"),        integer(row, "chapter"),
+          integer(row, "verse"),   text(row, "translation_id"), integer(row, "start_pos"),
+          integer(row, "end_pos"), text(row, "quote"),          text(row, "style"),
+          text(row, "color"),      optText(row, "line_style"),  stampOf(row)};
+}
+SyncInk inkOf(const json& row) {
+  return {
+      text(row, "id"),   integer(row, "book"), integer(row, "chapter"),       integer(row, "verse"),
+      text(row, "kind"), text(row, "color"),   row.at("width").get<double>(), text(row, "data"),
+      stampOf(row)};
+}
+SyncPref prefOf(const json& row) { return {text(row, "key"), text(row, "value"), stampOf(row)}; }
+SyncPlan planOf(const json& row) {
+  return {text(row, "plan_id"), text(row, "started_on"), stampOf(row)};
+}
+SyncPlanDay planDayOf(const json& row) {
+  return {text(row, "plan_id"), integer(row, "day"), text(row, "read_on"), stampOf(row)};
+}
+SyncAttachment attachmentOf(const json& row) {
+  return {text(row, "id"),     text(row, "kind"),          text(row, "mime"),
+          text(row, "name"),   integer(row, "size"),       optInteger(row, "duration_ms"),
+          text(row, "sha256"), integer(row, "created_at"), stampOf(row)};
+}
+
 // "YYYY-MM-DD" of the UTC calendar day holding `ms`.
 std::string utcIsoDate(std::int64_t ms) {
   using namespace std::chrono;
@@ -60,10 +104,14 @@ bool travels(const std::string& key, const std::string& oldestSeenDay) {
 // Merges `records` one by one: reads the local row with `select` (bound with key(r)), writes the
 // record with `upsert` (bound with values(r)) when there is none or it is older, and calls
 // written(r, local row) after each write. Records stamped too far ahead of `now` are refused.
-template <class Record, class Key, class Values, class Written>
+//
+// Two devices may stamp one record alike (their stamps are hybrid, not unique). From a file the
+// local copy wins such a tie; from the server, whose copy every other device holds, the server's
+// copy wins when it differs, so that the devices cannot stay apart.
+template <class Record, class Key, class Values, class RecordOf, class Written>
 MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, const char* select,
-                      const char* upsert, Key key, Values values, Written written, std::int64_t now,
-                      std::int64_t& newest) {
+                      const char* upsert, Key key, Values values, RecordOf recordOf,
+                      Written written, bool fromServer, std::int64_t now, std::int64_t& newest) {
   MergeCounts counts;
   for (const Record& r : records) {
     if (stampTooFarAhead(r.stamp.updatedAt, now)) {
@@ -72,9 +120,14 @@ MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, co
     }
     newest = std::max(newest, r.stamp.updatedAt);
     const auto local = db.get(select, key(r));
-    if (local && r.stamp.updatedAt <= integer(*local, "updated_at")) {
-      ++counts.kept;
-      continue;
+    if (local) {
+      const std::int64_t localStamp = integer(*local, "updated_at");
+      const bool tieTaken = fromServer && r.stamp.updatedAt == localStamp &&
+                            values(recordOf(*local)).toIpc() != values(r).toIpc();
+      if (r.stamp.updatedAt < localStamp || (r.stamp.updatedAt == localStamp && !tieTaken)) {
+        ++counts.kept;
+        continue;
+      }
     }
     db.runCached(upsert, values(r));
     written(r, local);
@@ -107,70 +160,32 @@ SyncFile SyncRepo::exportWhere(std::int64_t after) {
   const std::int64_t now = clock_();
   file.exportedAt = now;
 
+  for (const json& row : db_.all("SELECT * FROM notes WHERE change_seq > ? ORDER BY id", since))
+    file.notes.push_back(noteOf(row));
+  for (const json& row : db_.all("SELECT * FROM marks WHERE change_seq > ? ORDER BY book, "
+                                 "chapter, verse, style",
+                                 since))
+    file.marks.push_back(markOf(row));
   for (const json& row :
-       db_.all("SELECT id, book, chapter, verse_start, verse_end, body, kind, event_date, source, "
-               "created_at, updated_at, deleted_at FROM notes WHERE change_seq > ? ORDER BY id",
-               since))
-    file.notes.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
-                          integer(row, "verse_start"), integer(row, "verse_end"), text(row, "body"),
-                          text(row, "kind"), optText(row, "event_date"), optText(row, "source"),
-                          integer(row, "created_at"), stampOf(row)});
-
+       db_.all("SELECT * FROM text_marks WHERE change_seq > ? ORDER BY id", since))
+    file.textMarks.push_back(textMarkOf(row));
   for (const json& row :
-       db_.all("SELECT book, chapter, verse, style, color, updated_at, "
-               "deleted_at FROM marks WHERE change_seq > ? ORDER BY book, chapter, verse, style",
-               since))
-    file.marks.push_back({integer(row, "book"), integer(row, "chapter"), integer(row, "verse"),
-                          text(row, "style"), text(row, "color"), stampOf(row)});
-
-  for (const json& row :
-       db_.all("SELECT id, book, chapter, verse, translation_id, start_pos, end_pos, quote, style, "
-               "color, line_style, updated_at, deleted_at FROM text_marks WHERE change_seq > ? "
-               "ORDER BY id",
-               since))
-    file.textMarks.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
-                              integer(row, "verse"), text(row, "translation_id"),
-                              integer(row, "start_pos"), integer(row, "end_pos"),
-                              text(row, "quote"), text(row, "style"), text(row, "color"),
-                              optText(row, "line_style"), stampOf(row)});
-
-  for (const json& row :
-       db_.all("SELECT id, book, chapter, verse, kind, color, width, data, "
-               "updated_at, deleted_at FROM ink_strokes WHERE change_seq > ? ORDER BY id",
-               since))
-    file.inks.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
-                         integer(row, "verse"), text(row, "kind"), text(row, "color"),
-                         row.at("width").get<double>(), text(row, "data"), stampOf(row)});
-
+       db_.all("SELECT * FROM ink_strokes WHERE change_seq > ? ORDER BY id", since))
+    file.inks.push_back(inkOf(row));
   const std::string oldestSeenDay = utcIsoDate(now - kSeenKeptMs);
-  for (const json& row : db_.all("SELECT key, value, updated_at, deleted_at FROM settings WHERE "
-                                 "change_seq > ? ORDER BY key",
-                                 since)) {
-    std::string key = text(row, "key");
-    if (travels(key, oldestSeenDay))
-      file.prefs.push_back({std::move(key), text(row, "value"), stampOf(row)});
+  for (const json& row :
+       db_.all("SELECT * FROM settings WHERE change_seq > ? ORDER BY key", since)) {
+    if (travels(text(row, "key"), oldestSeenDay)) file.prefs.push_back(prefOf(row));
   }
-
-  for (const json& row : db_.all("SELECT plan_id, started_on, updated_at, deleted_at FROM "
-                                 "plan_starts WHERE change_seq > ? "
-                                 "ORDER BY plan_id",
-                                 since))
-    file.plans.push_back({text(row, "plan_id"), text(row, "started_on"), stampOf(row)});
-
-  for (const json& row : db_.all("SELECT plan_id, day, read_on, updated_at, deleted_at FROM "
-                                 "plan_reads WHERE change_seq > ? ORDER BY plan_id, day",
-                                 since))
-    file.planDays.push_back(
-        {text(row, "plan_id"), integer(row, "day"), text(row, "read_on"), stampOf(row)});
-
-  for (const json& row : db_.all(
-           "SELECT id, kind, mime, name, size, duration_ms, sha256, "
-           "created_at, updated_at, deleted_at FROM attachments WHERE change_seq > ? ORDER BY id",
-           since))
-    file.attachments.push_back({text(row, "id"), text(row, "kind"), text(row, "mime"),
-                                text(row, "name"), integer(row, "size"),
-                                optInteger(row, "duration_ms"), text(row, "sha256"),
-                                integer(row, "created_at"), stampOf(row)});
+  for (const json& row :
+       db_.all("SELECT * FROM plan_starts WHERE change_seq > ? ORDER BY plan_id", since))
+    file.plans.push_back(planOf(row));
+  for (const json& row :
+       db_.all("SELECT * FROM plan_reads WHERE change_seq > ? ORDER BY plan_id, day", since))
+    file.planDays.push_back(planDayOf(row));
+  for (const json& row :
+       db_.all("SELECT * FROM attachments WHERE change_seq > ? ORDER BY id", since))
+    file.attachments.push_back(attachmentOf(row));
   return file;
 }
 
@@ -193,7 +208,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         ++conflicts;
     };
     report.notes = mergeList(
-        db_, file.notes, "SELECT updated_at, deleted_at, body, change_seq FROM notes WHERE id = ?",
+        db_, file.notes, "SELECT * FROM notes WHERE id = ?",
         "INSERT INTO notes (id, book, chapter, verse_start, verse_end, body, kind, event_date, "
         "source, created_at, updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (id) DO UPDATE SET book = excluded.book, chapter = excluded.chapter, "
@@ -207,17 +222,18 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
               r.id,   r.book,      r.chapter, r.verseStart, r.verseEnd,        r.body,
               r.kind, r.eventDate, r.source,  r.createdAt,  r.stamp.updatedAt, r.stamp.deletedAt};
         },
+        noteOf,
         [&](const SyncNote& r, const std::optional<json>& local) {
           keepReplaced(r, local);
           if (local) notes.unindex(r.id);
           if (!r.stamp.deletedAt) notes.addToIndex(r.id, r.body, r.source);
         },
-        now, newest);
+        options.fromServer, now, newest);
     report.notes.conflicts = conflicts;
 
     report.marks = mergeList(
         db_, file.marks,
-        "SELECT updated_at, deleted_at FROM marks WHERE book = ? AND chapter = ? AND verse = ? "
+        "SELECT * FROM marks WHERE book = ? AND chapter = ? AND verse = ? "
         "AND style = ?",
         "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (book, chapter, verse, style) DO UPDATE SET "
@@ -230,10 +246,10 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
           return Params{r.book,  r.chapter,         r.verse,          r.style,
                         r.color, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore, now, newest);
+        markOf, kNothingMore, options.fromServer, now, newest);
 
     report.textMarks = mergeList(
-        db_, file.textMarks, "SELECT updated_at, deleted_at FROM text_marks WHERE id = ?",
+        db_, file.textMarks, "SELECT * FROM text_marks WHERE id = ?",
         "INSERT INTO text_marks (id, book, chapter, verse, translation_id, start_pos, end_pos, "
         "quote, style, color, line_style, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
@@ -248,14 +264,14 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
               r.id,    r.book,  r.chapter, r.verse,     r.translationId,   r.start,          r.end,
               r.quote, r.style, r.color,   r.lineStyle, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore, now, newest);
+        textMarkOf, kNothingMore, options.fromServer, now, newest);
 
     // Preferences that do not travel are left out before counting.
     std::vector<SyncPref> prefs;
     for (const SyncPref& p : file.prefs)
       if (SettingsRepo::isAllowedPrefKey(p.key)) prefs.push_back(p);
     report.prefs = mergeList(
-        db_, prefs, "SELECT updated_at, deleted_at FROM settings WHERE key = ?",
+        db_, prefs, "SELECT * FROM settings WHERE key = ?",
         "INSERT INTO settings (key, value, updated_at, deleted_at) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -264,10 +280,10 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
           return Params{r.key, r.stamp.deletedAt ? std::string() : r.value, r.stamp.updatedAt,
                         r.stamp.deletedAt};
         },
-        kNothingMore, now, newest);
+        prefOf, kNothingMore, options.fromServer, now, newest);
 
     report.plans = mergeList(
-        db_, file.plans, "SELECT updated_at, deleted_at FROM plan_starts WHERE plan_id = ?",
+        db_, file.plans, "SELECT * FROM plan_starts WHERE plan_id = ?",
         "INSERT INTO plan_starts (plan_id, started_on, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?) ON CONFLICT (plan_id) DO UPDATE SET started_on = excluded.started_on, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -275,11 +291,10 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         [](const SyncPlan& r) {
           return Params{r.planId, r.startedOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore, now, newest);
+        planOf, kNothingMore, options.fromServer, now, newest);
 
     report.planDays = mergeList(
-        db_, file.planDays,
-        "SELECT updated_at, deleted_at FROM plan_reads WHERE plan_id = ? AND day = ?",
+        db_, file.planDays, "SELECT * FROM plan_reads WHERE plan_id = ? AND day = ?",
         "INSERT INTO plan_reads (plan_id, day, read_on, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?) ON CONFLICT (plan_id, day) DO UPDATE SET read_on = excluded.read_on, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -289,11 +304,11 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         [](const SyncPlanDay& r) {
           return Params{r.planId, r.day, r.readOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore, now, newest);
+        planDayOf, kNothingMore, options.fromServer, now, newest);
 
     // uploaded_at is this device's own state: a new row starts without it, an overwrite keeps it.
     report.attachments = mergeList(
-        db_, file.attachments, "SELECT updated_at, deleted_at FROM attachments WHERE id = ?",
+        db_, file.attachments, "SELECT * FROM attachments WHERE id = ?",
         "INSERT INTO attachments (id, kind, mime, name, size, duration_ms, sha256, created_at, "
         "updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE "
         "SET kind = excluded.kind, mime = excluded.mime, name = excluded.name, "
@@ -313,10 +328,10 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
                         r.stamp.updatedAt,
                         r.stamp.deletedAt};
         },
-        kNothingMore, now, newest);
+        attachmentOf, kNothingMore, options.fromServer, now, newest);
 
     report.inks = mergeList(
-        db_, file.inks, "SELECT updated_at, deleted_at FROM ink_strokes WHERE id = ?",
+        db_, file.inks, "SELECT * FROM ink_strokes WHERE id = ?",
         "INSERT INTO ink_strokes (id, book, chapter, verse, kind, color, width, data, updated_at, "
         "deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
         "book = excluded.book, chapter = excluded.chapter, verse = excluded.verse, "
@@ -327,7 +342,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
           return Params{r.id,    r.book,  r.chapter, r.verse,           r.kind,
                         r.color, r.width, r.data,    r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore, now, newest);
+        inkOf, kNothingMore, options.fromServer, now, newest);
     db_.run("UPDATE sync_state SET newest_stamp = MAX(newest_stamp, ?), quiet = 0", {newest});
     return report;
   });
