@@ -286,6 +286,27 @@ TEST(SummarizeMergeTest, PartsInOrderSingularAndPlural) {
   for (const auto& c : cases) EXPECT_EQ(summarizeMerge(c.report), c.text);
 }
 
+// The count the screens reload on (the page receives it as `changed`): ink and deletions count,
+// attachments, kept and refused records do not.
+TEST(SummarizeMergeTest, CountsTheChangesThatMakeTheScreensReload) {
+  const struct {
+    MergeCounts MergeReport::*list;
+    MergeCounts counts;
+    std::int64_t changed;
+  } cases[] = {
+      {&MergeReport::notes, {1, 2, 1, 5}, 4},  // a deletion is also an update, and counts twice
+      {&MergeReport::marks, {0, 1, 1, 0}, 2},       {&MergeReport::textMarks, {1, 0, 0, 0}, 1},
+      {&MergeReport::inks, {1, 1, 1, 0}, 3},        {&MergeReport::prefs, {1, 1, 1, 0}, 2},
+      {&MergeReport::plans, {0, 1, 1, 0}, 1},       {&MergeReport::planDays, {2, 0, 0, 0}, 2},
+      {&MergeReport::attachments, {3, 3, 1, 0}, 0}, {&MergeReport::notes, {0, 0, 0, 4, 6, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    MergeReport r;
+    r.*c.list = c.counts;
+    EXPECT_EQ(countMergedChanges(r), c.changed) << json(r).dump();
+  }
+}
+
 TEST(SummarizeMergeTest, ReportsSumAndTravelAsJson) {
   MergeReport total;
   MergeReport one;
