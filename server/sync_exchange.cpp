@@ -1,7 +1,9 @@
 #include "server/sync_exchange.h"
 
+#include <type_traits>
 #include <unordered_map>
 
+#include "data/sync/collections.h"
 #include "data/sync/entity_key.h"
 #include "data/sync/sync_file.h"
 #include "data/sync/sync_stamps.h"
@@ -18,10 +20,6 @@ namespace {
 
 constexpr std::size_t kRowsPerStatement = 400;
 
-// The lists of a change set in the file's key order.
-constexpr const char* kLists[] = {"notes", "marks", "textMarks", "inks",
-                                  "prefs", "plans", "planDays",  "attachments"};
-
 struct Change {
   std::string key;
   std::string collection;
@@ -30,29 +28,20 @@ struct Change {
   std::string deletedAttachment;  // the id, for an attachment tombstone
 };
 
-template <class Record>
-void collect(std::vector<Change>& out, const char* collection, const std::vector<Record>& list) {
-  for (const Record& r : list)
-    out.push_back({data::entityKey(r), collection, r.stamp.updatedAt, ordered_json(r).dump(), {}});
-}
-
 // The records of a change set, one per entity key: of several copies of one key the newest, the
 // first on a tie (as if they had been stored one after another).
 std::vector<Change> changesOf(const data::SyncFile& f) {
   std::vector<Change> all;
   all.reserve(data::recordCount(f));
-  collect(all, "notes", f.notes);
-  collect(all, "marks", f.marks);
-  collect(all, "textMarks", f.textMarks);
-  collect(all, "inks", f.inks);
-  collect(all, "prefs", f.prefs);
-  collect(all, "plans", f.plans);
-  collect(all, "planDays", f.planDays);
-  const auto firstAttachment = all.size();
-  collect(all, "attachments", f.attachments);
-  for (std::size_t i = 0; i < f.attachments.size(); ++i)
-    if (f.attachments[i].stamp.deletedAt)
-      all[firstAttachment + i].deletedAttachment = f.attachments[i].id;
+  data::forEachList(f, [&all](const data::Collection& c, const auto& list) {
+    for (const auto& r : list) {
+      Change change{
+          data::entityKey(r), std::string(c.name), r.stamp.updatedAt, ordered_json(r).dump(), {}};
+      if constexpr (std::is_same_v<std::decay_t<decltype(r)>, data::SyncAttachment>)
+        if (r.stamp.deletedAt) change.deletedAttachment = r.id;
+      all.push_back(std::move(change));
+    }
+  });
 
   std::vector<Change> unique;
   std::unordered_map<std::string, std::size_t> at;
@@ -154,7 +143,8 @@ std::int64_t SyncExchange::push(const Caller& caller, const json& changes) {
 ordered_json SyncExchange::pull(const Caller& caller, std::int64_t since) {
   ordered_json changes = {
       {"format", data::kSyncFormat}, {"version", data::kSyncVersion}, {"exportedAt", clock_()}};
-  for (const char* list : kLists) changes[list] = ordered_json::array();
+  for (const data::Collection* c : data::inDocumentOrder())
+    changes[std::string(c->name)] = ordered_json::array();
   std::int64_t cursor = since;
   bool more = false;
   auto c = db_.acquire();

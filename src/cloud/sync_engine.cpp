@@ -4,26 +4,18 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "cloud/account_api.h"
 #include "cloud/server_request.h"
+#include "data/sync/collections.h"
 
 namespace kalamo::cloud {
 
 using nlohmann::json;
 
 namespace {
-
-// Appends the records of `from` to `to`'s list, one batch at a time.
-template <class Record>
-void cut(const std::vector<Record>& from, std::vector<Record> data::SyncFile::*list,
-         std::vector<data::SyncFile>& batches, std::size_t size) {
-  for (const Record& r : from) {
-    if (batches.empty() || data::recordCount(batches.back()) >= size) batches.emplace_back();
-    (batches.back().*list).push_back(r);
-  }
-}
 
 std::int64_t wholeField(const json& body, const char* key) {
   if (!body.is_object() || !body.contains(key) || !body[key].is_number_integer())
@@ -33,18 +25,22 @@ std::int64_t wholeField(const json& body, const char* key) {
 
 }  // namespace
 
-std::vector<data::SyncFile> pushBatches(const data::SyncFile& c, std::size_t size) {
+std::vector<data::SyncFile> pushBatches(const data::SyncFile& changes, std::size_t size) {
   std::vector<data::SyncFile> batches;
   size = std::max<std::size_t>(size, 1);
-  cut(c.notes, &data::SyncFile::notes, batches, size);
-  cut(c.marks, &data::SyncFile::marks, batches, size);
-  cut(c.textMarks, &data::SyncFile::textMarks, batches, size);
-  cut(c.inks, &data::SyncFile::inks, batches, size);
-  cut(c.prefs, &data::SyncFile::prefs, batches, size);
-  cut(c.plans, &data::SyncFile::plans, batches, size);
-  cut(c.planDays, &data::SyncFile::planDays, batches, size);
-  cut(c.attachments, &data::SyncFile::attachments, batches, size);
-  for (auto& b : batches) b.exportedAt = c.exportedAt;
+  data::forEachList(changes, [&](const data::Collection& from, const auto& records) {
+    using Record = typename std::decay_t<decltype(records)>::value_type;
+    for (const Record& r : records) {
+      if (batches.empty() || data::recordCount(batches.back()) >= size) {
+        batches.emplace_back();
+        batches.back().exportedAt = changes.exportedAt;
+      }
+      data::forEachList(batches.back(), [&](const data::Collection& to, auto& list) {
+        if constexpr (std::is_same_v<typename std::decay_t<decltype(list)>::value_type, Record>)
+          if (&to == &from) list.push_back(r);
+      });
+    }
+  });
   return batches;
 }
 

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/sync/collections.h"
+
 namespace kalamo::data {
 
 using nlohmann::json;
@@ -20,19 +22,6 @@ MergeCounts& MergeCounts::operator+=(const MergeCounts& o) {
 
 namespace {
 
-// The lists of a report with their names in the document.
-template <class Report>
-auto lists(Report& r) {
-  return std::array<std::pair<const char*, decltype(&r.notes)>, 8>{{{"notes", &r.notes},
-                                                                    {"marks", &r.marks},
-                                                                    {"textMarks", &r.textMarks},
-                                                                    {"prefs", &r.prefs},
-                                                                    {"plans", &r.plans},
-                                                                    {"planDays", &r.planDays},
-                                                                    {"attachments", &r.attachments},
-                                                                    {"inks", &r.inks}}};
-}
-
 std::int64_t countOf(const json& j, const char* name) {
   const auto it = j.find(name);
   if (it == j.end() || it->is_null()) return 0;
@@ -43,9 +32,11 @@ std::int64_t countOf(const json& j, const char* name) {
 }  // namespace
 
 MergeReport& MergeReport::operator+=(const MergeReport& other) {
-  const auto mine = lists(*this);
-  const auto theirs = lists(other);
-  for (std::size_t i = 0; i < mine.size(); ++i) *mine[i].second += *theirs[i].second;
+  std::array<const MergeCounts*, kCollections.size()> theirs{};
+  std::size_t i = 0;
+  forEachCount(other, [&](const Collection&, const MergeCounts& c) { theirs[i++] = &c; });
+  i = 0;
+  forEachCount(*this, [&](const Collection&, MergeCounts& c) { c += *theirs[i++]; });
   return *this;
 }
 
@@ -62,15 +53,15 @@ void from_json(const json& j, MergeCounts& c) {
 
 void to_json(json& j, const MergeReport& r) {
   j = json::object();
-  for (const auto& [name, counts] : lists(r)) j[name] = *counts;
+  forEachCount(r, [&j](const Collection& c, const MergeCounts& counts) { j[c.name] = counts; });
 }
 
 void from_json(const json& j, MergeReport& r) {
   if (!j.is_object()) throw json::type_error::create(302, "relatório inválido", &j);
-  for (const auto& [name, counts] : lists(r)) {
-    const auto it = j.find(name);
-    *counts = it == j.end() || it->is_null() ? MergeCounts{} : it->get<MergeCounts>();
-  }
+  forEachCount(r, [&j](const Collection& c, MergeCounts& counts) {
+    const auto it = j.find(c.name);
+    counts = it == j.end() || it->is_null() ? MergeCounts{} : it->get<MergeCounts>();
+  });
 }
 
 std::string summarizeMerge(const MergeReport& r) {
@@ -108,7 +99,7 @@ std::string summarizeMerge(const MergeReport& r) {
 
 std::int64_t refusedCount(const MergeReport& report) {
   std::int64_t n = 0;
-  for (const auto& [name, counts] : lists(report)) n += counts->refused;
+  forEachCount(report, [&n](const Collection&, const MergeCounts& c) { n += c.refused; });
   return n;
 }
 
@@ -130,10 +121,12 @@ std::string refusedSentence(std::int64_t n) {
 }
 
 std::int64_t countMergedChanges(const MergeReport& r) {
-  const auto all = [](const MergeCounts& c) { return c.added + c.updated + c.deleted; };
-  const auto fresh = [](const MergeCounts& c) { return c.added + c.updated; };
-  return all(r.notes) + all(r.marks) + all(r.textMarks) + fresh(r.prefs) + fresh(r.plans) +
-         fresh(r.planDays) + all(r.inks);
+  std::int64_t n = 0;
+  forEachCount(r, [&n](const Collection& c, const MergeCounts& counts) {
+    if (c.reloads != Reloads::Never) n += counts.added + counts.updated;
+    if (c.reloads == Reloads::AddedUpdatedDeleted) n += counts.deleted;
+  });
+  return n;
 }
 
 }  // namespace kalamo::data

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "data/repos/notes_repo.h"
 #include "data/repos/settings_repo.h"
+#include "data/sync/collections.h"
 #include "data/sync/sync_stamps.h"
 
 namespace kalamo::data {
@@ -41,7 +43,7 @@ SyncStamp stampOf(const json& row) {
 
 // ---- Rows as records (a row read with SELECT *) ------------------------------------------------
 
-SyncNote noteOf(const json& row) {
+SyncNote recordOf(const json& row, SyncNote*) {
   return {text(row, "id"),
           integer(row, "book"),
           integer(row, "chapter"),
@@ -54,33 +56,40 @@ SyncNote noteOf(const json& row) {
           integer(row, "created_at"),
           stampOf(row)};
 }
-SyncMark markOf(const json& row) {
+SyncMark recordOf(const json& row, SyncMark*) {
   return {integer(row, "book"), integer(row, "chapter"), integer(row, "verse"),
           text(row, "style"),   text(row, "color"),      stampOf(row)};
 }
-SyncTextMark textMarkOf(const json& row) {
+SyncTextMark recordOf(const json& row, SyncTextMark*) {
   return {text(row, "id"),         integer(row, "book"),        integer(row, "chapter"),
           integer(row, "verse"),   text(row, "translation_id"), integer(row, "start_pos"),
           integer(row, "end_pos"), text(row, "quote"),          text(row, "style"),
           text(row, "color"),      optText(row, "line_style"),  stampOf(row)};
 }
-SyncInk inkOf(const json& row) {
+SyncInk recordOf(const json& row, SyncInk*) {
   return {
       text(row, "id"),   integer(row, "book"), integer(row, "chapter"),       integer(row, "verse"),
       text(row, "kind"), text(row, "color"),   row.at("width").get<double>(), text(row, "data"),
       stampOf(row)};
 }
-SyncPref prefOf(const json& row) { return {text(row, "key"), text(row, "value"), stampOf(row)}; }
-SyncPlan planOf(const json& row) {
+SyncPref recordOf(const json& row, SyncPref*) {
+  return {text(row, "key"), text(row, "value"), stampOf(row)};
+}
+SyncPlan recordOf(const json& row, SyncPlan*) {
   return {text(row, "plan_id"), text(row, "started_on"), stampOf(row)};
 }
-SyncPlanDay planDayOf(const json& row) {
+SyncPlanDay recordOf(const json& row, SyncPlanDay*) {
   return {text(row, "plan_id"), integer(row, "day"), text(row, "read_on"), stampOf(row)};
 }
-SyncAttachment attachmentOf(const json& row) {
+SyncAttachment recordOf(const json& row, SyncAttachment*) {
   return {text(row, "id"),     text(row, "kind"),          text(row, "mime"),
           text(row, "name"),   integer(row, "size"),       optInteger(row, "duration_ms"),
           text(row, "sha256"), integer(row, "created_at"), stampOf(row)};
+}
+
+template <class Record>
+Record rowAs(const json& row) {
+  return recordOf(row, static_cast<Record*>(nullptr));
 }
 
 // "YYYY-MM-DD" of the UTC calendar day holding `ms`.
@@ -160,32 +169,17 @@ SyncFile SyncRepo::exportWhere(std::int64_t after) {
   const std::int64_t now = clock_();
   file.exportedAt = now;
 
-  for (const json& row : db_.all("SELECT * FROM notes WHERE change_seq > ? ORDER BY id", since))
-    file.notes.push_back(noteOf(row));
-  for (const json& row : db_.all("SELECT * FROM marks WHERE change_seq > ? ORDER BY book, "
-                                 "chapter, verse, style",
-                                 since))
-    file.marks.push_back(markOf(row));
-  for (const json& row :
-       db_.all("SELECT * FROM text_marks WHERE change_seq > ? ORDER BY id", since))
-    file.textMarks.push_back(textMarkOf(row));
-  for (const json& row :
-       db_.all("SELECT * FROM ink_strokes WHERE change_seq > ? ORDER BY id", since))
-    file.inks.push_back(inkOf(row));
   const std::string oldestSeenDay = utcIsoDate(now - kSeenKeptMs);
-  for (const json& row :
-       db_.all("SELECT * FROM settings WHERE change_seq > ? ORDER BY key", since)) {
-    if (travels(text(row, "key"), oldestSeenDay)) file.prefs.push_back(prefOf(row));
-  }
-  for (const json& row :
-       db_.all("SELECT * FROM plan_starts WHERE change_seq > ? ORDER BY plan_id", since))
-    file.plans.push_back(planOf(row));
-  for (const json& row :
-       db_.all("SELECT * FROM plan_reads WHERE change_seq > ? ORDER BY plan_id, day", since))
-    file.planDays.push_back(planDayOf(row));
-  for (const json& row :
-       db_.all("SELECT * FROM attachments WHERE change_seq > ? ORDER BY id", since))
-    file.attachments.push_back(attachmentOf(row));
+  forEachList(file, [&](const Collection& c, auto& list) {
+    using Record = typename std::decay_t<decltype(list)>::value_type;
+    const std::string sql = "SELECT * FROM " + std::string(c.table) +
+                            " WHERE change_seq > ? ORDER BY " + std::string(c.identity);
+    for (const json& row : db_.all(sql, since)) {
+      if constexpr (std::is_same_v<Record, SyncPref>)
+        if (!travels(text(row, "key"), oldestSeenDay)) continue;
+      list.push_back(rowAs<Record>(row));
+    }
+  });
   return file;
 }
 
@@ -222,7 +216,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
               r.id,   r.book,      r.chapter, r.verseStart, r.verseEnd,        r.body,
               r.kind, r.eventDate, r.source,  r.createdAt,  r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        noteOf,
+        rowAs<SyncNote>,
         [&](const SyncNote& r, const std::optional<json>& local) {
           keepReplaced(r, local);
           if (local) notes.unindex(r.id);
@@ -246,7 +240,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
           return Params{r.book,  r.chapter,         r.verse,          r.style,
                         r.color, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        markOf, kNothingMore, options.fromServer, now, newest);
+        rowAs<SyncMark>, kNothingMore, options.fromServer, now, newest);
 
     report.textMarks = mergeList(
         db_, file.textMarks, "SELECT * FROM text_marks WHERE id = ?",
@@ -264,7 +258,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
               r.id,    r.book,  r.chapter, r.verse,     r.translationId,   r.start,          r.end,
               r.quote, r.style, r.color,   r.lineStyle, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        textMarkOf, kNothingMore, options.fromServer, now, newest);
+        rowAs<SyncTextMark>, kNothingMore, options.fromServer, now, newest);
 
     // Preferences that do not travel are left out before counting.
     std::vector<SyncPref> prefs;
@@ -280,7 +274,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
           return Params{r.key, r.stamp.deletedAt ? std::string() : r.value, r.stamp.updatedAt,
                         r.stamp.deletedAt};
         },
-        prefOf, kNothingMore, options.fromServer, now, newest);
+        rowAs<SyncPref>, kNothingMore, options.fromServer, now, newest);
 
     report.plans = mergeList(
         db_, file.plans, "SELECT * FROM plan_starts WHERE plan_id = ?",
@@ -291,7 +285,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         [](const SyncPlan& r) {
           return Params{r.planId, r.startedOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        planOf, kNothingMore, options.fromServer, now, newest);
+        rowAs<SyncPlan>, kNothingMore, options.fromServer, now, newest);
 
     report.planDays = mergeList(
         db_, file.planDays, "SELECT * FROM plan_reads WHERE plan_id = ? AND day = ?",
@@ -304,7 +298,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         [](const SyncPlanDay& r) {
           return Params{r.planId, r.day, r.readOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        planDayOf, kNothingMore, options.fromServer, now, newest);
+        rowAs<SyncPlanDay>, kNothingMore, options.fromServer, now, newest);
 
     // uploaded_at is this device's own state: a new row starts without it, an overwrite keeps it.
     report.attachments = mergeList(
@@ -328,7 +322,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
                         r.stamp.updatedAt,
                         r.stamp.deletedAt};
         },
-        attachmentOf, kNothingMore, options.fromServer, now, newest);
+        rowAs<SyncAttachment>, kNothingMore, options.fromServer, now, newest);
 
     report.inks = mergeList(
         db_, file.inks, "SELECT * FROM ink_strokes WHERE id = ?",
@@ -342,7 +336,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
           return Params{r.id,    r.book,  r.chapter, r.verse,           r.kind,
                         r.color, r.width, r.data,    r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        inkOf, kNothingMore, options.fromServer, now, newest);
+        rowAs<SyncInk>, kNothingMore, options.fromServer, now, newest);
     db_.run("UPDATE sync_state SET newest_stamp = MAX(newest_stamp, ?), quiet = 0", {newest});
     return report;
   });
