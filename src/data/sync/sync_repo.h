@@ -2,8 +2,9 @@
 // The sync file against the user database: export of every table of user data (tombstones
 // included) and the merge of a checked sync file into it. The merge rule is last writer wins:
 // an incoming record replaces the local one with the same identity only when its `updatedAt` is
-// greater; on a tie the local copy stays. Tombstones travel like any other record, so a newer
-// deletion deletes and a newer live record revives.
+// greater; on a tie the local copy stays (except against the server's differing copy, see
+// sync_repo.cpp). Tombstones travel like any other record, so a newer deletion deletes and a
+// newer live record revives.
 
 #include <cstdint>
 #include <optional>
@@ -22,8 +23,8 @@ struct MergeOptions {
   // already. A sync file's records are local changes like any other and travel on.
   bool fromServer = false;
   // Local changes numbered up to this reached the other side before this merge; a replaced note
-  // changed after it was this device's own unseen edit and counts as a conflict. None (a sync
-  // file): every replaced note whose body differs counts.
+  // changed after it was this device's own unseen edit and counts as a conflict. None: every
+  // replaced live note whose body differs counts.
   std::optional<std::int64_t> confirmedUpTo;
   // This device's name, stored with the revisions kept.
   std::optional<std::string> device;
