@@ -1,9 +1,12 @@
 #include "server/sync_exchange.h"
 
+#include <type_traits>
 #include <unordered_map>
 
+#include "data/sync/collections.h"
 #include "data/sync/entity_key.h"
 #include "data/sync/sync_file.h"
+#include "data/sync/sync_stamps.h"
 #include "server/api_error.h"
 #include "server/blob_store.h"
 #include "server/change_stream.h"
@@ -20,10 +23,6 @@ constexpr std::size_t kRowsPerStatement = 400;
 // Records read, checked and stored at a time.
 constexpr std::size_t kRecordsPerBatch = 5000;
 
-// The lists of a change set in the file's key order.
-constexpr const char* kLists[] = {"notes", "marks", "textMarks", "inks",
-                                  "prefs", "plans", "planDays",  "attachments"};
-
 struct Change {
   std::string key;
   std::string collection;
@@ -32,29 +31,18 @@ struct Change {
   std::string deletedAttachment;  // the id, for an attachment tombstone
 };
 
-template <class Record>
-void collect(std::vector<Change>& out, const char* collection, const std::vector<Record>& list) {
-  for (const Record& r : list)
-    out.push_back({data::entityKey(r), collection, r.stamp.updatedAt, ordered_json(r).dump(), {}});
-}
-
-// The records of a change set, one per entity key: of several copies of one key the newest, the
-// first on a tie (as if they had been stored one after another).
 std::vector<Change> changesOf(const data::SyncFile& f) {
   std::vector<Change> all;
   all.reserve(data::recordCount(f));
-  collect(all, "notes", f.notes);
-  collect(all, "marks", f.marks);
-  collect(all, "textMarks", f.textMarks);
-  collect(all, "inks", f.inks);
-  collect(all, "prefs", f.prefs);
-  collect(all, "plans", f.plans);
-  collect(all, "planDays", f.planDays);
-  const auto firstAttachment = all.size();
-  collect(all, "attachments", f.attachments);
-  for (std::size_t i = 0; i < f.attachments.size(); ++i)
-    if (f.attachments[i].stamp.deletedAt)
-      all[firstAttachment + i].deletedAttachment = f.attachments[i].id;
+  data::forEachList(f, [&all](const data::Collection& c, const auto& list) {
+    for (const auto& r : list) {
+      Change change{
+          data::entityKey(r), std::string(c.name), r.stamp.updatedAt, ordered_json(r).dump(), {}};
+      if constexpr (std::is_same_v<std::decay_t<decltype(r)>, data::SyncAttachment>)
+        if (r.stamp.deletedAt) change.deletedAttachment = r.id;
+      all.push_back(std::move(change));
+    }
+  });
 
   std::vector<Change> unique;
   std::unordered_map<std::string, std::size_t> at;
@@ -117,6 +105,7 @@ std::int64_t SyncExchange::push(const Caller& caller, std::string_view body, con
   // The frame alone (format, version, the lists' types) is refused before any record is read.
   checkedChanges(ordered_json(frame["changes"]));
 
+  const std::int64_t now = clock_();
   std::int64_t accepted = 0;
   auto c = db_.acquire();
   transaction(*c, TxKind::Write, [&] {
@@ -132,6 +121,13 @@ std::int64_t SyncExchange::push(const Caller& caller, std::string_view body, con
     // set. A key repeated in a later batch is stored again only when newer, as within a batch.
     forEachChangeBatch(body, frame, kRecordsPerBatch, [&](const ordered_json& changes) {
       const std::vector<Change> list = changesOf(checkedChanges(changes));
+      // A stamp far ahead of this clock would win every later merge: the whole set is refused,
+      // so the device keeps it as unsent and says why.
+      for (const Change& ch : list)
+        if (data::stampTooFarAhead(ch.updatedAt, now))
+          throw ApiError(422, "stamp-ahead",
+                         "O aparelho enviou alterações com data mais de 24 horas à frente do "
+                         "relógio do servidor. Confira a data e a hora deste aparelho.");
       std::unordered_map<std::string, const Change*> tombstones;
       for (const auto& ch : list)
         if (!ch.deletedAttachment.empty()) tombstones.emplace(ch.key, &ch);
@@ -159,7 +155,8 @@ std::int64_t SyncExchange::push(const Caller& caller, std::string_view body, con
 ordered_json SyncExchange::pull(const Caller& caller, std::int64_t since) {
   ordered_json changes = {
       {"format", data::kSyncFormat}, {"version", data::kSyncVersion}, {"exportedAt", clock_()}};
-  for (const char* list : kLists) changes[list] = ordered_json::array();
+  for (const data::Collection* c : data::inDocumentOrder())
+    changes[std::string(c->name)] = ordered_json::array();
   std::int64_t cursor = since;
   bool more = false;
   auto c = db_.acquire();

@@ -2,8 +2,9 @@
 // The sync exchange, POST /v1/sync: {since, changes?} → {accepted, changes, cursor, more}.
 //
 // The pushed change set is checked by the same validator the program uses for sync files; one
-// invalid record refuses the whole set. It is read and stored in batches (change_stream.h), so a
-// large push takes a few times one batch in memory besides its body. Per user and entity key the
+// invalid record refuses the whole set, and so does a record stamped more than 24 hours after
+// the server's clock (422 "stamp-ahead"). It is read and stored in batches (change_stream.h), so
+// a large push takes a few times one batch in memory besides its body. Per user and entity key the
 // server keeps the record with the newest `updatedAt` (on a tie the stored copy stays), all in one
 // transaction. Every stored change takes the next number of the user's sequence; the numbers are
 // handed out while the user's row is locked, so changes commit in sequence order and a reader's

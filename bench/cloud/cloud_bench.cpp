@@ -4,6 +4,12 @@
 //   kalamo_cloud_bench idle [RUNS]     median and p90 of a run with nothing to do (default 200)
 //   kalamo_cloud_bench first [N]       first sync of a device holding N notes and N marks
 //                                      (default 10,000 each), end to end
+//   kalamo_cloud_bench idle-full [RUNS] the idle run on a device holding 10,000 notes and marks
+//   kalamo_cloud_bench create [N]      median of N createNote calls through the method table
+//                                      (default 3,000), with the change counter and, on a second
+//                                      device, with the notes' triggers and change index dropped
+//   kalamo_cloud_bench changed [N]     median of 9 runs that each push N edited notes (default
+//                                      1,000) from a device holding 10,000 notes and marks
 //
 // Prints the figures; asserts nothing.
 
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "api/core.h"
+#include "data/db/database_client.h"
 #include "data/study_packs.h"
 #include "server/server.h"
 #include "support/temp_dir.h"
@@ -83,8 +90,98 @@ int idle(int runs) {
   return 0;
 }
 
+// A device holding n notes and n marks, merged from a sync file.
+void fill(Setup& s, int n);
+
 int first(int n) {
   Setup s;
+  fill(s, n);
+  s.signIn();
+  const auto start = Clock::now();
+  const json r = s.call("cloud.syncNow");
+  std::cout << "first sync of " << r["sent"] << " records (" << n << " notes, " << n
+            << " marks): " << ms(Clock::now() - start) << " ms, accepted " << r["accepted"] << "\n";
+  return 0;
+}
+
+int idleFull(int runs) {
+  Setup s;
+  fill(s, 10000);
+  s.signIn();
+  s.call("cloud.syncNow");
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    s.call("cloud.syncNow");
+    times.push_back(ms(Clock::now() - start));
+  }
+  std::sort(times.begin(), times.end());
+  std::cout << "idle sync run over 10,000 notes and marks, " << runs << " runs: p50 "
+            << times[times.size() / 2] << " ms, p90 " << times[times.size() * 9 / 10] << " ms\n";
+  return 0;
+}
+
+int changed(int n) {
+  Setup s;
+  fill(s, 10000);
+  s.signIn();
+  s.call("cloud.syncNow");
+  std::vector<double> times;
+  for (int round = 0; round < 9; ++round) {
+    for (int i = 0; i < n; ++i)
+      s.call("updateNote",
+             {"nota-" + std::to_string(i),
+              {{"body", "Editada " + std::to_string(round) + " " + std::to_string(i)}}});
+    const auto start = Clock::now();
+    const json r = s.call("cloud.syncNow");
+    times.push_back(ms(Clock::now() - start));
+    if (r["sent"] != n) throw std::runtime_error("sent " + r["sent"].dump());
+  }
+  std::sort(times.begin(), times.end());
+  std::cout << "sync pushing " << n
+            << " edited notes (device with 10,000 notes and marks), 9 runs: p50 "
+            << times[times.size() / 2] << " ms, max " << times.back() << " ms\n";
+  return 0;
+}
+
+double createMedian(Setup& s, int n) {
+  std::vector<double> times;
+  for (int i = 0; i < n; ++i) {
+    const json note = {
+        {"book", 1 + i % 66},
+        {"chapter", 1 + i % 20},
+        {"verseStart", 1 + i % 30},
+        {"body", "Anotação de estudo sobre graça e fé, número " + std::to_string(i)}};
+    const auto start = Clock::now();
+    s.call("createNote", {note});
+    times.push_back(ms(Clock::now() - start));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+int create(int n) {
+  double counted = 0, uncounted = 0;
+  {
+    Setup s;
+    s.call("getPrefs", {json::array()});
+    counted = createMedian(s, n);
+  }
+  {
+    Setup s;
+    s.call("getPrefs", {json::array()});  // opens and migrates the user database
+    kalamo::host::Databases other;
+    kalamo::data::DatabaseClient::openUser(other)->exec(
+        "DROP TRIGGER notes_added; DROP TRIGGER notes_changed; DROP INDEX idx_notes_change;");
+    uncounted = createMedian(s, n);
+  }
+  std::cout << "createNote through the method table, " << n << " calls: p50 " << counted
+            << " ms with the change counter, " << uncounted << " ms without (+"
+            << (counted / uncounted - 1) * 100 << " %)\n";
+  return 0;
+}
+
+void fill(Setup& s, int n) {
   json file = {{"format", "kalamo-sync"}, {"version", 1}, {"exportedAt", 1}};
   json notes = json::array(), marks = json::array();
   for (int i = 0; i < n; ++i) {
@@ -111,12 +208,6 @@ int first(int n) {
   file["notes"] = notes;
   file["marks"] = marks;
   s.call("importSync", {file.dump()});
-  s.signIn();
-  const auto start = Clock::now();
-  const json r = s.call("cloud.syncNow");
-  std::cout << "first sync of " << r["sent"] << " records (" << n << " notes, " << n
-            << " marks): " << ms(Clock::now() - start) << " ms, accepted " << r["accepted"] << "\n";
-  return 0;
 }
 
 }  // namespace
@@ -126,6 +217,10 @@ int main(int argc, char** argv) {
   const int count = argc > 2 ? std::stoi(argv[2]) : 0;
   if (what == "idle") return idle(count > 0 ? count : 200);
   if (what == "first") return first(count > 0 ? count : 10000);
-  std::cerr << "uso: kalamo_cloud_bench idle [RUNS] | first [N]\n";
+  if (what == "idle-full") return idleFull(count > 0 ? count : 100);
+  if (what == "changed") return changed(count > 0 ? count : 1000);
+  if (what == "create") return create(count > 0 ? count : 3000);
+  std::cerr << "uso: kalamo_cloud_bench idle [RUNS] | first [N] | idle-full [RUNS] | changed [N] | "
+               "create [N]\n";
   return 2;
 }

@@ -12,6 +12,7 @@
 
 #include "data/db/migration_runner.h"
 #include "data/repos/notes_repo.h"
+#include "data/sync/sync_stamps.h"
 #include "support/temp_dir.h"
 
 namespace kalamo::data {
@@ -84,6 +85,36 @@ void BM_NotesCreate(benchmark::State& state) {
   reportPercentiles(state, ms);
 }
 BENCHMARK(BM_NotesCreate)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// What the change counter and the hybrid clock cost a note's creation: the program's path (stamp
+// read from sync_state, the insert trigger numbering the row) against the same database without
+// the notes' triggers and change index and with the plain system clock. Compare their p50_ms.
+void BM_NotesCreateCounted(benchmark::State& state) {
+  BenchDb b;
+  NotesRepo repo(*b.db, hybridClock(*b.db, systemClock()));
+  std::mt19937 rng(7);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    NoteInput in = randomNote(rng);
+    ms.push_back(timeMs([&] { benchmark::DoNotOptimize(repo.create(in)); }));
+  }
+  reportPercentiles(state, ms);
+}
+BENCHMARK(BM_NotesCreateCounted)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_NotesCreateUncounted(benchmark::State& state) {
+  BenchDb b;
+  b.db->exec("DROP TRIGGER notes_added; DROP TRIGGER notes_changed; DROP INDEX idx_notes_change;");
+  NotesRepo repo(*b.db);
+  std::mt19937 rng(7);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    NoteInput in = randomNote(rng);
+    ms.push_back(timeMs([&] { benchmark::DoNotOptimize(repo.create(in)); }));
+  }
+  reportPercentiles(state, ms);
+}
+BENCHMARK(BM_NotesCreateUncounted)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // 10,000 notes quoting one to three consecutive verses of the Almeida 1911 Bible, the kind of text
 // notes hold; built once and shared by the search benchmarks.

@@ -72,9 +72,11 @@ CloudRuntime::~CloudRuntime() {
 
 cloud::SyncApi CloudRuntime::syncApi() {
   return {
-      [this] { return onStudy([](data::StudyData& d) { return d.sync->exportAll(); }); },
-      [this](const data::SyncFile& file) {
-        return onStudy([&file](data::StudyData& d) { return d.sync->merge(file); });
+      [this](std::int64_t after) {
+        return onStudy([after](data::StudyData& d) { return d.sync->exportChanges(after); });
+      },
+      [this](const data::SyncFile& file, const data::MergeOptions& options) {
+        return onStudy([&](data::StudyData& d) { return d.sync->merge(file, options); });
       },
       [this] {
         const json list = onStudy(data::getUnconfirmedAttachments);

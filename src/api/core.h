@@ -62,7 +62,8 @@ class Core {
   EventBus events_;
   DeviceStore device_;
   host::Databases databases_;
-  data::StudyService study_{databases_};
+  // Stamps user data with the same clock the sync runs by.
+  data::StudyService study_{databases_, {.clock = options_.cloud.clock}};
   data::BlobStore blobs_;
   Dispatcher dispatcher_;  // its study thread drains before the rest goes away
   // Declared after the dispatcher so that it stops first: a download ending during shutdown

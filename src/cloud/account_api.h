@@ -23,7 +23,7 @@ struct SignInInput {
   bool create = false;                // register instead of log in
 };
 
-// A new session {server, token, user, cursor 0, pushedUntil 0, lastSyncAt 0}, no `ahead`.
+// A new session {server, token, user, cursor 0, pushedSeq 0, pushedUntil 0, lastSyncAt 0}.
 CloudSession signIn(const std::string& server, const SignInInput& input);
 // Ends the session on the server; every failure is ignored.
 void signOut(const CloudSession& session);

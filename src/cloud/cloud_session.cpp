@@ -16,12 +16,9 @@ std::optional<std::int64_t> whole(const json& record, const char* key) {
 }  // namespace
 
 json sessionRecord(const CloudSession& s) {
-  json out = {{"server", s.server},
-              {"user", s.user},
-              {"cursor", s.cursor},
-              {"pushedUntil", s.pushedUntil},
-              {"lastSyncAt", s.lastSyncAt}};
-  if (s.ahead) out["ahead"] = *s.ahead;
+  json out = {{"server", s.server},           {"user", s.user},
+              {"cursor", s.cursor},           {"pushedSeq", s.pushedSeq},
+              {"pushedUntil", s.pushedUntil}, {"lastSyncAt", s.lastSyncAt}};
   return out;
 }
 
@@ -32,19 +29,17 @@ std::optional<CloudSession> readSessionRecord(const json& record) {
   CloudSession s;
   s.server = *server;
   s.user = record.value("user", json(nullptr));
+  // A record written before change numbers (pushedSeq absent) reads as 0: its next run pushes
+  // every record once, which the server merges as it would any other copy.
   const auto cursor = whole(record, "cursor");
+  const auto pushedSeq = whole(record, "pushedSeq");
   const auto pushed = whole(record, "pushedUntil");
   const auto last = whole(record, "lastSyncAt");
-  if (!cursor || !pushed || !last) return std::nullopt;
+  if (!cursor || !pushedSeq || !pushed || !last) return std::nullopt;
   s.cursor = *cursor;
+  s.pushedSeq = *pushedSeq;
   s.pushedUntil = *pushed;
   s.lastSyncAt = *last;
-  if (const auto ahead = record.find("ahead"); ahead != record.end() && ahead->is_object()) {
-    AheadMap map;
-    for (const auto& [key, value] : ahead->items())
-      if (value.is_number_integer()) map[key] = value.get<std::int64_t>();
-    s.ahead = std::move(map);
-  }
   return s;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -20,16 +19,14 @@ namespace kalamo::cloud {
 inline constexpr const char* kSessionKey = "kalamo.cloud";
 inline constexpr const char* kTokenSecretKey = "sync-token";
 
-using AheadMap = std::map<std::string, std::int64_t>;
-
 struct CloudSession {
   std::string server;             // normalised base address
   std::string token;              // bearer token; never written in clear
   nlohmann::json user = nullptr;  // {id, email, name, role, avatarUpdatedAt, ...} as sent
   std::int64_t cursor = 0;        // server change cursor reached by the last sync
-  std::int64_t pushedUntil = 0;   // local changes up to this time reached the server
+  std::int64_t pushedSeq = 0;     // local changes numbered up to this reached the server
+  std::int64_t pushedUntil = 0;   // when the last successful push started (for display)
   std::int64_t lastSyncAt = 0;    // 0: never
-  std::optional<AheadMap> ahead;  // pulled records stamped after pushedUntil
   bool operator==(const CloudSession&) const = default;
 };
 

@@ -4,35 +4,18 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
+#include "cloud/account_api.h"
 #include "cloud/server_request.h"
-#include "data/sync/entity_key.h"
+#include "data/sync/collections.h"
 
 namespace kalamo::cloud {
 
 using nlohmann::json;
 
 namespace {
-
-template <class Record>
-void keep(const std::vector<Record>& in, std::vector<Record>& out, std::int64_t pushedUntil,
-          const std::optional<AheadMap>& ahead) {
-  for (const Record& r : in) {
-    if (r.stamp.updatedAt <= pushedUntil) continue;
-    if (ahead) {
-      const auto it = ahead->find(data::entityKey(r));
-      if (it != ahead->end() && it->second == r.stamp.updatedAt) continue;
-    }
-    out.push_back(r);
-  }
-}
-
-template <class Record>
-void collect(const std::vector<Record>& records,
-             std::vector<std::pair<std::string, std::int64_t>>& pairs) {
-  for (const Record& r : records) pairs.emplace_back(data::entityKey(r), r.stamp.updatedAt);
-}
 
 std::int64_t wholeField(const json& body, const char* key) {
   if (!body.is_object() || !body.contains(key) || !body[key].is_number_integer())
@@ -42,76 +25,75 @@ std::int64_t wholeField(const json& body, const char* key) {
 
 }  // namespace
 
-data::SyncFile filterOutgoing(const data::SyncFile& changes, std::int64_t pushedUntil,
-                              const std::optional<AheadMap>& ahead) {
-  data::SyncFile out;
-  out.exportedAt = changes.exportedAt;
-  keep(changes.notes, out.notes, pushedUntil, ahead);
-  keep(changes.marks, out.marks, pushedUntil, ahead);
-  keep(changes.textMarks, out.textMarks, pushedUntil, ahead);
-  keep(changes.inks, out.inks, pushedUntil, ahead);
-  keep(changes.prefs, out.prefs, pushedUntil, ahead);
-  keep(changes.plans, out.plans, pushedUntil, ahead);
-  keep(changes.planDays, out.planDays, pushedUntil, ahead);
-  keep(changes.attachments, out.attachments, pushedUntil, ahead);
-  return out;
+std::vector<data::SyncFile> pushBatches(const data::SyncFile& changes, std::size_t size) {
+  std::vector<data::SyncFile> batches;
+  size = std::max<std::size_t>(size, 1);
+  data::forEachList(changes, [&](const data::Collection& from, const auto& records) {
+    using Record = typename std::decay_t<decltype(records)>::value_type;
+    for (const Record& r : records) {
+      if (batches.empty() || data::recordCount(batches.back()) >= size) {
+        batches.emplace_back();
+        batches.back().exportedAt = changes.exportedAt;
+      }
+      data::forEachList(batches.back(), [&](const data::Collection& to, auto& list) {
+        if constexpr (std::is_same_v<typename std::decay_t<decltype(list)>::value_type, Record>)
+          if (&to == &from) list.push_back(r);
+      });
+    }
+  });
+  return batches;
 }
 
 SyncResult exchangeChanges(const CloudSession& session, const SyncApi& api, const data::Clock& now,
-                           int maxRequests) {
+                           int maxRequests, std::size_t batch) {
   const std::int64_t start = now();
-  data::SyncFile outgoing = filterOutgoing(api.exportSync(), session.pushedUntil, session.ahead);
+  data::LocalChanges changes = api.exportChanges(session.pushedSeq);
+  // A counter behind the session's means the user database is not the one that pushed (put back
+  // from a copy, say): everything goes again rather than changes being taken as sent.
+  if (changes.upTo < session.pushedSeq) changes = api.exportChanges(0);
+  data::SyncFile& outgoing = changes.file;
   std::set<std::string> outgoingIds;
   for (const auto& a : outgoing.attachments) outgoingIds.insert(a.id);
   for (data::SyncAttachment& a : api.unconfirmedAttachments())
     if (outgoingIds.insert(a.id).second) outgoing.attachments.push_back(std::move(a));
+  const std::vector<data::SyncFile> batches = pushBatches(outgoing, batch);
+
+  data::MergeOptions merging;
+  merging.fromServer = true;
+  merging.confirmedUpTo = session.pushedSeq;
+  merging.device = deviceName();
 
   SyncResult result;
   result.sent = static_cast<std::int64_t>(data::recordCount(outgoing));
   std::int64_t cursor = session.cursor;
-  std::vector<std::pair<std::string, std::int64_t>> received;
-  for (int i = 0; i < maxRequests; ++i) {
+  bool more = true;
+  // Every batch goes in a request of its own; the pull goes on until the server has no more.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(maxRequests) && (more || i < batches.size());
+       ++i) {
     std::string body = "{\"since\":" + std::to_string(cursor);
-    if (i == 0 && result.sent > 0) body += ",\"changes\":" + data::syncFileText(outgoing);
+    if (i < batches.size()) body += ",\"changes\":" + data::syncFileText(batches[i]);
     body += "}";
     RequestOptions o;
     o.method = "POST";
     o.body = std::move(body);
     o.token = session.token;
     const json answer = serverRequest(session.server, "/v1/sync", o).value_or(json());
-    if (i == 0 && answer.is_object() && answer.contains("accepted") &&
-        answer["accepted"].is_number())
-      result.accepted = answer["accepted"].get<std::int64_t>();
+    if (i < batches.size() && answer.is_object() && answer.contains("accepted") &&
+        answer["accepted"].is_number_integer())
+      result.accepted += answer["accepted"].get<std::int64_t>();
     const std::int64_t nextCursor = wholeField(answer, "cursor");
     if (answer.contains("changes") && !answer["changes"].is_null()) {
       const data::SyncFile pulled = data::parseSyncFile(answer["changes"]);
-      if (data::recordCount(pulled) > 0) {
-        result.merged += api.importSync(pulled);
-        collect(pulled.notes, received);
-        collect(pulled.marks, received);
-        collect(pulled.textMarks, received);
-        collect(pulled.prefs, received);
-        collect(pulled.plans, received);
-        collect(pulled.planDays, received);
-        collect(pulled.attachments, received);
-        collect(pulled.inks, received);
-      }
+      if (data::recordCount(pulled) > 0) result.merged += api.importSync(pulled, merging);
     }
     cursor = nextCursor;
-    if (!answer.contains("more") || !answer["more"].is_boolean() || !answer["more"].get<bool>())
-      break;
+    more = answer.contains("more") && answer["more"].is_boolean() && answer["more"].get<bool>();
   }
 
   CloudSession state = session;
   state.cursor = cursor;
+  state.pushedSeq = changes.upTo;
   state.pushedUntil = std::max(session.pushedUntil, start);
-  AheadMap ahead;
-  if (session.ahead)
-    for (const auto& [key, stamp] : *session.ahead)
-      if (stamp > state.pushedUntil) ahead[key] = stamp;
-  for (const auto& [key, stamp] : received)
-    if (stamp > state.pushedUntil) ahead[key] = stamp;
-  state.ahead = std::move(ahead);
   state.lastSyncAt = now();
   result.state = std::move(state);
   return result;
@@ -122,9 +104,9 @@ std::optional<CloudSession> adoptSyncState(const CloudSession& synced,
   if (!stored || stored->token != synced.token) return std::nullopt;
   CloudSession out = *stored;
   out.cursor = synced.cursor;
+  out.pushedSeq = synced.pushedSeq;
   out.pushedUntil = synced.pushedUntil;
   out.lastSyncAt = synced.lastSyncAt;
-  if (synced.ahead) out.ahead = synced.ahead;
   return out;
 }
 
@@ -161,7 +143,8 @@ SyncResult SyncEngine::runOnce(const CloudSession& session) {
     if (deps_.purgeOrphans) deps_.purgeOrphans();
   } catch (...) {
   }
-  SyncResult result = exchangeChanges(session, deps_.api, deps_.now, deps_.maxRequests);
+  SyncResult result =
+      exchangeChanges(session, deps_.api, deps_.now, deps_.maxRequests, deps_.pushBatch);
   if (deps_.transfer) result.attachments = deps_.transfer(*result.state);
   if (result.attachments.uploaded > 0 && deps_.scheduleSoon) deps_.scheduleSoon();
   result.state = adoptSyncState(*result.state, deps_.loadSession());

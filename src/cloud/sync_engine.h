@@ -4,10 +4,13 @@
 // move attachment files. Network work happens on the caller's thread; every database step goes
 // through SyncApi, which the program routes to the study thread.
 //
-// Progress lives in the session: `cursor` (what to ask for next), `pushedUntil` (every local
-// record stamped at or before it reached the server) and `ahead` (records pulled with a stamp
-// after pushedUntil, which would otherwise be echoed back).
+// Progress lives in the session: `cursor` (what to ask for next) and `pushedSeq` (the user
+// database's change number up to which every local change reached the server). What is pushed
+// is decided by that number alone, never by the records' stamps, so a clock that steps back
+// strands nothing; the server's records merge without change numbers, so they are not echoed.
+// A large push goes in batches of kPushBatch records, one request each.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -21,23 +24,26 @@
 #include "data/clock.h"
 #include "data/sync/merge_report.h"
 #include "data/sync/sync_file.h"
+#include "data/sync/sync_repo.h"
 
 namespace kalamo::cloud {
 
 inline constexpr int kMaxRequestsPerRun = 1000;
-
-// The records of `changes` stamped after `pushedUntil`, less those `ahead` maps to exactly their
-// stamp.
-data::SyncFile filterOutgoing(const data::SyncFile& changes, std::int64_t pushedUntil,
-                              const std::optional<AheadMap>& ahead);
+inline constexpr std::size_t kPushBatch = 5000;
 
 // What the engine asks of the user database.
 struct SyncApi {
-  std::function<data::SyncFile()> exportSync;
-  std::function<data::MergeReport(const data::SyncFile&)> importSync;
+  // The records changed after a change number, and the counter they were read at.
+  std::function<data::LocalChanges(std::int64_t after)> exportChanges;
+  std::function<data::MergeReport(const data::SyncFile&, const data::MergeOptions&)> importSync;
   // Live attachments whose bytes are not confirmed on the server, as sync records.
   std::function<std::vector<data::SyncAttachment>()> unconfirmedAttachments;
 };
+
+// The records of `changes` cut into change sets of at most `size` records each, in list order
+// (none for an empty set).
+std::vector<data::SyncFile> pushBatches(const data::SyncFile& changes,
+                                        std::size_t size = kPushBatch);
 
 struct SyncResult {
   std::optional<CloudSession> state;  // none: the sign-in changed during the run; save nothing
@@ -51,7 +57,7 @@ struct SyncResult {
 // an unreachable server and SyncFileError for an answer that fails validation; answers merged
 // before the failure stay merged, the returned progress is simply not there to be saved.
 SyncResult exchangeChanges(const CloudSession& session, const SyncApi& api, const data::Clock& now,
-                           int maxRequests = kMaxRequestsPerRun);
+                           int maxRequests = kMaxRequestsPerRun, std::size_t batch = kPushBatch);
 
 // The stored session with the run's progress, when the stored session still has the run's
 // token; none otherwise (signed out or signed in again meanwhile).
@@ -70,6 +76,7 @@ class SyncEngine {
     std::function<void()> joined;        // a call that waits for the run in progress
     data::Clock now;
     int maxRequests = kMaxRequestsPerRun;
+    std::size_t pushBatch = kPushBatch;
   };
 
   explicit SyncEngine(Deps deps) : deps_(std::move(deps)) {}

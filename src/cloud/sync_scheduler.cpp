@@ -4,21 +4,16 @@
 
 namespace kalamo::cloud {
 
-std::int64_t countMergedChanges(const data::MergeReport& r) {
-  const auto all = [](const data::MergeCounts& c) { return c.added + c.updated + c.deleted; };
-  const auto fresh = [](const data::MergeCounts& c) { return c.added + c.updated; };
-  return all(r.notes) + all(r.marks) + all(r.textMarks) + fresh(r.prefs) + fresh(r.plans) +
-         fresh(r.planDays) + all(r.inks);
-}
-
 bool SyncScheduler::syncNow() {
   const std::optional<CloudSession> session = o_.load();
   if (!session) return false;
   try {
     const SyncResult result = o_.run(*session);
     if (result.state) o_.save(result.state);
-    o_.onStatus(std::nullopt);
-    if (countMergedChanges(result.merged) > 0) o_.onMerged(result.merged);
+    // Records refused for their stamp are shown in the status line, never dropped silently.
+    const std::string refused = data::refusedSentence(data::refusedCount(result.merged));
+    o_.onStatus(refused.empty() ? std::nullopt : std::optional(refused));
+    if (data::countMergedChanges(result.merged) > 0) o_.onMerged(result.merged);
     return true;
   } catch (const SyncServerError& e) {
     if (e.status() == 401) {

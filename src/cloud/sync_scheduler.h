@@ -17,11 +17,6 @@
 
 namespace kalamo::cloud {
 
-// Changes that make screens refresh: notes, marks, text marks and ink added, updated or deleted;
-// preferences, plan starts and plan days added or updated. Attachments and kept records do not
-// count.
-std::int64_t countMergedChanges(const data::MergeReport& report);
-
 using TimerId = std::uint64_t;
 
 struct SchedulerOptions {

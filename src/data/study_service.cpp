@@ -25,6 +25,7 @@
 #include "data/repos/settings_repo.h"
 #include "data/repos/text_marks_repo.h"
 #include "data/sync/sync_repo.h"
+#include "data/sync/sync_stamps.h"
 #include "host/commands.h"
 
 namespace kalamo::data {
@@ -231,15 +232,17 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   data->bible = BibleLibrary::open(bibles);
   runMigrations(*user);
 
-  const Clock& clock = options_.clock;
-  data->sync = over<SyncRepo>(user, clock);
-  data->notes = over<NotesRepo>(user, clock, options_.newId);
-  data->marks = over<MarksRepo>(user, clock);
-  data->textMarks = over<TextMarksRepo>(user, clock, options_.newId);
-  data->ink = over<InkRepo>(user, clock, options_.newId);
-  data->settings = over<SettingsRepo>(user, clock);
-  data->plans = over<PlansRepo>(user, clock);
-  data->attachments = over<AttachmentsRepo>(user, clock);
+  // The sync repository reads the wall clock (export time, the 24-hour refusal); every write of
+  // user data is stamped by the hybrid clock (see sync_stamps.h).
+  data->sync = over<SyncRepo>(user, options_.clock);
+  const Clock stamps = hybridClock(*user, options_.clock);
+  data->notes = over<NotesRepo>(user, stamps, options_.newId);
+  data->marks = over<MarksRepo>(user, stamps);
+  data->textMarks = over<TextMarksRepo>(user, stamps, options_.newId);
+  data->ink = over<InkRepo>(user, stamps, options_.newId);
+  data->settings = over<SettingsRepo>(user, stamps);
+  data->plans = over<PlansRepo>(user, stamps);
+  data->attachments = over<AttachmentsRepo>(user, stamps);
   return data;
 }
 

@@ -35,7 +35,12 @@ TEST_F(SyncMethodsTest, ImportsAFileAsTextOrAsARecordAndExportsIt) {
      json::array({{{"book", 43}, {"chapter", 3}, {"verseStart", 16}, {"body", "Minha"}}}));
 
   const json report = ok("importSync", {testing::validDocument().dump()});
-  EXPECT_EQ(report["notes"], (json{{"added", 1}, {"updated", 0}, {"deleted", 0}, {"kept", 0}}));
+  EXPECT_EQ(report["notes"], (json{{"added", 1},
+                                   {"updated", 0},
+                                   {"deleted", 0},
+                                   {"kept", 0},
+                                   {"refused", 0},
+                                   {"conflicts", 0}}));
   EXPECT_EQ(ok("text.summarizeMerge", {report}),
             "1 nota nova, 2 marcas, 1 traço de tinta, 1 preferência, 2 registros de plano.");
 
@@ -92,6 +97,50 @@ TEST_F(SyncMethodsTest, TheEmptyStateRaisesTheNoPacksMessage) {
     EXPECT_FALSE(reply.ok) << method;
     EXPECT_EQ(reply.error.rfind("Nenhuma Bíblia instalada no app.", 0), 0u) << reply.error;
   }
+  EXPECT_EQ(ok("getNoteRevisions", {"qualquer"}), json::array());
+}
+
+// Two-way sync through a file: a body the file replaces is kept in the note's revisions, and it
+// is a conflict only when this device changed the note after it last wrote the file.
+TEST_F(SyncMethodsTest, AFileThatReplacesABodyKeepsItAndNamesOnlyUnseenEditsConflicts) {
+  installBible();
+  const json made =
+      ok("createNote",
+         json::array({{{"book", 43}, {"chapter", 3}, {"verseStart", 16}, {"body", "Primeira"}}}));
+  const std::string id = made["id"];
+  const auto fileWith = [&](const std::string& body, std::int64_t offset) {
+    json file = ok("exportSync");
+    for (json& n : file["notes"]) {
+      n["body"] = body;
+      n["updatedAt"] = n["updatedAt"].get<std::int64_t>() + offset;
+    }
+    return file.dump();
+  };
+
+  // Another device edited what this one had written into the file.
+  const std::string theirs = fileWith("Do outro aparelho", 1000);
+  json report = ok("importSync", {theirs});
+  EXPECT_EQ(report["notes"]["updated"], 1);
+  EXPECT_EQ(ok("text.summarizeMerge", {report}), "1 nota atualizada.");
+
+  // Edited here after the last export, then replaced by a newer file: a conflict.
+  const std::string newer = fileWith("Outra vez do outro", 5000);
+  ok("updateNote", {id, {{"body", "Editada aqui"}}});
+  report = ok("importSync", {newer});
+  EXPECT_EQ(report["notes"]["conflicts"], 1);
+  EXPECT_EQ(ok("text.summarizeMerge", {report}),
+            "1 nota atualizada. 1 conflito: a versão deste aparelho foi guardada em Versões "
+            "anteriores.");
+
+  const json revisions = ok("getNoteRevisions", {id});
+  ASSERT_EQ(revisions.size(), 2u);
+  EXPECT_EQ(revisions[0]["body"], "Editada aqui");
+  EXPECT_EQ(revisions[1]["body"], "Primeira");
+  for (const json& r : revisions) EXPECT_TRUE(r["device"].is_null());  // from a file
+  // Restoring is an ordinary edit.
+  ok("updateNote", {id, {{"body", revisions[0]["body"]}}});
+  EXPECT_EQ(records()["notes"][0]["body"], "Editada aqui");
+  EXPECT_EQ(ok("getNoteRevisions", {"nenhuma"}), json::array());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "api/core.h"
+#include "data/clock.h"
 #include "data/study_packs.h"
 #include "server/server_harness.h"
 #include "support/temp_dir.h"
@@ -96,6 +97,9 @@ class CloudTest : public ::testing::Test {
   }
   void startServer(std::function<void(server::ServerOptions&)> tweak = {}) {
     server_ = std::make_unique<TestServer>(database_.url(), std::move(tweak));
+    // The devices stamp with the wall clock; the server's clock starts there too, as it refuses
+    // stamps far ahead of its own.
+    server_->advance(data::systemNowMs() - TestServer::kStart);
     address_ = "http://127.0.0.1:" + std::to_string(server_->port());
   }
   Api api() const { return server_->api(); }

@@ -125,8 +125,8 @@ TEST(HostileAnswers, ACutOffSyncAnswerMergesNothingAndMovesNoProgress) {
       R"("verseStart":16,"verseEnd":null,"body":"Amor","tags":[],"kind":"note",)"
       R"("createdAt":1,"updatedAt":2,"deletedAt":null}]}})";
   int imported = 0;
-  cloud::SyncApi api{[] { return data::SyncFile{}; },
-                     [&](const data::SyncFile&) {
+  cloud::SyncApi api{[](std::int64_t) { return data::LocalChanges{}; },
+                     [&](const data::SyncFile&, const data::MergeOptions&) {
                        ++imported;
                        return data::MergeReport{};
                      },

@@ -1,5 +1,5 @@
-// The engine's bookkeeping rules on their own: which records go out, and whether a run's
-// progress lands in the stored session.
+// The engine's bookkeeping rules on their own: how a large push is cut into requests, and whether
+// a run's progress lands in the stored session.
 
 #include <gtest/gtest.h>
 
@@ -15,25 +15,36 @@ data::SyncNote note(const std::string& id, std::int64_t stamp) {
   return n;
 }
 
-TEST(FilterOutgoing, KeepsWhatIsNewerThanPushedUntilAndNotAnEchoOfAPull) {
+TEST(PushBatches, CutsAChangeSetInListOrderIntoSetsOfAtMostTheBatchSize) {
   data::SyncFile all;
   all.exportedAt = 77;
-  all.notes = {note("velha", 100), note("limite", 200), note("nova", 201), note("puxada", 300),
-               note("puxada-e-editada", 301)};
+  all.notes = {note("n1", 1), note("n2", 2), note("n3", 3)};
   data::SyncPref pref;
   pref.key = "reading_theme";
-  pref.stamp.updatedAt = 300;
-  all.prefs = {pref};
-  const AheadMap ahead = {
-      {"note:puxada", 300}, {"note:puxada-e-editada", 300}, {"pref:reading_theme", 299}};
+  all.prefs = {pref, pref};
 
-  const data::SyncFile out = filterOutgoing(all, 200, ahead);
-  std::vector<std::string> ids;
-  for (const auto& n : out.notes) ids.push_back(n.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"nova", "puxada-e-editada"}));
-  EXPECT_EQ(out.prefs.size(), 1u);  // its ahead stamp is another one
-  EXPECT_EQ(out.exportedAt, 77);
-  EXPECT_EQ(filterOutgoing(all, 0, std::nullopt).notes.size(), 5u);
+  struct Case {
+    std::size_t size;
+    std::vector<std::size_t> notes, prefs;  // per batch
+  };
+  for (const Case& c : std::vector<Case>{{2, {2, 1, 0}, {0, 1, 1}},
+                                         {5, {3}, {2}},
+                                         {6, {3}, {2}},
+                                         {1, {1, 1, 1, 0, 0}, {0, 0, 0, 1, 1}},
+                                         {0, {1, 1, 1, 0, 0}, {0, 0, 0, 1, 1}}}) {
+    SCOPED_TRACE(c.size);
+    const auto batches = pushBatches(all, c.size);
+    ASSERT_EQ(batches.size(), c.notes.size());
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+      EXPECT_EQ(batches[i].notes.size(), c.notes[i]);
+      EXPECT_EQ(batches[i].prefs.size(), c.prefs[i]);
+      EXPECT_EQ(batches[i].exportedAt, 77);
+      for (const auto& n : batches[i].notes) ids.push_back(n.id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"n1", "n2", "n3"}));
+  }
+  EXPECT_TRUE(pushBatches(data::SyncFile{}).empty());
 }
 
 TEST(AdoptSyncState, TakesTheRunsProgressOnlyIntoTheSessionItRanFor) {
@@ -43,9 +54,9 @@ TEST(AdoptSyncState, TakesTheRunsProgressOnlyIntoTheSessionItRanFor) {
   ran.user = {{"name", "Ana"}};
   CloudSession synced = ran;
   synced.cursor = 9;
+  synced.pushedSeq = 41;
   synced.pushedUntil = 500;
   synced.lastSyncAt = 600;
-  synced.ahead = AheadMap{{"note:x", 700}};
 
   CloudSession renamed = ran;
   renamed.user = {{"name", "Ana Paula"}};  // saved by the profile while the run went on
@@ -55,7 +66,7 @@ TEST(AdoptSyncState, TakesTheRunsProgressOnlyIntoTheSessionItRanFor) {
   EXPECT_EQ(adopted->cursor, 9);
   EXPECT_EQ(adopted->pushedUntil, 500);
   EXPECT_EQ(adopted->lastSyncAt, 600);
-  EXPECT_EQ(adopted->ahead, synced.ahead);
+  EXPECT_EQ(adopted->pushedSeq, 41);
 
   CloudSession again = ran;
   again.token = "t2";

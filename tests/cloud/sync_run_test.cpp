@@ -1,5 +1,5 @@
 // Sync runs of a device against the real server: what is pushed and pulled, the progress kept in
-// the session (cursor, pushedUntil, ahead), single flight, the request bound, and how each
+// the session (cursor, pushedSeq), single flight, the request bound, and how each
 // failure ends — always with the local data intact.
 
 #include <atomic>
@@ -57,14 +57,14 @@ TEST_F(SyncRunTest, FirstRunPushesEverythingAndLaterRunsOnlyWhatChanged) {
   EXPECT_EQ(a.noteBodies(), b.noteBodies());
 }
 
-TEST_F(SyncRunTest, RecordsStampedAheadAreNotEchoedUntilEditedHere) {
+TEST_F(SyncRunTest, PulledRecordsAreNotEchoedAndALocalEditGoesWhateverTheStamps) {
   Device a;
   a.signIn("ana@exemplo.com", true);
   a.ok("cloud.syncNow");
   const std::string other = api().login("ana@exemplo.com");
 
-  // Another device whose clock runs a day ahead, and one whose clock is far behind.
-  const std::int64_t future = data::systemNowMs() + 86'400'000;
+  // Another device whose clock runs an hour ahead, and one whose clock is far behind.
+  const std::int64_t future = data::systemNowMs() + 3'600'000;
   ASSERT_EQ(api()
                 .json("POST", "/v1/sync",
                       syncBody(0, changeSet({noteRecord("nota-adiante", future, "Do futuro"),
@@ -74,25 +74,21 @@ TEST_F(SyncRunTest, RecordsStampedAheadAreNotEchoedUntilEditedHere) {
             200);
   const json pulled = a.ok("cloud.syncNow");
   EXPECT_EQ(pulled["merged"]["notes"]["added"], 2);
-  const json ahead = pulled["session"]["ahead"];
-  EXPECT_EQ(ahead, (json{{"note:nota-adiante", future}}));
+  EXPECT_EQ(pulled["changed"], 2);
+  EXPECT_FALSE(pulled["session"].contains("ahead"));
 
-  // The next run sends nothing back, and the entry stays while it is still ahead.
-  const json quiet = a.ok("cloud.syncNow");
-  EXPECT_EQ(quiet["sent"], 0);
-  EXPECT_EQ(quiet["session"]["ahead"], ahead);
+  // The next run sends nothing back.
+  EXPECT_EQ(a.ok("cloud.syncNow")["sent"], 0);
 
-  // Edited here: a new stamp, so it goes.
-  const json notes = a.ok("exportSync")["notes"];
-  for (const auto& n : notes)
-    if (n["id"] == "nota-adiante") {
-      ordered_json edited = n;
-      edited["body"] = "Editada aqui";
-      edited["updatedAt"] = future + 1;
-      a.ok("importSync", {json::parse(changeSet({edited}).dump())});
-    }
-  EXPECT_EQ(a.ok("cloud.syncNow")["sent"], 1);
-  EXPECT_EQ(pullAll(api(), other).notes["nota-adiante"]["body"], "Editada aqui");
+  // Edited here, the note stamped in the past goes, and its new stamp is past the newest one
+  // this device has seen, so it wins over the other device's copy everywhere.
+  a.ok("updateNote", {"nota-antiga", {{"body", "Editada aqui"}}});
+  const json edited = a.ok("cloud.syncNow");
+  EXPECT_EQ(edited["sent"], 1);
+  EXPECT_EQ(edited["accepted"], 1);
+  const auto onServer = pullAll(api(), other).notes["nota-antiga"];
+  EXPECT_EQ(onServer["body"], "Editada aqui");
+  EXPECT_GT(onServer["updatedAt"].get<std::int64_t>(), future);
 }
 
 TEST_F(SyncRunTest, TwoRunsAtOnceMakeOneSetOfRequests) {
@@ -103,13 +99,16 @@ TEST_F(SyncRunTest, TwoRunsAtOnceMakeOneSetOfRequests) {
   // The first run holds its export until the second call has joined it.
   std::promise<void> secondJoined;
   cloud::SyncEngine::Deps deps;
-  deps.api.exportSync = [&, held = secondJoined.get_future().share()] {
+  deps.api.exportChanges = [&, held = secondJoined.get_future().share()](std::int64_t) {
     if (++exports == 1) held.wait();
-    data::SyncFile file;
-    file.notes.push_back(data::parseSyncFile(changeSet({noteRecord("n-1", 500)})).notes[0]);
-    return file;
+    data::LocalChanges changes;
+    changes.file.notes.push_back(data::parseSyncFile(changeSet({noteRecord("n-1", 500)})).notes[0]);
+    changes.upTo = 1;
+    return changes;
   };
-  deps.api.importSync = [](const data::SyncFile&) { return data::MergeReport{}; };
+  deps.api.importSync = [](const data::SyncFile&, const data::MergeOptions&) {
+    return data::MergeReport{};
+  };
   deps.api.unconfirmedAttachments = [] { return std::vector<data::SyncAttachment>{}; };
   deps.loadSession = [&] { return std::optional(session); };
   deps.joined = [&] { secondJoined.set_value(); };

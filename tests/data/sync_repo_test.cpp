@@ -92,9 +92,9 @@ TEST_F(SyncRepoTest, NewestUpdatedAtWinsAndTheLocalCopyWinsTies) {
     const char* body;
     MergeCounts counts;
   } steps[] = {
-      {200, "Local", {0, 0, 0, 1}},   // a tie keeps the local note
-      {199, "Local", {0, 0, 0, 1}},   // older: kept
-      {201, "Remota", {0, 1, 0, 0}},  // newer: replaces
+      {200, "Local", {0, 0, 0, 1}},         // a tie keeps the local note
+      {199, "Local", {0, 0, 0, 1}},         // older: kept
+      {201, "Remota", {0, 1, 0, 0, 0, 1}},  // newer: replaces; the local body is kept
   };
   for (const auto& step : steps) {
     const MergeReport report =
@@ -105,6 +105,8 @@ TEST_F(SyncRepoTest, NewestUpdatedAtWinsAndTheLocalCopyWinsTies) {
   EXPECT_EQ(notes().search("remota").size(), 1u);
   EXPECT_EQ(notes().search("local").size(), 0u);
   expectIndexInStep();
+  EXPECT_EQ(notes().revisions(local.id),
+            (std::vector<NoteRevision>{{"Local", 200, clock_.now(), std::nullopt}}));
 }
 
 TEST_F(SyncRepoTest, ANewerTombstoneDeletesAndANewerLiveRecordRevives) {
@@ -258,22 +260,73 @@ TEST(SummarizeMergeTest, PartsInOrderSingularAndPlural) {
          return r;
        }(),
        "Nada novo: este aparelho já estava em dia."},
+      {[&] {
+         MergeReport r;
+         r.notes = {0, 1, 0, 0, 0, 1};
+         return r;
+       }(),
+       "1 nota atualizada. 1 conflito: a versão deste aparelho foi guardada em Versões "
+       "anteriores."},
+      {[&] {
+         MergeReport r;
+         r.notes = {0, 3, 0, 0, 1, 2};
+         r.inks = {0, 0, 0, 0, 2, 0};
+         return r;
+       }(),
+       "3 notas atualizadas. 2 conflitos: as versões deste aparelho foram guardadas em Versões "
+       "anteriores. 3 registros recusados: a data deles passa de 24 horas à frente do relógio "
+       "deste aparelho."},
+      {[&] {
+         MergeReport r;
+         r.marks = {0, 0, 0, 0, 1, 0};
+         return r;
+       }(),
+       "1 registro recusado: a data dele passa de 24 horas à frente do relógio deste aparelho."},
   };
   for (const auto& c : cases) EXPECT_EQ(summarizeMerge(c.report), c.text);
+}
+
+// The count the screens reload on (the page receives it as `changed`): ink and deletions count,
+// attachments, kept and refused records do not.
+TEST(SummarizeMergeTest, CountsTheChangesThatMakeTheScreensReload) {
+  const struct {
+    MergeCounts MergeReport::*list;
+    MergeCounts counts;
+    std::int64_t changed;
+  } cases[] = {
+      {&MergeReport::notes, {1, 2, 1, 5}, 4},  // a deletion is also an update, and counts twice
+      {&MergeReport::marks, {0, 1, 1, 0}, 2},       {&MergeReport::textMarks, {1, 0, 0, 0}, 1},
+      {&MergeReport::inks, {1, 1, 1, 0}, 3},        {&MergeReport::prefs, {1, 1, 1, 0}, 2},
+      {&MergeReport::plans, {0, 1, 1, 0}, 1},       {&MergeReport::planDays, {2, 0, 0, 0}, 2},
+      {&MergeReport::attachments, {3, 3, 1, 0}, 0}, {&MergeReport::notes, {0, 0, 0, 4, 6, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    MergeReport r;
+    r.*c.list = c.counts;
+    EXPECT_EQ(countMergedChanges(r), c.changed) << json(r).dump();
+  }
 }
 
 TEST(SummarizeMergeTest, ReportsSumAndTravelAsJson) {
   MergeReport total;
   MergeReport one;
-  one.notes = {1, 2, 1, 3};
+  one.notes = {1, 2, 1, 3, 1, 2};
   one.inks = {0, 0, 0, 4};
   total += one;
   total += one;
-  EXPECT_EQ(total.notes, (MergeCounts{2, 4, 2, 6}));
+  EXPECT_EQ(total.notes, (MergeCounts{2, 4, 2, 6, 2, 4}));
   EXPECT_EQ(total.inks.kept, 8);
   const json j = total;
-  EXPECT_EQ(j["notes"], (json{{"added", 2}, {"updated", 4}, {"deleted", 2}, {"kept", 6}}));
+  EXPECT_EQ(j["notes"], (json{{"added", 2},
+                              {"updated", 4},
+                              {"deleted", 2},
+                              {"kept", 6},
+                              {"refused", 2},
+                              {"conflicts", 4}}));
   EXPECT_EQ(j.get<MergeReport>(), total);
+  // A report written before refusals and conflicts were counted reads them as 0.
+  const json older = {{"notes", {{"added", 1}, {"updated", 0}, {"deleted", 0}, {"kept", 0}}}};
+  EXPECT_EQ(older.get<MergeReport>().notes, (MergeCounts{1, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "server/server_fixture.h"
 #include "server/server_process.h"
+#include "data/clock.h"
 
 namespace kalamo::testing {
 namespace {
@@ -34,9 +35,12 @@ TEST_P(MemoryTest, FourConcurrentLargePushesStayWithin512MB) {
   {
     std::vector<ordered_json> notes;
     notes.reserve(kRecords);
+    // Stamped before now: the server process keeps the real clock, and refuses records stamped
+    // a day ahead of it.
+    const std::int64_t first = data::systemNowMs() - kRecords;
     for (int i = 0; i < kRecords; ++i)
       notes.push_back(noteRecord("5e0c2b8e-" + std::to_string(10'000'000 + i) + "-4000-8000",
-                                 TestServer::kStart + i, std::string(40, 'x')));
+                                 first + i, std::string(40, 'x')));
     body = syncBody(0, changeSet(notes)).dump();
   }
   ASSERT_GT(body.size(), 55u * 1024 * 1024);

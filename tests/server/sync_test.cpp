@@ -103,6 +103,39 @@ TEST_P(SyncTest, TenThousandRecordsWithOneInvalidAreRefusedWhole) {
   EXPECT_EQ(pullAll(a, a.login("ana@exemplo.com")).ids.size(), 10'000u);
 }
 
+// A stamp more than a day after the server's clock would win every later merge: the whole push
+// is refused with its message, and a day ahead exactly still goes.
+TEST_P(SyncTest, APushStampedMoreThanADayAheadIsRefusedWhole) {
+  const Api a = api();
+  const auto [token, id] = a.signUp("ana@exemplo.com");
+  constexpr std::int64_t kDay = 86'400'000;
+  const std::int64_t now = TestServer::kStart;
+  const struct {
+    std::int64_t stamp;
+    bool deleted;
+    int status;
+  } cases[] = {
+      {now + kDay + 1, false, 422},
+      {9'007'199'254'740'991, true, 422},  // a deletion that could never be undone
+      {now + kDay, false, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    const Answer answer =
+        push(token, {noteRecord("boa", 10), noteRecord("n", c.stamp, "x", c.deleted)});
+    if (c.status == 422) {
+      expectEnvelope(answer, 422, "stamp-ahead");
+      EXPECT_EQ(answer.body["error"]["message"],
+                "O aparelho enviou alterações com data mais de 24 horas à frente do relógio do "
+                "servidor. Confira a data e a hora deste aparelho.");
+      EXPECT_TRUE(pullAll(a, a.login("ana@exemplo.com")).ids.empty());
+    } else {
+      EXPECT_EQ(answer.status, 200);
+      EXPECT_EQ(answer.body["accepted"], 2);
+    }
+  }
+}
+
 TEST_P(SyncTest, ConcurrentPushesLoseNothingAndAReaderSkipsNothing) {
   const Api a = api();
   a.signUp("ana@exemplo.com");

@@ -227,6 +227,53 @@ describe('notes', { skip }, () => {
     await context.close();
   });
 
+  test('"Versões anteriores": a body a merged file replaced is listed and restored, on the card and in the editor', async () => {
+    const { id } = await rpc('createNote', { book: 45, chapter: 8, verseStart: 3, body: 'Primeira' });
+    // This device writes the file, edits the note, then reads the file back with another device's
+    // later edit of it.
+    const file = await rpc('exportSync');
+    await rpc('updateNote', id, { body: 'Versão deste aparelho' });
+    for (const n of file.notes) if (n.id === id) Object.assign(n, { body: 'Versão do outro aparelho', updatedAt: n.updatedAt + 600_000 });
+    const report = await rpc('importSync', JSON.stringify(file));
+    assert.equal(
+      await rpc('text.summarizeMerge', report),
+      '1 nota atualizada. 1 conflito: a versão deste aparelho foi guardada em Versões anteriores.',
+    );
+
+    const { id: plain } = await rpc('createNote', { book: 45, chapter: 8, verseStart: 4, body: 'Só uma versão' });
+    const { page, context, problems } = await openPage(browser);
+    await openRomans8(page);
+    const card = panel(page).locator(`article[data-note="${id}"]`);
+    await card.getByText('Versão do outro aparelho').waitFor();
+    const dialog = page.getByRole('dialog', { name: 'Versões anteriores' });
+    const body = async () => (await rpc('exportSync')).notes.find((n) => n.id === id).body;
+
+    // In the editor a restored version becomes the text being edited, saved only with "Salvar".
+    await card.getByRole('button', { name: 'Editar nota' }).click();
+    await card.getByRole('button', { name: 'Versões anteriores' }).click();
+    await dialog.getByText('Versão deste aparelho').waitFor();
+    assert.deepEqual(await dialog.locator('.revision-body').allTextContents(), ['Versão deste aparelho']);
+    await dialog.getByRole('button', { name: 'Restaurar esta versão' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    assert.equal(await card.getByLabel('Editar a nota').textContent(), 'Versão deste aparelho');
+    assert.equal(await body(), 'Versão do outro aparelho');
+    await card.getByRole('button', { name: 'Cancelar' }).click();
+
+    // On the card, restoring saves it as an ordinary edit.
+    await card.getByRole('button', { name: 'Versões anteriores' }).click();
+    await dialog.getByRole('button', { name: 'Restaurar esta versão' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await card.getByText('Versão deste aparelho').waitFor();
+    assert.equal(await body(), 'Versão deste aparelho');
+
+    // A note never replaced says so.
+    await panel(page).locator(`article[data-note="${plain}"]`).getByRole('button', { name: 'Versões anteriores' }).click();
+    await dialog.getByText('Nenhuma versão anterior desta nota.').waitFor();
+    await page.keyboard.press('Escape');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('forty notes on a chapter: every card is filled with its own note, also after turning away and back', async () => {
     const bodies = Array.from({ length: 40 }, (_, i) => `Nota número ${i} sobre [[Graça]]`);
     for (const [i, body] of bodies.entries())

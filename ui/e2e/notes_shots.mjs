@@ -1,5 +1,5 @@
-// Pictures of the notes panel, the composer, a note card, the note map, "Do livro" and the notes
-// page for a person to look at: light and dark, wide and narrow. Not a test; it checks nothing.
+// Pictures of the notes panel, the composer, a note card, "Versões anteriores", the note map,
+// "Do livro" and the notes page for a person to look at: light and dark, wide and narrow. Not a test; it checks nothing.
 //
 //   node ui/e2e/notes_shots.mjs [folder]   (default build/shots; KALAMO_BIN, KALAMO_UI_DIST,
 //                                           KALAMO_PACK_BIN, KALAMO_CONTENT_DIR as for the e2e suite)
@@ -41,7 +41,19 @@ try {
     verseEnd: 4,
     body: '## Nenhuma condenação\n\nA vida no **Espírito** começa aqui:\n\n- livres da lei do pecado\n- guiados pelo Espírito\n\nVer [[Romanos 8:28]] e [[Graça]].',
   });
-  await rpc('createNote', { book: 45, chapter: 8, verseStart: 28, body: 'Todas as coisas cooperam — [[Providência]] e [[Graça]].' });
+  const { id: replaced } = await rpc('createNote', {
+    book: 45,
+    chapter: 8,
+    verseStart: 28,
+    body: 'Todas as coisas cooperam — [[Providência]] e [[Graça]].',
+  });
+  // A body this device wrote after its last sync file, replaced by another device's later edit.
+  const file = await rpc('exportSync');
+  await rpc('updateNote', replaced, { body: 'Todas as coisas cooperam para o bem dos que amam a Deus — [[Providência]].' });
+  for (const n of file.notes)
+    if (n.id === replaced)
+      Object.assign(n, { body: 'Cooperam para o bem: [[Providência]] e [[Graça]].', updatedAt: n.updatedAt + 600_000 });
+  await rpc('importSync', JSON.stringify(file));
   await rpc('createNote', {
     book: 45,
     chapter: 8,
@@ -79,6 +91,11 @@ try {
       .locator('article.note-card')
       .first()
       .screenshot({ path: path.join(dir, `${name('card')}.png`) });
+
+    await panel.locator(`article[data-note="${replaced}"]`).getByRole('button', { name: 'Versões anteriores' }).click();
+    await page.getByRole('dialog', { name: 'Versões anteriores' }).locator('.revision').first().waitFor();
+    await shoot(page, name('revisions'));
+    await page.keyboard.press('Escape');
 
     // wide: the header's "Nova nota"; narrow: the one closing the panel
     await (size === NARROW ? panel.locator('.notes-new') : page.getByRole('button', { name: 'Nova nota', exact: true }).first()).click();

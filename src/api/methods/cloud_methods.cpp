@@ -50,6 +50,9 @@ json runReport(const cloud::SyncResult& r, const std::optional<CloudSession>& se
   return {{"sent", r.sent},
           {"accepted", r.accepted},
           {"merged", r.merged},
+          // What the page reloads for: the merge's counted changes, and of them the preferences.
+          {"changed", data::countMergedChanges(r.merged)},
+          {"prefsChanged", r.merged.prefs.added + r.merged.prefs.updated},
           {"attachments",
            {{"uploaded", r.attachments.uploaded},
             {"downloaded", r.attachments.downloaded},
@@ -62,8 +65,9 @@ json syncNow(CloudRuntime& cloud) {
   try {
     const cloud::SyncResult result = cloud.runSync(session);
     if (result.state) cloud.sessions().save(result.state);
-    cloud.reportStatus(std::nullopt);
-    if (cloud::countMergedChanges(result.merged) > 0) cloud.reportMerged(result.merged);
+    const std::string refused = data::refusedSentence(data::refusedCount(result.merged));
+    cloud.reportStatus(refused.empty() ? std::nullopt : std::optional(refused));
+    if (data::countMergedChanges(result.merged) > 0) cloud.reportMerged(result.merged);
     return runReport(result, cloud.sessions().load());
   } catch (const SyncServerError& e) {
     if (e.status() == 401)

@@ -46,6 +46,7 @@ void addNoteMethods(Registrar& def) {
   def("updateNote", data::updateNote, &A::text, &A::record<data::NotePatch>);
   def("deleteNote", data::deleteNote, &A::text);
   def("listNotes", data::listNotes, rowLimit);
+  def("getNoteRevisions", data::getNoteRevisions, &A::text);
 }
 
 void addMarkMethods(Registrar& def) {

@@ -124,6 +124,136 @@ CREATE TABLE ink_strokes (
 );
 CREATE INDEX idx_ink_chapter ON ink_strokes (book, chapter) WHERE deleted_at IS NULL;
 )sql",
+      // 10: what a device pushes is decided by a local change counter, not by the clock. Every
+      // write of a synced table takes the next change number (change_seq) through the triggers
+      // below, except while a merge of the server's changes runs (sync_state.quiet = 1): those
+      // rows are on the server already. sync_state also keeps the newest stamp this device has
+      // written or merged, the floor of its next stamp, and the change number at the last export
+      // of a sync file (file_seq). Rows written before this step take
+      // change number 1, so a session that has pushed nothing yet still sends them. Note bodies
+      // replaced by a merge are kept in note_revisions (local, never synced).
+      R"sql(
+CREATE TABLE sync_state (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  change_seq INTEGER NOT NULL,
+  newest_stamp INTEGER NOT NULL,
+  quiet INTEGER NOT NULL DEFAULT 0,
+  file_seq INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO sync_state (id, change_seq, newest_stamp) SELECT 1, 1, MAX(
+  (SELECT COALESCE(MAX(updated_at), 0) FROM notes), (SELECT COALESCE(MAX(updated_at), 0) FROM marks),
+  (SELECT COALESCE(MAX(updated_at), 0) FROM settings),
+  (SELECT COALESCE(MAX(updated_at), 0) FROM text_marks),
+  (SELECT COALESCE(MAX(updated_at), 0) FROM plan_starts),
+  (SELECT COALESCE(MAX(updated_at), 0) FROM plan_reads),
+  (SELECT COALESCE(MAX(updated_at), 0) FROM attachments),
+  (SELECT COALESCE(MAX(updated_at), 0) FROM ink_strokes));
+CREATE TABLE note_revisions (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  note_id TEXT NOT NULL,
+  body TEXT NOT NULL,
+  updated_at INTEGER NOT NULL,
+  replaced_at INTEGER NOT NULL,
+  device TEXT
+);
+CREATE INDEX idx_note_revisions_note ON note_revisions (note_id);
+ALTER TABLE notes ADD COLUMN change_seq INTEGER NOT NULL DEFAULT 1;
+CREATE INDEX idx_notes_change ON notes (change_seq);
+CREATE TRIGGER notes_added AFTER INSERT ON notes WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE notes SET change_seq = (SELECT change_seq FROM sync_state) WHERE seq = NEW.seq;
+END;
+CREATE TRIGGER notes_changed AFTER UPDATE OF updated_at, deleted_at ON notes WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE notes SET change_seq = (SELECT change_seq FROM sync_state) WHERE seq = NEW.seq;
+END;
+ALTER TABLE marks ADD COLUMN change_seq INTEGER NOT NULL DEFAULT 1;
+CREATE INDEX idx_marks_change ON marks (change_seq);
+CREATE TRIGGER marks_added AFTER INSERT ON marks WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE marks SET change_seq = (SELECT change_seq FROM sync_state) WHERE book = NEW.book AND chapter = NEW.chapter AND verse = NEW.verse AND style = NEW.style;
+END;
+CREATE TRIGGER marks_changed AFTER UPDATE OF updated_at, deleted_at ON marks WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE marks SET change_seq = (SELECT change_seq FROM sync_state) WHERE book = NEW.book AND chapter = NEW.chapter AND verse = NEW.verse AND style = NEW.style;
+END;
+ALTER TABLE settings ADD COLUMN change_seq INTEGER NOT NULL DEFAULT 1;
+CREATE INDEX idx_settings_change ON settings (change_seq);
+CREATE TRIGGER settings_added AFTER INSERT ON settings WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE settings SET change_seq = (SELECT change_seq FROM sync_state) WHERE key = NEW.key;
+END;
+CREATE TRIGGER settings_changed AFTER UPDATE OF updated_at, deleted_at ON settings WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE settings SET change_seq = (SELECT change_seq FROM sync_state) WHERE key = NEW.key;
+END;
+ALTER TABLE text_marks ADD COLUMN change_seq INTEGER NOT NULL DEFAULT 1;
+CREATE INDEX idx_text_marks_change ON text_marks (change_seq);
+CREATE TRIGGER text_marks_added AFTER INSERT ON text_marks WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE text_marks SET change_seq = (SELECT change_seq FROM sync_state) WHERE rowid = NEW.rowid;
+END;
+CREATE TRIGGER text_marks_changed AFTER UPDATE OF updated_at, deleted_at ON text_marks WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE text_marks SET change_seq = (SELECT change_seq FROM sync_state) WHERE rowid = NEW.rowid;
+END;
+ALTER TABLE plan_starts ADD COLUMN change_seq INTEGER NOT NULL DEFAULT 1;
+CREATE INDEX idx_plan_starts_change ON plan_starts (change_seq);
+CREATE TRIGGER plan_starts_added AFTER INSERT ON plan_starts WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE plan_starts SET change_seq = (SELECT change_seq FROM sync_state) WHERE plan_id = NEW.plan_id;
+END;
+CREATE TRIGGER plan_starts_changed AFTER UPDATE OF updated_at, deleted_at ON plan_starts WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE plan_starts SET change_seq = (SELECT change_seq FROM sync_state) WHERE plan_id = NEW.plan_id;
+END;
+ALTER TABLE plan_reads ADD COLUMN change_seq INTEGER NOT NULL DEFAULT 1;
+CREATE INDEX idx_plan_reads_change ON plan_reads (change_seq);
+CREATE TRIGGER plan_reads_added AFTER INSERT ON plan_reads WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE plan_reads SET change_seq = (SELECT change_seq FROM sync_state) WHERE plan_id = NEW.plan_id AND day = NEW.day;
+END;
+CREATE TRIGGER plan_reads_changed AFTER UPDATE OF updated_at, deleted_at ON plan_reads WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE plan_reads SET change_seq = (SELECT change_seq FROM sync_state) WHERE plan_id = NEW.plan_id AND day = NEW.day;
+END;
+ALTER TABLE attachments ADD COLUMN change_seq INTEGER NOT NULL DEFAULT 1;
+CREATE INDEX idx_attachments_change ON attachments (change_seq);
+CREATE TRIGGER attachments_added AFTER INSERT ON attachments WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE attachments SET change_seq = (SELECT change_seq FROM sync_state) WHERE id = NEW.id;
+END;
+CREATE TRIGGER attachments_changed AFTER UPDATE OF updated_at, deleted_at ON attachments WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE attachments SET change_seq = (SELECT change_seq FROM sync_state) WHERE id = NEW.id;
+END;
+ALTER TABLE ink_strokes ADD COLUMN change_seq INTEGER NOT NULL DEFAULT 1;
+CREATE INDEX idx_ink_strokes_change ON ink_strokes (change_seq);
+CREATE TRIGGER ink_strokes_added AFTER INSERT ON ink_strokes WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE ink_strokes SET change_seq = (SELECT change_seq FROM sync_state) WHERE rowid = NEW.rowid;
+END;
+CREATE TRIGGER ink_strokes_changed AFTER UPDATE OF updated_at, deleted_at ON ink_strokes WHEN (SELECT quiet FROM sync_state) = 0
+BEGIN
+  UPDATE sync_state SET change_seq = change_seq + 1, newest_stamp = MAX(newest_stamp, NEW.updated_at);
+  UPDATE ink_strokes SET change_seq = (SELECT change_seq FROM sync_state) WHERE rowid = NEW.rowid;
+END;
+)sql",
   };
   return scripts;
 }

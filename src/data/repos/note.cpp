@@ -49,6 +49,13 @@ void to_json(json& j, const Note& n) {
            {"updatedAt", n.updatedAt}};
 }
 
+void to_json(json& j, const NoteRevision& r) {
+  j = json{{"body", r.body},
+           {"updatedAt", r.updatedAt},
+           {"replacedAt", r.replacedAt},
+           {"device", optionalText(r.device)}};
+}
+
 void from_json(const json& j, Note& n) {
   n.id = j.at("id").get<std::string>();
   n.book = j.at("book").get<std::int64_t>();

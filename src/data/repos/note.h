@@ -61,7 +61,20 @@ struct NoteHit {
   std::string snippet;
 };
 
+// A body of a note that a merge replaced, kept on this device only (never synced): the body,
+// the stamp it had, when it was replaced and the name of the device that kept it (null for a
+// merged sync file).
+struct NoteRevision {
+  std::string body;
+  std::int64_t updatedAt = 0;
+  std::int64_t replacedAt = 0;
+  std::optional<std::string> device;
+  bool operator==(const NoteRevision&) const = default;
+};
+
 void to_json(nlohmann::json& j, const Note& note);
+// {body, updatedAt, replacedAt, device}
+void to_json(nlohmann::json& j, const NoteRevision& revision);
 void from_json(const nlohmann::json& j, Note& note);
 // Checks, in the repository's order, what a JSON object can get wrong before it becomes typed
 // input (an unknown kind, a location that is not made of whole numbers), raising the same

@@ -313,4 +313,24 @@ std::vector<NoteHit> NotesRepo::search(const std::string& query, std::int64_t li
   return hits;
 }
 
+std::vector<NoteRevision> NotesRepo::revisions(const std::string& id) {
+  std::vector<NoteRevision> out;
+  for (const json& row : db_.all("SELECT body, updated_at, replaced_at, device FROM note_revisions "
+                                 "WHERE note_id = ? ORDER BY replaced_at DESC, id DESC",
+                                 {id})) {
+    const json& device = row.at("device");
+    out.push_back({row.at("body").get<std::string>(), row.at("updated_at").get<std::int64_t>(),
+                   row.at("replaced_at").get<std::int64_t>(),
+                   device.is_null() ? std::nullopt : std::optional(device.get<std::string>())});
+  }
+  return out;
+}
+
+void NotesRepo::keepRevision(const std::string& id, const NoteRevision& r) {
+  db_.runCached(
+      "INSERT INTO note_revisions (note_id, body, updated_at, replaced_at, device) "
+      "VALUES (?, ?, ?, ?, ?)",
+      {id, r.body, r.updatedAt, r.replacedAt, r.device});
+}
+
 }  // namespace kalamo::data

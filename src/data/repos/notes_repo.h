@@ -55,6 +55,12 @@ class NotesRepo {
   std::vector<NoteHit> search(const std::string& query, std::int64_t limit = 50,
                               SearchMatch match = SearchMatch::all);
 
+  // The bodies merges replaced, newest replacement first (see NoteRevision); any id, deleted
+  // notes included.
+  std::vector<NoteRevision> revisions(const std::string& id);
+  // Keeps a replaced body; used by the sync merge inside its transaction.
+  void keepRevision(const std::string& id, const NoteRevision& revision);
+
   // Index maintenance of one note, used inside the writes above (and by the sync merge):
   // index replaces the note's row, addToIndex adds the row of a note that has none yet.
   void index(const std::string& id, const std::string& body,

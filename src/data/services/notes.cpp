@@ -33,4 +33,9 @@ nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit) {
           {"ink", std::move(ink)}};
 }
 
+std::vector<NoteRevision> getNoteRevisions(StudyData& data, const std::string& noteId) {
+  if (data.empty()) return {};
+  return data.notes->revisions(noteId);
+}
+
 }  // namespace kalamo::data

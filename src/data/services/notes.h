@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/repos/note.h"
 #include "data/study_data.h"
@@ -21,5 +22,9 @@ bool deleteNote(StudyData& data, const std::string& id);
 // when given; total: the number of live notes; ink: [{book, chapter, strokes}] for every chapter
 // with live ink strokes}. The page asks for its first screen, then for the rest.
 nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit);
+
+// The bodies of the note that merges replaced ("Versões anteriores"), newest first; restoring
+// one is an ordinary updateNote.
+std::vector<NoteRevision> getNoteRevisions(StudyData& data, const std::string& noteId);
 
 }  // namespace kalamo::data

@@ -172,7 +172,11 @@ class Importer {
     SyncFile incoming;
     incoming.attachments = std::move(attachments_);
     for (auto& [id, c] : candidates_) incoming.notes.push_back(std::move(c.note));
-    out.merge = data_.sync->merge(incoming);
+    // As with a sync file: what this device wrote into the last export the folder's editors have
+    // seen; a later local edit that a file replaces is a conflict.
+    MergeOptions options;
+    options.confirmedUpTo = data_.sync->fileExportedUpTo();
+    out.merge = data_.sync->merge(incoming, options);
     out.merge.notes.kept += alreadyHere_;
     out.problems = std::move(problems_);
     out.message = summarizeMerge(out.merge);
@@ -512,7 +516,8 @@ std::string markdownExportName(std::int64_t nowMs) { return "Kalamo notas " + lo
 MarkdownExport exportNotesMarkdown(StudyData& data, const BlobStore& blobs, FolderWriter& out,
                                    const std::string& folderName) {
   data.needPacks();
-  const SyncFile all = data.sync->exportAll();
+  LocalChanges changes = data.sync->exportChanges(0);
+  const SyncFile& all = changes.file;
   std::vector<const SyncNote*> notes;
   for (const SyncNote& n : all.notes)
     if (isLive(n)) notes.push_back(&n);
@@ -600,6 +605,7 @@ MarkdownExport exportNotesMarkdown(StudyData& data, const BlobStore& blobs, Fold
                         : plural(report.notes, "nota", "notas") + " e " +
                               plural(report.attachments, "anexo", "anexos") + " exportados") +
                    " para " + folderName + ".";
+  data.sync->noteFileExport(changes.upTo);
   return report;
 }
 

@@ -9,14 +9,20 @@ namespace kalamo::data {
 
 nlohmann::ordered_json exportSync(StudyData& data) {
   data.needPacks();
-  return syncFileJson(data.sync->exportAll());
+  LocalChanges all = data.sync->exportChanges(0);
+  data.sync->noteFileExport(all.upTo);
+  return syncFileJson(all.file);
 }
 
 MergeReport importSync(StudyData& data, const nlohmann::json& file) {
   data.needPacks();
   const SyncFile parsed =
       file.is_string() ? parseSyncFile(file.get_ref<const std::string&>()) : parseSyncFile(file);
-  return data.sync->merge(parsed);
+  // What this device wrote into a file it exported, the file's other readers have seen; a later
+  // local edit that a merged file replaces is a conflict.
+  MergeOptions options;
+  options.confirmedUpTo = data.sync->fileExportedUpTo();
+  return data.sync->merge(parsed, options);
 }
 
 }  // namespace kalamo::data

@@ -9,9 +9,10 @@
 
 namespace kalamo::data {
 
-// The sync file as JSON.
+// The sync file as JSON; records the change number it was read at (see importSync).
 nlohmann::ordered_json exportSync(StudyData& data);
-// `file` is the sync file as JSON text or as a JSON document.
+// `file` is the sync file as JSON text or as a JSON document. A replaced note this device had
+// changed after its last exportSync counts as a conflict.
 MergeReport importSync(StudyData& data, const nlohmann::json& file);
 
 }  // namespace kalamo::data

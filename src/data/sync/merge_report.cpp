@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/sync/collections.h"
+
 namespace kalamo::data {
 
 using nlohmann::json;
@@ -13,23 +15,12 @@ MergeCounts& MergeCounts::operator+=(const MergeCounts& o) {
   updated += o.updated;
   deleted += o.deleted;
   kept += o.kept;
+  refused += o.refused;
+  conflicts += o.conflicts;
   return *this;
 }
 
 namespace {
-
-// The lists of a report with their names in the document.
-template <class Report>
-auto lists(Report& r) {
-  return std::array<std::pair<const char*, decltype(&r.notes)>, 8>{{{"notes", &r.notes},
-                                                                    {"marks", &r.marks},
-                                                                    {"textMarks", &r.textMarks},
-                                                                    {"prefs", &r.prefs},
-                                                                    {"plans", &r.plans},
-                                                                    {"planDays", &r.planDays},
-                                                                    {"attachments", &r.attachments},
-                                                                    {"inks", &r.inks}}};
-}
 
 std::int64_t countOf(const json& j, const char* name) {
   const auto it = j.find(name);
@@ -41,32 +32,36 @@ std::int64_t countOf(const json& j, const char* name) {
 }  // namespace
 
 MergeReport& MergeReport::operator+=(const MergeReport& other) {
-  const auto mine = lists(*this);
-  const auto theirs = lists(other);
-  for (std::size_t i = 0; i < mine.size(); ++i) *mine[i].second += *theirs[i].second;
+  std::array<const MergeCounts*, kCollections.size()> theirs{};
+  std::size_t i = 0;
+  forEachCount(other, [&](const Collection&, const MergeCounts& c) { theirs[i++] = &c; });
+  i = 0;
+  forEachCount(*this, [&](const Collection&, MergeCounts& c) { c += *theirs[i++]; });
   return *this;
 }
 
 void to_json(json& j, const MergeCounts& c) {
-  j = {{"added", c.added}, {"updated", c.updated}, {"deleted", c.deleted}, {"kept", c.kept}};
+  j = {{"added", c.added}, {"updated", c.updated}, {"deleted", c.deleted},
+       {"kept", c.kept},   {"refused", c.refused}, {"conflicts", c.conflicts}};
 }
 
 void from_json(const json& j, MergeCounts& c) {
   if (!j.is_object()) throw json::type_error::create(302, "contagens inválidas", &j);
-  c = {countOf(j, "added"), countOf(j, "updated"), countOf(j, "deleted"), countOf(j, "kept")};
+  c = {countOf(j, "added"), countOf(j, "updated"), countOf(j, "deleted"),
+       countOf(j, "kept"),  countOf(j, "refused"), countOf(j, "conflicts")};
 }
 
 void to_json(json& j, const MergeReport& r) {
   j = json::object();
-  for (const auto& [name, counts] : lists(r)) j[name] = *counts;
+  forEachCount(r, [&j](const Collection& c, const MergeCounts& counts) { j[c.name] = counts; });
 }
 
 void from_json(const json& j, MergeReport& r) {
   if (!j.is_object()) throw json::type_error::create(302, "relatório inválido", &j);
-  for (const auto& [name, counts] : lists(r)) {
-    const auto it = j.find(name);
-    *counts = it == j.end() || it->is_null() ? MergeCounts{} : it->get<MergeCounts>();
-  }
+  forEachCount(r, [&j](const Collection& c, MergeCounts& counts) {
+    const auto it = j.find(c.name);
+    counts = it == j.end() || it->is_null() ? MergeCounts{} : it->get<MergeCounts>();
+  });
 }
 
 std::string summarizeMerge(const MergeReport& r) {
@@ -92,7 +87,46 @@ std::string summarizeMerge(const MergeReport& r) {
     if (!text.empty()) text += ", ";
     text += std::to_string(part.count) + " " + (part.count == 1 ? part.singular : part.plural);
   }
-  return text.empty() ? "Nada novo: este aparelho já estava em dia." : text + ".";
+  const std::string conflicts = conflictSentence(r.notes.conflicts);
+  const std::string refused = refusedSentence(refusedCount(r));
+  if (text.empty() && conflicts.empty() && refused.empty())
+    return "Nada novo: este aparelho já estava em dia.";
+  std::string out = text.empty() ? "" : text + ".";
+  for (const std::string* sentence : {&conflicts, &refused})
+    if (!sentence->empty()) out += (out.empty() ? "" : " ") + *sentence;
+  return out;
+}
+
+std::int64_t refusedCount(const MergeReport& report) {
+  std::int64_t n = 0;
+  forEachCount(report, [&n](const Collection&, const MergeCounts& c) { n += c.refused; });
+  return n;
+}
+
+std::string conflictSentence(std::int64_t n) {
+  if (n <= 0) return {};
+  if (n == 1) return "1 conflito: a versão deste aparelho foi guardada em Versões anteriores.";
+  return std::to_string(n) +
+         " conflitos: as versões deste aparelho foram guardadas em Versões anteriores.";
+}
+
+std::string refusedSentence(std::int64_t n) {
+  if (n <= 0) return {};
+  if (n == 1)
+    return "1 registro recusado: a data dele passa de 24 horas à frente do relógio deste "
+           "aparelho.";
+  return std::to_string(n) +
+         " registros recusados: a data deles passa de 24 horas à frente do relógio deste "
+         "aparelho.";
+}
+
+std::int64_t countMergedChanges(const MergeReport& r) {
+  std::int64_t n = 0;
+  forEachCount(r, [&n](const Collection& c, const MergeCounts& counts) {
+    if (c.reloads != Reloads::Never) n += counts.added + counts.updated;
+    if (c.reloads == Reloads::AddedUpdatedDeleted) n += counts.deleted;
+  });
+  return n;
 }
 
 }  // namespace kalamo::data

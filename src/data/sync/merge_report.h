@@ -13,6 +13,10 @@ struct MergeCounts {
   std::int64_t updated = 0;  // newer than the local copy: overwrote it
   std::int64_t deleted = 0;  // of the updated, a newer tombstone over a live local copy
   std::int64_t kept = 0;     // the local copy was as new or newer
+  std::int64_t refused = 0;  // stamped more than 24 hours after this device's clock: not merged
+  // Of the updated notes, those whose replaced body was this device's own edit that the other
+  // side had not seen; that body is kept in the note's revisions.
+  std::int64_t conflicts = 0;
   bool operator==(const MergeCounts&) const = default;
   MergeCounts& operator+=(const MergeCounts& other);
 };
@@ -24,8 +28,8 @@ struct MergeReport {
   MergeReport& operator+=(const MergeReport& other);
 };
 
-// {notes: {added, updated, deleted, kept}, marks: {...}, ...}; reading takes absent counts as 0
-// and refuses values that are not whole numbers.
+// {notes: {added, updated, deleted, kept, refused, conflicts}, marks: {...}, ...}; reading takes
+// absent counts as 0 and refuses values that are not whole numbers.
 void to_json(nlohmann::json& j, const MergeCounts& c);
 void from_json(const nlohmann::json& j, MergeCounts& c);
 void to_json(nlohmann::json& j, const MergeReport& r);
@@ -34,7 +38,22 @@ void from_json(const nlohmann::json& j, MergeReport& r);
 // "2 notas novas, 1 nota atualizada, 1 nota excluída, 3 marcas, 1 traço de tinta,
 // 2 preferências, 1 registro de plano." with only the parts above zero, or
 // "Nada novo: este aparelho já estava em dia." when there is none. Attachments and kept records
-// never appear.
+// never appear. Conflicts and refused records follow as sentences of their own (see
+// conflictSentence and refusedSentence).
 std::string summarizeMerge(const MergeReport& report);
+
+// All lists' refused records, and the notes' conflicts.
+std::int64_t refusedCount(const MergeReport& report);
+// "1 conflito: a versão deste aparelho foi guardada em Versões anteriores." (count-aware); empty
+// for none.
+std::string conflictSentence(std::int64_t conflicts);
+// "1 registro recusado: a data dele passa de 24 horas à frente do relógio deste aparelho."
+// (count-aware); empty for none.
+std::string refusedSentence(std::int64_t refused);
+
+// The changes of a merge that make the screens reload: added, updated and deleted of notes,
+// marks, text marks and ink; added and updated of preferences, plans and plan days.
+// Attachments, kept and refused records do not count.
+std::int64_t countMergedChanges(const MergeReport& report);
 
 }  // namespace kalamo::data

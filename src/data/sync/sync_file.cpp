@@ -1,6 +1,7 @@
 #include "data/sync/sync_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "data/ink_data.h"
 #include "data/repos/mark_checks.h"
 #include "data/repos/note.h"
+#include "data/sync/collections.h"
 #include "data/whole_number.h"
 #include "text/books.h"
 #include "text/json_input.h"
@@ -22,8 +24,9 @@ namespace kalamo::data {
 using nlohmann::ordered_json;
 
 std::size_t recordCount(const SyncFile& f) {
-  return f.notes.size() + f.marks.size() + f.textMarks.size() + f.inks.size() + f.prefs.size() +
-         f.plans.size() + f.planDays.size() + f.attachments.size();
+  std::size_t n = 0;
+  forEachList(f, [&n](const Collection&, const auto& list) { n += list.size(); });
+  return n;
 }
 
 namespace {
@@ -144,7 +147,7 @@ class Fields {
   const ordered_json& record_;
 };
 
-SyncNote readNote(const Fields& f) {
+SyncNote read(const Fields& f, SyncNote*) {
   SyncNote r;
   r.id = f.id();
   r.book = f.book();
@@ -161,7 +164,7 @@ SyncNote readNote(const Fields& f) {
   return r;
 }
 
-SyncMark readMark(const Fields& f) {
+SyncMark read(const Fields& f, SyncMark*) {
   SyncMark r;
   r.book = f.book();
   r.chapter = f.integer("chapter", 1);
@@ -174,7 +177,7 @@ SyncMark readMark(const Fields& f) {
   return r;
 }
 
-SyncTextMark readTextMark(const Fields& f) {
+SyncTextMark read(const Fields& f, SyncTextMark*) {
   SyncTextMark r;
   r.id = f.id();
   r.book = f.book();
@@ -196,7 +199,7 @@ SyncTextMark readTextMark(const Fields& f) {
   return r;
 }
 
-SyncInk readInk(const Fields& f) {
+SyncInk read(const Fields& f, SyncInk*) {
   SyncInk r;
   r.id = f.id();
   r.book = f.book();
@@ -214,7 +217,7 @@ SyncInk readInk(const Fields& f) {
   return r;
 }
 
-SyncPref readPref(const Fields& f) {
+SyncPref read(const Fields& f, SyncPref*) {
   SyncPref r;
   r.key = f.text("key", 80);
   require(isPrefKeyText(r.key));
@@ -223,7 +226,7 @@ SyncPref readPref(const Fields& f) {
   return r;
 }
 
-SyncPlan readPlan(const Fields& f) {
+SyncPlan read(const Fields& f, SyncPlan*) {
   SyncPlan r;
   r.planId = f.text("planId", 40);
   require(isPlanId(r.planId));
@@ -232,7 +235,7 @@ SyncPlan readPlan(const Fields& f) {
   return r;
 }
 
-SyncPlanDay readPlanDay(const Fields& f) {
+SyncPlanDay read(const Fields& f, SyncPlanDay*) {
   SyncPlanDay r;
   r.planId = f.text("planId", 40);
   require(isPlanId(r.planId));
@@ -242,7 +245,7 @@ SyncPlanDay readPlanDay(const Fields& f) {
   return r;
 }
 
-SyncAttachment readAttachment(const Fields& f) {
+SyncAttachment read(const Fields& f, SyncAttachment*) {
   SyncAttachment r;
   r.id = f.text("id");
   require(isAttachmentId(r.id));
@@ -260,22 +263,21 @@ SyncAttachment readAttachment(const Fields& f) {
   return r;
 }
 
-// Reads the list under `key` (absent: empty) with `read`, raising `prefix` plus the start of the
-// first invalid record's JSON.
-template <class Record, class Read>
-void readList(const ordered_json& document, std::string_view key, const char* prefix, Read read,
-              std::vector<Record>& out) {
-  const auto it = document.find(key);
+// Reads the collection's list (absent: empty), raising its message plus the start of the first
+// invalid record's JSON.
+template <class Record>
+void readList(const ordered_json& document, const Collection& c, std::vector<Record>& out) {
+  const auto it = document.find(c.name);
   if (it == document.end()) return;
-  if (!it->is_array()) throw SyncFileError("Campo “" + std::string(key) + "” inválido.");
+  if (!it->is_array()) throw SyncFileError("Campo “" + std::string(c.name) + "” inválido.");
   out.reserve(it->size());
   for (const ordered_json& record : *it) {
     try {
-      out.push_back(read(Fields(record)));
+      out.push_back(read(Fields(record), static_cast<Record*>(nullptr)));
     } catch (const InvalidRecord&) {
       const std::string compact =
           record.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-      throw SyncFileError(prefix + text::utf16Prefix(compact, kQuotedRecordLength));
+      throw SyncFileError(std::string(c.invalid) + text::utf16Prefix(compact, kQuotedRecordLength));
     }
   }
 }
@@ -296,16 +298,7 @@ SyncFile parseSyncFile(const ordered_json& document) {
   const auto exportedAt = safeInteger(top.at("exportedAt"));
   file.exportedAt = exportedAt && *exportedAt >= 0 ? *exportedAt : 0;
 
-  readList(document, "notes", "Nota inválida no arquivo: ", readNote, file.notes);
-  readList(document, "marks", "Marca inválida no arquivo: ", readMark, file.marks);
-  readList(document, "textMarks", "Marca de trecho inválida no arquivo: ", readTextMark,
-           file.textMarks);
-  readList(document, "prefs", "Preferência inválida no arquivo: ", readPref, file.prefs);
-  readList(document, "plans", "Plano inválido no arquivo: ", readPlan, file.plans);
-  readList(document, "planDays", "Dia de plano inválido no arquivo: ", readPlanDay, file.planDays);
-  readList(document, "attachments", "Anexo inválido no arquivo: ", readAttachment,
-           file.attachments);
-  readList(document, "inks", "Traço de tinta inválido no arquivo: ", readInk, file.inks);
+  forEachList(file, [&document](const Collection& c, auto& list) { readList(document, c, list); });
   return file;
 }
 
@@ -329,14 +322,10 @@ ordered_json syncFileJson(const SyncFile& file) {
   j["format"] = kSyncFormat;
   j["version"] = kSyncVersion;
   j["exportedAt"] = file.exportedAt;
-  j["notes"] = file.notes;
-  j["marks"] = file.marks;
-  j["textMarks"] = file.textMarks;
-  j["inks"] = file.inks;
-  j["prefs"] = file.prefs;
-  j["plans"] = file.plans;
-  j["planDays"] = file.planDays;
-  j["attachments"] = file.attachments;
+  std::array<ordered_json, kCollections.size()> lists;
+  forEachList(
+      file, [&lists](const Collection& c, const auto& list) { lists[c.documentPosition] = list; });
+  for (const Collection* c : inDocumentOrder()) j[c->name] = std::move(lists[c->documentPosition]);
   return j;
 }
 

@@ -1,11 +1,15 @@
 #include "data/sync/sync_repo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "data/repos/notes_repo.h"
 #include "data/repos/settings_repo.h"
+#include "data/sync/collections.h"
+#include "data/sync/sync_stamps.h"
 
 namespace kalamo::data {
 
@@ -37,6 +41,57 @@ SyncStamp stampOf(const json& row) {
   return {integer(row, "updated_at"), optInteger(row, "deleted_at")};
 }
 
+// ---- Rows as records (a row read with SELECT *) ------------------------------------------------
+
+SyncNote recordOf(const json& row, SyncNote*) {
+  return {text(row, "id"),
+          integer(row, "book"),
+          integer(row, "chapter"),
+          integer(row, "verse_start"),
+          integer(row, "verse_end"),
+          text(row, "body"),
+          text(row, "kind"),
+          optText(row, "event_date"),
+          optText(row, "source"),
+          integer(row, "created_at"),
+          stampOf(row)};
+}
+SyncMark recordOf(const json& row, SyncMark*) {
+  return {integer(row, "book"), integer(row, "chapter"), integer(row, "verse"),
+          text(row, "style"),   text(row, "color"),      stampOf(row)};
+}
+SyncTextMark recordOf(const json& row, SyncTextMark*) {
+  return {text(row, "id"),         integer(row, "book"),        integer(row, "chapter"),
+          integer(row, "verse"),   text(row, "translation_id"), integer(row, "start_pos"),
+          integer(row, "end_pos"), text(row, "quote"),          text(row, "style"),
+          text(row, "color"),      optText(row, "line_style"),  stampOf(row)};
+}
+SyncInk recordOf(const json& row, SyncInk*) {
+  return {
+      text(row, "id"),   integer(row, "book"), integer(row, "chapter"),       integer(row, "verse"),
+      text(row, "kind"), text(row, "color"),   row.at("width").get<double>(), text(row, "data"),
+      stampOf(row)};
+}
+SyncPref recordOf(const json& row, SyncPref*) {
+  return {text(row, "key"), text(row, "value"), stampOf(row)};
+}
+SyncPlan recordOf(const json& row, SyncPlan*) {
+  return {text(row, "plan_id"), text(row, "started_on"), stampOf(row)};
+}
+SyncPlanDay recordOf(const json& row, SyncPlanDay*) {
+  return {text(row, "plan_id"), integer(row, "day"), text(row, "read_on"), stampOf(row)};
+}
+SyncAttachment recordOf(const json& row, SyncAttachment*) {
+  return {text(row, "id"),     text(row, "kind"),          text(row, "mime"),
+          text(row, "name"),   integer(row, "size"),       optInteger(row, "duration_ms"),
+          text(row, "sha256"), integer(row, "created_at"), stampOf(row)};
+}
+
+template <class Record>
+Record rowAs(const json& row) {
+  return recordOf(row, static_cast<Record*>(nullptr));
+}
+
 // "YYYY-MM-DD" of the UTC calendar day holding `ms`.
 std::string utcIsoDate(std::int64_t ms) {
   using namespace std::chrono;
@@ -57,19 +112,34 @@ bool travels(const std::string& key, const std::string& oldestSeenDay) {
 
 // Merges `records` one by one: reads the local row with `select` (bound with key(r)), writes the
 // record with `upsert` (bound with values(r)) when there is none or it is older, and calls
-// written(r, existed) after each write.
-template <class Record, class Key, class Values, class Written>
+// written(r, local row) after each write. Records stamped too far ahead of `now` are refused.
+//
+// Two devices may stamp one record alike (their stamps are hybrid, not unique). From a file the
+// local copy wins such a tie; from the server, whose copy every other device holds, the server's
+// copy wins when it differs, so that the devices cannot stay apart.
+template <class Record, class Key, class Values, class RecordOf, class Written>
 MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, const char* select,
-                      const char* upsert, Key key, Values values, Written written) {
+                      const char* upsert, Key key, Values values, RecordOf recordOf,
+                      Written written, bool fromServer, std::int64_t now, std::int64_t& newest) {
   MergeCounts counts;
   for (const Record& r : records) {
-    const auto local = db.get(select, key(r));
-    if (local && r.stamp.updatedAt <= integer(*local, "updated_at")) {
-      ++counts.kept;
+    if (stampTooFarAhead(r.stamp.updatedAt, now)) {
+      ++counts.refused;
       continue;
     }
+    newest = std::max(newest, r.stamp.updatedAt);
+    const auto local = db.get(select, key(r));
+    if (local) {
+      const std::int64_t localStamp = integer(*local, "updated_at");
+      const bool tieTaken = fromServer && r.stamp.updatedAt == localStamp &&
+                            values(recordOf(*local)).toIpc() != values(r).toIpc();
+      if (r.stamp.updatedAt < localStamp || (r.stamp.updatedAt == localStamp && !tieTaken)) {
+        ++counts.kept;
+        continue;
+      }
+    }
     db.runCached(upsert, values(r));
-    written(r, local.has_value());
+    written(r, local);
     if (!local) {
       ++counts.added;
     } else {
@@ -80,77 +150,59 @@ MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, co
   return counts;
 }
 
-constexpr auto kNothingMore = [](const auto&, bool) {};
+constexpr auto kNothingMore = [](const auto&, const std::optional<json>&) {};
 
 }  // namespace
 
 SyncRepo::SyncRepo(DatabaseClient& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
 
-SyncFile SyncRepo::exportAll() {
+SyncFile SyncRepo::exportAll() { return exportWhere(0); }
+
+LocalChanges SyncRepo::exportChanges(std::int64_t after) {
+  const std::int64_t upTo = integer(*db_.get("SELECT change_seq FROM sync_state"), "change_seq");
+  return {exportWhere(after), upTo};
+}
+
+SyncFile SyncRepo::exportWhere(std::int64_t after) {
   SyncFile file;
+  const Params since{after};
   const std::int64_t now = clock_();
   file.exportedAt = now;
 
-  for (const json& row :
-       db_.all("SELECT id, book, chapter, verse_start, verse_end, body, kind, event_date, source, "
-               "created_at, updated_at, deleted_at FROM notes ORDER BY id"))
-    file.notes.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
-                          integer(row, "verse_start"), integer(row, "verse_end"), text(row, "body"),
-                          text(row, "kind"), optText(row, "event_date"), optText(row, "source"),
-                          integer(row, "created_at"), stampOf(row)});
-
-  for (const json& row : db_.all("SELECT book, chapter, verse, style, color, updated_at, "
-                                 "deleted_at FROM marks ORDER BY book, chapter, verse, style"))
-    file.marks.push_back({integer(row, "book"), integer(row, "chapter"), integer(row, "verse"),
-                          text(row, "style"), text(row, "color"), stampOf(row)});
-
-  for (const json& row :
-       db_.all("SELECT id, book, chapter, verse, translation_id, start_pos, end_pos, quote, style, "
-               "color, line_style, updated_at, deleted_at FROM text_marks ORDER BY id"))
-    file.textMarks.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
-                              integer(row, "verse"), text(row, "translation_id"),
-                              integer(row, "start_pos"), integer(row, "end_pos"),
-                              text(row, "quote"), text(row, "style"), text(row, "color"),
-                              optText(row, "line_style"), stampOf(row)});
-
-  for (const json& row : db_.all("SELECT id, book, chapter, verse, kind, color, width, data, "
-                                 "updated_at, deleted_at FROM ink_strokes ORDER BY id"))
-    file.inks.push_back({text(row, "id"), integer(row, "book"), integer(row, "chapter"),
-                         integer(row, "verse"), text(row, "kind"), text(row, "color"),
-                         row.at("width").get<double>(), text(row, "data"), stampOf(row)});
-
   const std::string oldestSeenDay = utcIsoDate(now - kSeenKeptMs);
-  for (const json& row :
-       db_.all("SELECT key, value, updated_at, deleted_at FROM settings ORDER BY key")) {
-    std::string key = text(row, "key");
-    if (travels(key, oldestSeenDay))
-      file.prefs.push_back({std::move(key), text(row, "value"), stampOf(row)});
-  }
-
-  for (const json& row : db_.all(
-           "SELECT plan_id, started_on, updated_at, deleted_at FROM plan_starts ORDER BY plan_id"))
-    file.plans.push_back({text(row, "plan_id"), text(row, "started_on"), stampOf(row)});
-
-  for (const json& row : db_.all("SELECT plan_id, day, read_on, updated_at, deleted_at FROM "
-                                 "plan_reads ORDER BY plan_id, day"))
-    file.planDays.push_back(
-        {text(row, "plan_id"), integer(row, "day"), text(row, "read_on"), stampOf(row)});
-
-  for (const json& row : db_.all("SELECT id, kind, mime, name, size, duration_ms, sha256, "
-                                 "created_at, updated_at, deleted_at FROM attachments ORDER BY id"))
-    file.attachments.push_back({text(row, "id"), text(row, "kind"), text(row, "mime"),
-                                text(row, "name"), integer(row, "size"),
-                                optInteger(row, "duration_ms"), text(row, "sha256"),
-                                integer(row, "created_at"), stampOf(row)});
+  forEachList(file, [&](const Collection& c, auto& list) {
+    using Record = typename std::decay_t<decltype(list)>::value_type;
+    const std::string sql = "SELECT * FROM " + std::string(c.table) +
+                            " WHERE change_seq > ? ORDER BY " + std::string(c.identity);
+    for (const json& row : db_.all(sql, since)) {
+      if constexpr (std::is_same_v<Record, SyncPref>)
+        if (!travels(text(row, "key"), oldestSeenDay)) continue;
+      list.push_back(rowAs<Record>(row));
+    }
+  });
   return file;
 }
 
-MergeReport SyncRepo::merge(const SyncFile& file) {
+MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
   NotesRepo notes(db_);
+  const std::int64_t now = clock_();
   return db_.transaction([&] {
+    if (options.fromServer) db_.run("UPDATE sync_state SET quiet = 1");
+    std::int64_t newest = 0;
+    std::int64_t conflicts = 0;
     MergeReport report;
+    // A replaced body that differs is kept; when the note was live and changed after what the
+    // other side had seen, it was this device's own edit: a conflict.
+    const auto keepReplaced = [&](const SyncNote& r, const std::optional<json>& local) {
+      if (!local || text(*local, "body") == r.body) return;
+      notes.keepRevision(
+          r.id, {text(*local, "body"), integer(*local, "updated_at"), now, options.device});
+      if ((*local)["deleted_at"].is_null() &&
+          (!options.confirmedUpTo || integer(*local, "change_seq") > *options.confirmedUpTo))
+        ++conflicts;
+    };
     report.notes = mergeList(
-        db_, file.notes, "SELECT updated_at, deleted_at FROM notes WHERE id = ?",
+        db_, file.notes, "SELECT * FROM notes WHERE id = ?",
         "INSERT INTO notes (id, book, chapter, verse_start, verse_end, body, kind, event_date, "
         "source, created_at, updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (id) DO UPDATE SET book = excluded.book, chapter = excluded.chapter, "
@@ -164,14 +216,18 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
               r.id,   r.book,      r.chapter, r.verseStart, r.verseEnd,        r.body,
               r.kind, r.eventDate, r.source,  r.createdAt,  r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        [&notes](const SyncNote& r, bool existed) {
-          if (existed) notes.unindex(r.id);
+        rowAs<SyncNote>,
+        [&](const SyncNote& r, const std::optional<json>& local) {
+          keepReplaced(r, local);
+          if (local) notes.unindex(r.id);
           if (!r.stamp.deletedAt) notes.addToIndex(r.id, r.body, r.source);
-        });
+        },
+        options.fromServer, now, newest);
+    report.notes.conflicts = conflicts;
 
     report.marks = mergeList(
         db_, file.marks,
-        "SELECT updated_at, deleted_at FROM marks WHERE book = ? AND chapter = ? AND verse = ? "
+        "SELECT * FROM marks WHERE book = ? AND chapter = ? AND verse = ? "
         "AND style = ?",
         "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (book, chapter, verse, style) DO UPDATE SET "
@@ -184,10 +240,10 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
           return Params{r.book,  r.chapter,         r.verse,          r.style,
                         r.color, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore);
+        rowAs<SyncMark>, kNothingMore, options.fromServer, now, newest);
 
     report.textMarks = mergeList(
-        db_, file.textMarks, "SELECT updated_at, deleted_at FROM text_marks WHERE id = ?",
+        db_, file.textMarks, "SELECT * FROM text_marks WHERE id = ?",
         "INSERT INTO text_marks (id, book, chapter, verse, translation_id, start_pos, end_pos, "
         "quote, style, color, line_style, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
@@ -202,14 +258,14 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
               r.id,    r.book,  r.chapter, r.verse,     r.translationId,   r.start,          r.end,
               r.quote, r.style, r.color,   r.lineStyle, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore);
+        rowAs<SyncTextMark>, kNothingMore, options.fromServer, now, newest);
 
     // Preferences that do not travel are left out before counting.
     std::vector<SyncPref> prefs;
     for (const SyncPref& p : file.prefs)
       if (SettingsRepo::isAllowedPrefKey(p.key)) prefs.push_back(p);
     report.prefs = mergeList(
-        db_, prefs, "SELECT updated_at, deleted_at FROM settings WHERE key = ?",
+        db_, prefs, "SELECT * FROM settings WHERE key = ?",
         "INSERT INTO settings (key, value, updated_at, deleted_at) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -218,10 +274,10 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
           return Params{r.key, r.stamp.deletedAt ? std::string() : r.value, r.stamp.updatedAt,
                         r.stamp.deletedAt};
         },
-        kNothingMore);
+        rowAs<SyncPref>, kNothingMore, options.fromServer, now, newest);
 
     report.plans = mergeList(
-        db_, file.plans, "SELECT updated_at, deleted_at FROM plan_starts WHERE plan_id = ?",
+        db_, file.plans, "SELECT * FROM plan_starts WHERE plan_id = ?",
         "INSERT INTO plan_starts (plan_id, started_on, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?) ON CONFLICT (plan_id) DO UPDATE SET started_on = excluded.started_on, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -229,11 +285,10 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
         [](const SyncPlan& r) {
           return Params{r.planId, r.startedOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore);
+        rowAs<SyncPlan>, kNothingMore, options.fromServer, now, newest);
 
     report.planDays = mergeList(
-        db_, file.planDays,
-        "SELECT updated_at, deleted_at FROM plan_reads WHERE plan_id = ? AND day = ?",
+        db_, file.planDays, "SELECT * FROM plan_reads WHERE plan_id = ? AND day = ?",
         "INSERT INTO plan_reads (plan_id, day, read_on, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?) ON CONFLICT (plan_id, day) DO UPDATE SET read_on = excluded.read_on, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -243,11 +298,11 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
         [](const SyncPlanDay& r) {
           return Params{r.planId, r.day, r.readOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore);
+        rowAs<SyncPlanDay>, kNothingMore, options.fromServer, now, newest);
 
     // uploaded_at is this device's own state: a new row starts without it, an overwrite keeps it.
     report.attachments = mergeList(
-        db_, file.attachments, "SELECT updated_at, deleted_at FROM attachments WHERE id = ?",
+        db_, file.attachments, "SELECT * FROM attachments WHERE id = ?",
         "INSERT INTO attachments (id, kind, mime, name, size, duration_ms, sha256, created_at, "
         "updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE "
         "SET kind = excluded.kind, mime = excluded.mime, name = excluded.name, "
@@ -267,10 +322,10 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
                         r.stamp.updatedAt,
                         r.stamp.deletedAt};
         },
-        kNothingMore);
+        rowAs<SyncAttachment>, kNothingMore, options.fromServer, now, newest);
 
     report.inks = mergeList(
-        db_, file.inks, "SELECT updated_at, deleted_at FROM ink_strokes WHERE id = ?",
+        db_, file.inks, "SELECT * FROM ink_strokes WHERE id = ?",
         "INSERT INTO ink_strokes (id, book, chapter, verse, kind, color, width, data, updated_at, "
         "deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
         "book = excluded.book, chapter = excluded.chapter, verse = excluded.verse, "
@@ -281,9 +336,18 @@ MergeReport SyncRepo::merge(const SyncFile& file) {
           return Params{r.id,    r.book,  r.chapter, r.verse,           r.kind,
                         r.color, r.width, r.data,    r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        kNothingMore);
+        rowAs<SyncInk>, kNothingMore, options.fromServer, now, newest);
+    db_.run("UPDATE sync_state SET newest_stamp = MAX(newest_stamp, ?), quiet = 0", {newest});
     return report;
   });
+}
+
+std::int64_t SyncRepo::fileExportedUpTo() {
+  return integer(*db_.get("SELECT file_seq FROM sync_state"), "file_seq");
+}
+
+void SyncRepo::noteFileExport(std::int64_t upTo) {
+  db_.run("UPDATE sync_state SET file_seq = MAX(file_seq, ?)", {upTo});
 }
 
 }  // namespace kalamo::data

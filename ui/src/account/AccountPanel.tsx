@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react'
 import { call } from '../bridge/methods';
 import { relativeTime } from '../notes/noteText';
 import { CLOUD_SYNCED_EVENT } from '../notes/syncStatus';
-import { dataChanges, errorMessage, initials, sentPrefix } from './account';
+import { errorMessage, initials, sentPrefix } from './account';
 import { ProfileSheet } from './ProfileSheet';
 import type { CloudStatus, CloudUser } from './types';
 import './account.css';
@@ -82,9 +82,8 @@ export function AccountPanel({ onChanged }: { onChanged: () => void }) {
       if (!quiet) setMessage(null);
       try {
         const r = await call('cloud.syncNow');
-        const changes = dataChanges(r.merged);
-        if (changes.data > 0) onChanged();
-        if (!quiet || changes.data > 0) {
+        if (r.changed > 0) onChanged();
+        if (!quiet || r.changed > 0) {
           const summary = await call('text.summarizeMerge', r.merged);
           setMessage({ text: sentPrefix(r.sent) + summary, error: false });
         }

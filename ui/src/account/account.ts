@@ -1,6 +1,6 @@
 // What the account panels compute for display: initials, the photo prepared for upload, the
 // sync message and the device icon.
-import type { CloudUser, SyncReport } from './types';
+import type { CloudUser } from './types';
 
 export const SIGNED_OUT_MESSAGE = 'Você saiu. As anotações continuam neste aparelho.';
 export const SESSION_ENDED = 'Sua sessão terminou. Entre de novo.';
@@ -14,13 +14,6 @@ export function initials(user: Pick<CloudUser, 'name' | 'email'>): string {
       .map((w) => [...w][0].toUpperCase())
       .join('');
   return ([...user.email][0] ?? '?').toUpperCase();
-}
-
-// The changes that make the page reload, and the preferences among them.
-export function dataChanges(r: SyncReport['merged']): { prefs: number; data: number } {
-  const prefs = r.prefs.added + r.prefs.updated;
-  const fresh = (c: { added: number; updated: number }) => c.added + c.updated;
-  return { prefs, data: fresh(r.notes) + fresh(r.marks) + fresh(r.textMarks) + prefs };
 }
 
 // "{sent} alterações enviadas. " before the merge summary, when anything was sent.

@@ -5,6 +5,10 @@ export interface MergeCounts {
   updated: number;
   deleted: number;
   kept: number;
+  // Stamped more than 24 hours after this device's clock: not merged.
+  refused: number;
+  // Notes whose replaced body was this device's unseen edit (kept in "Versões anteriores").
+  conflicts: number;
 }
 export type MergeReport = Record<'notes' | 'marks' | 'textMarks' | 'prefs' | 'plans' | 'planDays' | 'attachments' | 'inks', MergeCounts>;
 
@@ -36,6 +40,10 @@ export interface SyncReport {
   sent: number;
   accepted: number;
   merged: MergeReport;
+  // The merge's changes that make the screens reload, and the preferences among them (the core
+  // counts them).
+  changed: number;
+  prefsChanged: number;
   attachments: { uploaded: number; downloaded: number; pending: number };
   session: CloudSession | null;
 }

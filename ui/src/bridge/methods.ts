@@ -11,6 +11,7 @@ import type { NarrationPlan, Settings as NarrationSettings, VoiceChoice } from '
 import type { RateTable, NarrationRequest } from '../listen/plan';
 import type { SystemVoice, Utterance } from '../listen/speaker';
 import type { AskResult } from '../search/ask';
+import type { NoteRevision } from './types/notes';
 import type {
   AdminUser,
   CloudSession,
@@ -99,6 +100,7 @@ export interface Methods {
   updateNote: { args: [id: string, patch: { body: string }]; result: Note };
   deleteNote: { args: [id: string]; result: boolean };
   listNotes: { args: [limit: number | null]; result: NoteList };
+  getNoteRevisions: { args: [noteId: string]; result: NoteRevision[] };
   exportSync: { args: []; result: SyncData };
   getBacklinks: { args: [VerseAt]; result: NoteLinkItem[] };
   getTopic: { args: [topic: string]; result: TopicResult };

@@ -1,4 +1,5 @@
-// One note of the passage: its header, the rendered body (clipped when long), editing and deleting.
+// One note of the passage: its header, the rendered body (clipped when long), editing, deleting
+// and the versions that sync merges replaced ("Versões anteriores").
 import { memo, useState } from 'react';
 
 import { call } from '../bridge/methods';
@@ -6,6 +7,7 @@ import { NoteBody, NoteEditor } from '../editor';
 import { errorText } from './errors';
 import { KindIcon, NotesIcon } from './KindIcon';
 import { eventDateLabel, KIND_LABEL, verseLabel } from './noteText';
+import { RevisionsDialog } from './RevisionsDialog';
 import type { Note } from './types';
 
 const CLIP_FROM = 600;
@@ -25,6 +27,7 @@ function NoteCardOf({ note, actions, later = false }: { note: Note; actions: Not
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [expanded, setExpanded] = useState(false);
+  const [revisions, setRevisions] = useState(false);
   const clipped = note.body.length > CLIP_FROM;
   const blank = note.body.trim() === '';
 
@@ -56,6 +59,15 @@ function NoteCardOf({ note, actions, later = false }: { note: Note; actions: Not
           <span className="note-card-actions">
             <button type="button" className="icon-button" aria-label="Editar nota" title="Editar" onClick={() => setEditing(note.body)}>
               <NotesIcon name="edit" />
+            </button>
+            <button
+              type="button"
+              className="icon-button"
+              aria-label="Versões anteriores"
+              title="Versões anteriores"
+              onClick={() => setRevisions(true)}
+            >
+              <NotesIcon name="history" />
             </button>
             <button type="button" className="icon-button" aria-label="Excluir nota" title="Excluir" onClick={() => actions.onDelete(note)}>
               <NotesIcon name="delete" />
@@ -93,6 +105,9 @@ function NoteCardOf({ note, actions, later = false }: { note: Note; actions: Not
             >
               Cancelar
             </button>
+            <button type="button" className="button revisions-button" onClick={() => setRevisions(true)}>
+              Versões anteriores
+            </button>
           </div>
         </form>
       ) : blank ? (
@@ -119,6 +134,14 @@ function NoteCardOf({ note, actions, later = false }: { note: Note; actions: Not
         <p className="notes-error" role="alert">
           {error}
         </p>
+      )}
+      {revisions && (
+        <RevisionsDialog
+          noteId={note.id}
+          // In the editor a restored version becomes the text being edited; on the card it is saved.
+          onRestore={(body) => (editing !== null ? setEditing(body) : saveBody(body))}
+          onClose={() => setRevisions(false)}
+        />
       )}
     </article>
   );
