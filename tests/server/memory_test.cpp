@@ -6,9 +6,9 @@
 #include <fstream>
 #include <thread>
 
+#include "data/clock.h"
 #include "server/server_fixture.h"
 #include "server/server_process.h"
-#include "data/clock.h"
 
 namespace kalamo::testing {
 namespace {
