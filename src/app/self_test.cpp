@@ -96,8 +96,9 @@ int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
   check(options.openingReference ? !heading.isEmpty() : heading == QStringLiteral("Início"),
         QStringLiteral("interface montada (título: %1)").arg(heading));
 
-  QString theme = pollPage(window.kalamoPage(),
-                           QStringLiteral("document.documentElement.dataset.theme||''"), 5000);
+  QString theme =
+      pollPage(window.kalamoPage(), QStringLiteral("document.documentElement.dataset.theme||''"),
+               kTimeoutMs);
   check(!theme.isEmpty(),
         QStringLiteral("aparência aplicada antes da interface (tema: %1)").arg(theme));
 
@@ -106,7 +107,8 @@ int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
       "window.kalamo.invoke('device.set','kalamo:self-test','ok')"
       ".then(()=>window.kalamo.invoke('device.get','kalamo:self-test'))"
       ".then(v=>{window.__selfTest='resposta:'+v},e=>{window.__selfTest='erro:'+e.message})"));
-  QString roundTrip = pollPage(window.kalamoPage(), QStringLiteral("window.__selfTest||''"), 10000);
+  QString roundTrip =
+      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTest||''"), kTimeoutMs);
   check(roundTrip == QStringLiteral("resposta:ok") && window.bridge()->repliesSent() >= before + 2,
         QStringLiteral("ponte ida e volta (%1)").arg(roundTrip));
 
@@ -115,7 +117,7 @@ int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
                      ".then(v=>{window.__selfTestStudy=Array.isArray(v)?'lista':'outro'},"
                      "e=>{window.__selfTestStudy='erro:'+e.message})"));
   QString study =
-      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestStudy||''"), 10000);
+      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestStudy||''"), kTimeoutMs);
   check(study == QStringLiteral("lista"),
         QStringLiteral("serviço de estudo responde (%1)").arg(study));
 
@@ -136,7 +138,7 @@ int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
       "await window.kalamo.invoke('device.get','kalamo:self-test');t.push(performance.now()-a)}"
       "t.sort((x,y)=>x-y);window.__selfTestBridge=t[100].toFixed(3)})()"));
   const QString bridgeMs =
-      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestBridge||''"), 20000);
+      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestBridge||''"), kTimeoutMs);
   if (!bridgeMs.isEmpty())
     out << "      ponte: mediana de " << bridgeMs << " ms por chamada (200 chamadas)\n";
 
@@ -146,7 +148,7 @@ int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
       QStringLiteral("document.fonts.load('16px Newsreader')"
                      ".then(f=>{window.__selfTestFonts=f.length?'sim':'não'})"));
   QString fonts =
-      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestFonts||''"), 10000);
+      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestFonts||''"), kTimeoutMs);
   check(fonts == QStringLiteral("sim"), QStringLiteral("fontes do programa carregadas"));
 
   if (!options.expectReference.isEmpty()) {
