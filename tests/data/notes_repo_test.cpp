@@ -21,6 +21,9 @@ NoteInput input(std::int64_t book, std::int64_t chapter, std::int64_t start,
   return NoteInput{book, chapter, start, end, std::move(body), kind, date, source};
 }
 
+constexpr const char* kNul =
+    "A anotação tem um caractere nulo (U+0000), que não pode ser guardado.";
+
 TEST_F(NotesRepoTest, InvalidInputIsRefusedWithTheFirstFailingMessageAndNothingWritten) {
   struct Case {
     NoteInput in;
@@ -40,6 +43,11 @@ TEST_F(NotesRepoTest, InvalidInputIsRefusedWithTheFirstFailingMessageAndNothingW
        "Informe a data do sermão (AAAA-MM-DD)."},
       {input(43, 3, 16, std::nullopt, "x", "sermon_heard", "2024-1-05"),
        "Informe a data do sermão (AAAA-MM-DD)."},
+      // A NUL would hold back every later push of the device: refused in the body and the
+      // preacher or place.
+      {input(43, 3, 16, std::nullopt, std::string("gra\0ça", 7)), kNul},
+      {input(43, 3, 16, std::nullopt, "x", "sermon_heard", "2024-01-05", std::string("Ana\0", 4)),
+       kNul},
   };
   for (const Case& c : cases) {
     try {
@@ -137,6 +145,7 @@ TEST_F(NotesRepoTest, UpdateValidatesAgainstTheStoredNote) {
   const std::vector<std::tuple<std::string, NotePatch, std::string>> cases = {
       {"nenhuma", {"x", std::nullopt, std::nullopt}, "Anotação não encontrada: nenhuma"},
       {n.id, {" ", std::nullopt, std::nullopt}, "A anotação não pode ficar vazia"},
+      {n.id, {std::string("a\0", 2), std::nullopt, std::nullopt}, kNul},
       {n.id, {std::nullopt, 0, std::nullopt}, "Versículo inválido: 0"},
       {n.id, {std::nullopt, 20, 19}, "Fim do intervalo (19) menor que o início (20)"},
       {n.id, {std::nullopt, std::nullopt, 15}, "Fim do intervalo (15) menor que o início (16)"},

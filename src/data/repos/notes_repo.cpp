@@ -70,8 +70,16 @@ void checkLocation(std::int64_t book, std::int64_t chapter, std::int64_t start, 
   }
 }
 
+// A NUL would be kept here but refused by every server the note syncs to, holding back the
+// device's whole push; it is refused where it is typed (or pasted).
+void checkNoNul(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos)
+    throw ValidationError("A anotação tem um caractere nulo (U+0000), que não pode ser guardado.");
+}
+
 void checkBody(std::string_view kind, std::string_view body) {
   if (kind == kNoteKind && isBlank(body)) throw ValidationError("A anotação não pode ficar vazia");
+  checkNoNul(body);
 }
 
 std::optional<std::string> textOrNull(const json& v) {
@@ -131,6 +139,7 @@ Note NotesRepo::create(const NoteInput& input) {
       throw ValidationError("Informe a data do sermão (AAAA-MM-DD).");
     note.eventDate = input.eventDate;
     if (input.source) {
+      checkNoNul(*input.source);
       std::string source = trim(*input.source);
       if (!source.empty()) note.source = std::move(source);
     }
