@@ -28,7 +28,13 @@ std::string trim(std::string_view s) {
 }
 
 // The RTF-like escapes of About (\par, \pard, \qc, \u8212?) as plain text.
-std::string plainAbout(std::string_view s) {
+std::string plainAbout(std::string_view about) {
+  // Some files double the backslashes ("\\par").
+  std::string undoubled(about);
+  for (std::size_t at = undoubled.find("\\\\"); at != std::string::npos;
+       at = undoubled.find("\\\\", at + 1))
+    undoubled.erase(at, 1);
+  const std::string_view s = undoubled;
   std::string out;
   for (std::size_t i = 0; i < s.size();) {
     if (s[i] != '\\') {
