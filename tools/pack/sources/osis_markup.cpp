@@ -201,12 +201,13 @@ class Converter {
     if (space_ && hasText(b)) {
       // A space after a link opens the next run; the link's own text stays as written.
       MarkupSpan& last = b.spans.back();
-      if (!last.link || last.link == link)
+      const bool lastPlain = !last.emphasis && !last.link;
+      if ((last.emphasis == emphasis && last.link == link) || lastPlain)
         last.text += ' ';
-      else if (link)
-        b.spans.push_back({" ", emphasis, std::nullopt});
-      else
+      else if (!emphasis && !link)
         piece.insert(0, " ");
+      else
+        b.spans.push_back({" ", false, std::nullopt});
     }
     space_ = false;
     if (b.spans.empty() || b.spans.back().emphasis != emphasis || b.spans.back().link != link)
@@ -216,7 +217,12 @@ class Converter {
   }
 
   void finishBlock() {
-    if (hasText(block_)) out_.blocks.push_back(std::move(block_));
+    if (hasText(block_)) {
+      std::string& last = block_.spans.back().text;
+      while (!last.empty() && (last.back() == '\n' || last.back() == ' ')) last.pop_back();
+      if (last.empty()) block_.spans.pop_back();
+      out_.blocks.push_back(std::move(block_));
+    }
     block_ = MarkupBlock{title_ ? "h" : poetry_ > 0 ? "v" : "p", {}};
     space_ = false;
   }

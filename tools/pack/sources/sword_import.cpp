@@ -301,10 +301,6 @@ void runProducer(const SwordModule& m, const ImpProducer& produce, ImpStream& st
   const bool whole = stream.finish();
   if (!failure.empty())
     throw SourceError(m.name, "a exportação falhou (" + failure + "); nenhum pacote foi gravado");
-  if (!whole)
-    throw SourceError(m.name,
-                      "a exportação do mod2imp terminou no meio de uma entrada (saída cortada); "
-                      "nenhum pacote foi gravado");
   // Text read around blocks mod2imp could not read lands under the wrong verses.
   if (stream.readErrors > 0)
     throw SourceError(m.name,
@@ -312,6 +308,10 @@ void runProducer(const SwordModule& m, const ImpProducer& produce, ImpStream& st
                       "conseguiu ler " +
                           std::to_string(stream.readErrors) +
                           " blocos); reinstale o módulo. Nenhum pacote foi gravado");
+  if (!whole)
+    throw SourceError(m.name,
+                      "a exportação do mod2imp terminou no meio de uma entrada (saída cortada); "
+                      "nenhum pacote foi gravado");
 }
 
 void reportProgress(const SwordImportOptions& o, int book) {

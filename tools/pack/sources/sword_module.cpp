@@ -115,7 +115,7 @@ SwordModule readSwordConf(const fs::path& conf, const fs::path& library) {
     ++n;
     if (last) {
       const bool more = !raw.empty() && raw.back() == '\\';
-      *last += "\n" + (more ? raw.substr(0, raw.size() - 1) : raw);
+      *last += " " + trim(more ? raw.substr(0, raw.size() - 1) : raw);
       if (!more) last = nullptr;
       continue;
     }
