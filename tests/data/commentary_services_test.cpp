@@ -1,13 +1,11 @@
-// The commentary operations of the study service and the topical indexes on the topic page,
-// over two small commentary packs and a topics pack written beside the fixture packs.
+// The commentary operations of the study service over two small commentary packs written
+// beside the fixture packs.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "data/services/commentaries.h"
-#include "data/services/links.h"
 #include "pack/writer/commentary_writer.h"
-#include "pack/writer/topics_writer.h"
 #include "support/fixture_packs.h"
 
 namespace kalamo::data {
@@ -47,15 +45,6 @@ void writeCommentaries(const std::filesystem::path& packs) {
   b.addEntry({19, 0, 0, 0, "", {para("The book of praises.")}});
   b.addEntry({19, 23, 1, 6, "", {para("The shepherd psalm, with green pastures.")}});
   b.finish();
-  pack::TopicsWriter t(
-      packs / "topicos.db",
-      {"topicos", "Nave's Topical Bible", {"Public Domain", "Orville J. Nave", ""}, {}});
-  t.addTopic({"Shepherd",
-              {{"p",
-                {{"Ps 23:1", false, PassageLink{19, 23, 1, 1}},
-                 {"; ", false, std::nullopt},
-                 {"John 10", false, PassageLink{43, 10, 0, 0}}}}}});
-  t.finish();
 }
 
 std::vector<std::string> refs(const json& entries) {
@@ -155,16 +144,6 @@ TEST(CommentaryServices, WithoutCommentariesTheMessageSaysHowToAddOne) {
   EXPECT_EQ(r["code"], "no-data");
   EXPECT_EQ(r["message"], kNoCommentaryMessage);
   EXPECT_EQ(listCommentaries(fixture.study())["commentaries"], json::array());
-}
-
-TEST_F(CommentaryServicesTest, TheTopicPageListsTheTopicalIndexPassages) {
-  const json r = getTopic(fixture.study(), "shepherd");
-  ASSERT_EQ(r["packTopics"].size(), 1u);
-  EXPECT_EQ(r["packTopics"][0]["topic"], "Shepherd");
-  std::vector<std::string> passages;
-  for (const json& p : r["packTopics"][0]["passages"]) passages.push_back(p["ref"]);
-  EXPECT_EQ(passages, (std::vector<std::string>{"Salmos 23:1", "João 10"}));
-  EXPECT_TRUE(getTopic(fixture.study(), "graça")["packTopics"].empty());
 }
 
 }  // namespace

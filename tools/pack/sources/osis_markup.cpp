@@ -1,5 +1,7 @@
 #include "pack/sources/osis_markup.h"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -193,7 +195,8 @@ class Converter {
     return std::nullopt;
   }
 
-  void addText(std::string_view text) {
+  void addText(std::string_view raw) {
+    const std::string text = validUtf8(raw);
     MarkupBlock& b = target();
     const bool emphasis = emphasis_ > 0;
     const std::optional<PassageLink> link = currentLink();
@@ -382,6 +385,22 @@ std::optional<PassageLink> parseOsisRange(std::string_view s) {
 }
 
 }  // namespace
+
+std::string validUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto n = static_cast<std::int32_t>(text.size());
+  for (std::int32_t i = 0; i < n;) {
+    const std::int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(text.data(), i, n, c);
+    if (c < 0)
+      out += "\xEF\xBF\xBD";
+    else
+      out.append(text.data() + start, static_cast<std::size_t>(i - start));
+  }
+  return out;
+}
 
 std::optional<PassageLink> parseOsisRef(std::string_view ref) {
   while (!ref.empty() && isSpace(ref.front())) ref.remove_prefix(1);

@@ -26,7 +26,11 @@ struct MarkupText {
   int unknownReferences = 0;          // references left as plain text
 };
 
+// Bytes that are not UTF-8 become U+FFFD in the text.
 MarkupText osisToMarkup(std::string_view osis);
+
+// The text with every byte sequence that is not UTF-8 replaced by U+FFFD.
+std::string validUtf8(std::string_view text);
 
 // "Ps.119.105", "Ps.119.105-Ps.119.112", "Ps.119" (optionally after "Bible:" or a work name
 // and a colon), or a plain English reference such as "mt 5:3"; none for a book we do not know.

@@ -242,7 +242,7 @@ std::string plainTitle(const MarkupBlock& b) {
 
 // "ADJUDICATION AT LAW" -> "Adjudication at law"; names with small letters stay as written.
 std::string topicName(std::string_view key) {
-  std::string name = collapseSpaces(key);
+  std::string name = collapseSpaces(validUtf8(key));
   if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::islower(c); }))
     return name;
   for (std::size_t i = 1; i < name.size(); ++i)
