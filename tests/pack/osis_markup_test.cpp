@@ -54,6 +54,7 @@ const Case kCases[] = {
      R"(<w lemma="strong:H4210">Salmo</w> <w lemma="strong:H1732">de David</w>.)",
      R"([{"k":"p","t":"Salmo de David."}])"},
     {"bytes that are not UTF-8 become U+FFFD", "caf\xE9 ok", R"([{"k":"p","t":"caf� ok"}])"},
+    {"a line break written as an entity ends nothing", "&#10;<p>&#32;</p>", "[]"},
     {"nothing but milestones gives no block",
      R"(<chapter n="23" osisID="Ps.23" sID="Ps.23"/> <div eID="gen2876" type="x-p"/>)", "[]"},
 };

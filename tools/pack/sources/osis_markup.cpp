@@ -220,12 +220,14 @@ class Converter {
   }
 
   void finishBlock() {
-    if (hasText(block_)) {
+    // Line breaks and spaces at the end (an entity may have written them) end nothing.
+    while (!block_.spans.empty()) {
       std::string& last = block_.spans.back().text;
       while (!last.empty() && (last.back() == '\n' || last.back() == ' ')) last.pop_back();
-      if (last.empty()) block_.spans.pop_back();
-      out_.blocks.push_back(std::move(block_));
+      if (!last.empty()) break;
+      block_.spans.pop_back();
     }
+    if (hasText(block_)) out_.blocks.push_back(std::move(block_));
     block_ = MarkupBlock{title_ ? "h" : poetry_ > 0 ? "v" : "p", {}};
     space_ = false;
   }
