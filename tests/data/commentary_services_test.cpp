@@ -100,6 +100,13 @@ TEST_F(CommentaryServicesTest, AChapterForTheColumn) {
   EXPECT_EQ(refs(r["entries"]),
             (std::vector<std::string>{"Salmos 23 OVERVIEW", "Salmos 23:1 EXPOSITION",
                                       "Salmos 23:2-3 EXPOSITION"}));
+  // Without a choice, the first commentary (in pack order) that treats the chapter.
+  EXPECT_EQ(getChapterCommentary(study, {{"book", 19}, {"chapter", 24}},
+                                 std::nullopt)["commentary"]["id"],
+            "tesouro");
+  EXPECT_EQ(
+      getChapterCommentary(study, {{"book", 1}, {"chapter", 1}}, std::nullopt)["commentary"]["id"],
+      "tesouro");
   // Chapter 1 also shows what is said of the book as a whole.
   EXPECT_EQ(refs(getChapterCommentary(study, {{"book", 19}, {"chapter", 1}}, "notas")["entries"]),
             (std::vector<std::string>{"Salmos "}));

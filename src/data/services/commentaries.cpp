@@ -77,10 +77,13 @@ json getChapterCommentary(StudyData& data, const json& at,
   if (data.commentaries.empty()) return failureEnvelope("no-data", kNoCommentaryMessage);
   const auto packs = chosen(data, packId);
   if (!packs) return notFound();
-  CommentaryPack& c = *packs->front();
-  return json{{"ok", true},
-              {"commentary", c.describe()},
-              {"entries", c.forChapter(place->first, place->second)}};
+  // Without a choice: the first commentary that treats the chapter, else the first.
+  for (const auto& c : *packs) {
+    std::vector<CommentaryEntry> entries = c->forChapter(place->first, place->second);
+    if (entries.empty() && c != packs->back()) continue;
+    return json{{"ok", true}, {"commentary", c->describe()}, {"entries", std::move(entries)}};
+  }
+  return notFound();
 }
 
 json searchCommentary(StudyData& data, std::string_view query,

@@ -23,7 +23,7 @@ nlohmann::json listCommentaries(StudyData& data);
 nlohmann::json getCommentary(StudyData& data, const nlohmann::json& at,
                              const std::optional<std::string>& packId);
 // {book, chapter} -> {ok, commentary: description, entries}: the chapter in one commentary (the
-// one asked for, else the first installed).
+// one asked for, else the first installed that treats the chapter, else the first installed).
 nlohmann::json getChapterCommentary(StudyData& data, const nlohmann::json& at,
                                     const std::optional<std::string>& packId);
 // {ok, query, hits}: one commentary (up to 40 hits) or all (10 each, the best 40 by rank).
