@@ -120,13 +120,21 @@ describe('commentaries', { skip }, () => {
       .waitFor();
     await page.locator('.desk-reader [data-verse="100"]').evaluate((el) => el.scrollIntoView({ block: 'start' }));
     await page.evaluate(() => window.scrollBy(0, -160));
+    // The entry at the top of the column is on the first verse in view, or (when no entry is
+    // on it) the last one starting before it.
     await page.waitForFunction(() => {
       const col = document.querySelector('.cm-column');
       const top = col.getBoundingClientRect().top;
-      const first = [...col.querySelectorAll('[data-entry]')].find((e) => e.getBoundingClientRect().bottom > top + 40);
-      const place = first?.querySelector('.cm-place')?.textContent ?? '';
-      const m = place.match(/^Salmos 119:(\d+)/);
-      return m && Number(m[1]) >= 95 && Number(m[1]) <= 100;
+      const row = [...document.querySelectorAll('.desk-reader [data-verse]')].find((r) => r.getBoundingClientRect().bottom > top);
+      const verse = Number(row.dataset.verse);
+      const range = (e) => {
+        const m = e.querySelector('.cm-place').textContent.match(/^Salmos 119:(\d+)(?:-(\d+))?$/);
+        return m ? [Number(m[1]), Number(m[2] ?? m[1])] : null;
+      };
+      const entries = [...col.querySelectorAll('[data-entry]')].map((e) => ({ e, r: range(e) })).filter((x) => x.r);
+      const shown = entries.find((x) => x.e.getBoundingClientRect().bottom > top + 40);
+      const on = entries.find((x) => x.r[0] <= verse && verse <= x.r[1]) ?? entries.filter((x) => x.r[0] <= verse).pop();
+      return verse > 90 && shown && on && shown.r[0] === on.r[0] && shown.r[1] === on.r[1];
     });
 
     // The column choice is kept on the device; closing it removes the column.

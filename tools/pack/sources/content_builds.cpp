@@ -95,7 +95,7 @@ DefaultsSummary buildDefaults(const fs::path& content, const fs::path& out,
     std::optional<SwordModule> module;
     try {
       module = findSwordModule(m.name, libraries);
-      onBuilt(importSwordModule(*module, out, mod2impProducer(*module), {m.id, {}}));
+      onBuilt(importSwordModule(*module, out, mod2impProducer(*module), {m.id}));
       ++summary.built;
     } catch (const std::exception& e) {
       ++summary.skipped;

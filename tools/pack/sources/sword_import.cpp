@@ -33,7 +33,6 @@ namespace fs = std::filesystem;
 // ---- IMP stream --------------------------------------------------------------------------------
 
 void ImpStream::feed(std::string_view chunk) {
-  bytes_ += chunk.size();
   while (!chunk.empty()) {
     const std::size_t nl = chunk.find('\n');
     if (nl == std::string_view::npos) {
@@ -314,17 +313,13 @@ void runProducer(const SwordModule& m, const ImpProducer& produce, ImpStream& st
                       "nenhum pacote foi gravado");
 }
 
-void reportProgress(const SwordImportOptions& o, int book) {
-  if (o.progress && book > 0) o.progress(std::min(1.0, book / 66.0));
-}
-
 // ---- Commentaries -----------------------------------------------------------------------------
 
 class CommentaryImport {
  public:
   CommentaryImport(const SwordModule& m, const fs::path& out, const std::string& id,
-                   Versification map, const SwordImportOptions& options)
-      : writer_(out, resourceInfo(m, id)), map_(std::move(map)), options_(options) {}
+                   Versification map)
+      : writer_(out, resourceInfo(m, id)), map_(std::move(map)) {}
 
   void entry(std::string_view key, std::string_view body) {
     std::string unknown;
@@ -345,7 +340,6 @@ class CommentaryImport {
     // where the next one's text begins.
     flush();
     group_ = Group{*k, k->verse, std::string(key), std::string(body)};
-    if (k->book != lastBook_) reportProgress(options_, lastBook_ = k->book);
   }
 
   BuildResult finish(const std::string& id, const fs::path& file) {
@@ -421,17 +415,14 @@ class CommentaryImport {
 
   CommentaryWriter writer_;
   Versification map_;
-  const SwordImportOptions& options_;
   std::optional<Group> group_;
   Tally tally_;
-  int lastBook_ = 0;
 };
 
 // ---- Bibles -----------------------------------------------------------------------------------
 
 BuildResult importBible(const SwordModule& m, const fs::path& file, const std::string& id,
-                        const Versification& map, const ImpProducer& produce,
-                        const SwordImportOptions& options) {
+                        const Versification& map, const ImpProducer& produce) {
   const auto field = [&](const char* key) {
     const auto it = m.fields.find(key);
     return it == m.fields.end() ? std::string() : it->second;
@@ -447,7 +438,6 @@ BuildResult importBible(const SwordModule& m, const fs::path& file, const std::s
       .source = credits.source};
   BibleWriter writer(file, info);
   Tally tally;
-  int lastBook = 0;
   ImpStream stream([&](std::string_view key, std::string_view body) {
     std::string unknown;
     const auto k = verseKey(key, unknown);
@@ -459,7 +449,6 @@ BuildResult importBible(const SwordModule& m, const fs::path& file, const std::s
     if (k->chapter == 0 || k->verse == 0) return;
     const std::string text = stripOsisMarkup(body);
     if (text.empty()) return;
-    if (k->book != lastBook) reportProgress(options, lastBook = k->book);
     const auto [c, v] = map.toStandard(k->book, k->chapter, k->verse);
     writer.addVerse({k->book, c, v, k->chapter, k->verse, text});
   });
@@ -523,9 +512,9 @@ BuildResult importSwordModule(const SwordModule& m, const fs::path& outDir,
   if (m.kind == SwordKind::Topics) {
     r = importTopics(m, file, id, produce);
   } else if (m.kind == SwordKind::Bible) {
-    r = importBible(m, file, id, map.value_or(Versification{}), produce, options);
+    r = importBible(m, file, id, map.value_or(Versification{}), produce);
   } else {
-    CommentaryImport import(m, file, id, map.value_or(Versification{}), options);
+    CommentaryImport import(m, file, id, map.value_or(Versification{}));
     ImpStream stream([&](std::string_view key, std::string_view body) { import.entry(key, body); });
     runProducer(m, produce, stream);
     r = import.finish(id, file);
@@ -533,7 +522,6 @@ BuildResult importSwordModule(const SwordModule& m, const fs::path& outDir,
   if (!map)
     r.notes.push_back("numeração " + m.versification +
                       " desconhecida: os versículos ficaram com os números do módulo");
-  if (options.progress) options.progress(1.0);
   return r;
 }
 

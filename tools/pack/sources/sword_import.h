@@ -5,7 +5,6 @@
 // dictionaries are skipped (the lexicon pack has them); enciphered modules and other kinds are
 // refused. Every failure leaves no pack behind (the writers build beside the target and rename).
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -34,7 +33,6 @@ class ImpStream {
   void feed(std::string_view chunk);
   // Ends the stream. False when it stopped in the middle of a line: the output was cut off.
   bool finish();
-  std::uint64_t bytes() const { return bytes_; }
   // Lines mod2imp wrote to its error output (blocks of the module it could not read).
   std::size_t readErrors = 0;
 
@@ -45,7 +43,6 @@ class ImpStream {
   std::string key_;
   std::string body_;
   bool inEntry_ = false;
-  std::uint64_t bytes_ = 0;
 };
 
 // Feeds the module's IMP text into the stream; returns an error message (empty when the export
@@ -60,8 +57,6 @@ std::string swordPackId(const std::string& moduleName);
 
 struct SwordImportOptions {
   std::optional<std::string> id;  // default swordPackId(name)
-  // Called now and then with the share of the work done (0..1, by book).
-  std::function<void(double)> progress;
 };
 
 // Writes OUTDIR/<id>.db from the producer's text. Throws SwordSkipped, or SourceError /

@@ -4,16 +4,35 @@
 import { useEffect, useRef } from 'react';
 
 import { call } from '../bridge/methods';
-import type { CommentaryEntry } from '../bridge/types/commentary';
+import type { ChapterCommentary, CommentaryEntry } from '../bridge/types/commentary';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { useLoad } from '../notes/useLoad';
 import type { CommentaryColumnState } from './columnState';
 import { EntryView } from './EntryView';
 
-// The verse whose row is the first below the reader's sticky head.
+// Chapters already read (the current ones and the one after), by book, chapter and commentary.
+const readChapters = new Map<string, ChapterCommentary>();
+const KEEP = 6;
+const chapterKey = (book: number, chapter: number, id: string | null) => `${book}:${chapter}:${id ?? ''}`;
+
+async function readChapter(book: number, chapter: number, id: string | null): Promise<ChapterCommentary> {
+  const key = chapterKey(book, chapter, id);
+  const known = readChapters.get(key);
+  if (known) return known;
+  const result = await call('getChapterCommentary', { book, chapter }, ...(id ? [id] : []));
+  if (result.ok) {
+    readChapters.set(key, result);
+    if (readChapters.size > KEEP) readChapters.delete(readChapters.keys().next().value as string);
+  }
+  return result;
+}
+
+// The verse whose row is the first below the reader's sticky head; null while the chapter's
+// first verse is in view (the column then stays at its top).
 function firstVerseInView(top: number): number | null {
-  for (const row of document.querySelectorAll<HTMLElement>('.desk-reader [data-verse]'))
-    if (row.getBoundingClientRect().bottom > top) return Number(row.dataset.verse);
+  const rows = document.querySelectorAll<HTMLElement>('.desk-reader [data-verse]');
+  for (let i = 0; i < rows.length; i++)
+    if (rows[i].getBoundingClientRect().bottom > top) return i === 0 ? null : Number(rows[i].dataset.verse);
   return null;
 }
 
@@ -25,6 +44,16 @@ function entryFor(entries: CommentaryEntry[], verse: number): number | null {
   return before?.id ?? null;
 }
 
+// Entries away from the view keep an estimated height until they are drawn: the place of the
+// target is read again after each scroll until it stays put.
+function settle(column: HTMLElement, target: HTMLElement, frames: number, still = 0) {
+  const delta = target.getBoundingClientRect().top - column.getBoundingClientRect().top;
+  const moved = Math.abs(delta) >= 2;
+  if (moved) column.scrollTop += delta;
+  const quiet = moved ? 0 : still + 1;
+  if (quiet < 3 && frames > 0) requestAnimationFrame(() => settle(column, target, frames - 1, quiet));
+}
+
 function useFollowScroll(column: React.RefObject<HTMLElement | null>, entries: CommentaryEntry[] | null) {
   useEffect(() => {
     const el = column.current;
@@ -34,11 +63,16 @@ function useFollowScroll(column: React.RefObject<HTMLElement | null>, entries: C
     const follow = () => {
       frame = 0;
       const verse = firstVerseInView(el.getBoundingClientRect().top);
-      const id = verse === null ? null : entryFor(entries, verse);
+      if (verse === null) {
+        if (last !== null) el.scrollTop = 0;
+        last = null;
+        return;
+      }
+      const id = entryFor(entries, verse);
       if (id === null || id === last) return;
       last = id;
       const target = el.querySelector<HTMLElement>(`[data-entry="${id}"]`);
-      if (target) el.scrollTop = target.offsetTop - el.offsetTop;
+      if (target) settle(el, target, 30);
     };
     const onScroll = () => {
       if (!frame) frame = requestAnimationFrame(follow);
@@ -53,8 +87,11 @@ function useFollowScroll(column: React.RefObject<HTMLElement | null>, entries: C
 
 export function CommentaryColumn(props: { book: number; chapter: number; state: CommentaryColumnState; onOpen: (ref: string) => void }) {
   const { book, chapter, state } = props;
-  const [load, reload] = useLoad(`${book}:${chapter}:${state.id ?? ''}`, () =>
-    call('getChapterCommentary', { book, chapter }, ...(state.id ? [state.id] : [])),
+  const key = chapterKey(book, chapter, state.id);
+  const [load, reload] = useLoad(
+    key,
+    () => readChapter(book, chapter, state.id),
+    () => readChapters.get(key),
   );
   const list = useLoad('commentaries', () => call('listCommentaries'))[0];
   const column = useRef<HTMLElement>(null);
@@ -64,6 +101,11 @@ export function CommentaryColumn(props: { book: number; chapter: number; state: 
   useEffect(() => {
     if (column.current) column.current.scrollTop = 0;
   }, [book, chapter]);
+  // The next chapter is read ahead, so that a chapter turn shows its entries with the text.
+  const loaded = result?.ok === true;
+  useEffect(() => {
+    if (loaded) void readChapter(book, chapter + 1, state.id).catch(() => undefined);
+  }, [loaded, book, chapter, state.id]);
 
   const commentaries = list.status === 'ok' ? list.value.commentaries : [];
   return (
