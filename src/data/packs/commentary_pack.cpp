@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "data/packs/query_match.h"
+#include "data/packs/ebook_pack.h"
 #include "text/books.h"
-#include "text/normalize.h"
 #include "text/reference.h"
 #include "text/search_query.h"
-#include "text/snippet.h"
 
 namespace kalamo::data {
 
@@ -143,28 +141,16 @@ std::vector<CommentaryHit> CommentaryPack::search(std::string_view query, int li
                   "JOIN entries e ON e.id = entries_fts.rowid WHERE entries_fts MATCH ? "
                   "ORDER BY rank LIMIT ?"),
       {*expression, limit});
-  const std::vector<text::Token> tokens = text::tokenizeQuery(query);
   std::vector<CommentaryHit> hits;
   for (const json& row : rows) {
     const std::vector<CommentaryEntry> one = entries(json::array({row}));
     const CommentaryEntry& e = one.front();
     CommentaryHit hit{info_.id,  info_.name,   e.id,    e.ref, e.book,
                       e.chapter, e.verseStart, e.title, {},    source_.number(row, "rank")};
-    // The snippet comes from the block that matches best.
-    const CommentaryBlock* best = nullptr;
-    int bestScore = 0;
-    for (const CommentaryBlock& b : e.blocks) {
-      const int score = matchScore(text::wordsOf(blockText(b)), tokens);
-      if (score > bestScore) {
-        bestScore = score;
-        best = &b;
-      }
-    }
-    if (best) {
-      std::string flat = blockText(*best);
-      std::replace(flat.begin(), flat.end(), '\n', ' ');
-      hit.snippet = text::makeSnippet(flat, query, 90);
-    }
+    // The snippet as a book section's: from the block that matches best.
+    std::vector<SectionBlock> plain;
+    for (const CommentaryBlock& b : e.blocks) plain.push_back({b.k, blockText(b)});
+    hit.snippet = bookSnippet(plain, query);
     hits.push_back(std::move(hit));
   }
   return hits;

@@ -336,8 +336,6 @@ class CommentaryImport {
       return;
     }
     if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return;
-    // Some modules store under each key the text from there to far beyond it: an entry ends
-    // where the next one's text begins.
     flush();
     group_ = Group{*k, k->verse, std::string(key), std::string(body)};
   }
