@@ -12,7 +12,8 @@ packages=(
   nodejs chromium
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qtkeychain-qt6-dev
   libgl-dev
-  libsword-utils sword-text-web
+  libsword-utils sword-text-web sword-comm-tdavid sword-comm-mhcc sword-comm-scofield sword-dict-naves
+  sword-text-sparv
   dbus gnome-keyring clang-format-14
   postgresql libpq-dev libmicrohttpd-dev libespeak-ng-dev espeak-ng-data openssl
   minisign lintian desktop-file-utils appstream file

@@ -14,7 +14,8 @@ using nlohmann::json;
 
 namespace {
 
-const std::set<std::string> kResourceKinds = {"lexicon", "devotional", "hymnal", "book"};
+const std::set<std::string> kResourceKinds = {"lexicon", "devotional", "hymnal",
+                                              "book",    "commentary", "topics"};
 
 std::string sha256File(const std::filesystem::path& path) {
   crypto_hash_sha256_state state;

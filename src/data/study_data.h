@@ -28,6 +28,8 @@ class LexiconPack;
 class DevotionalPack;
 class HymnalPack;
 class EbookPack;
+class CommentaryPack;
+class TopicsPack;
 
 // Raised in the empty state by the functions that need data; what() is the no-packs message.
 class NoPacksError : public std::runtime_error {
@@ -58,12 +60,15 @@ struct StudyData {
   std::shared_ptr<AttachmentsRepo> attachments;
 
   // Resource readers: the first lexicon pack; devotionals with spurgeon, dailylight and
-  // checkbook first, then by id; hymnals and books in pack list order. Absent readers are null /
-  // empty.
+  // checkbook first, then by id; hymnals, books, commentaries and topics in pack list order. Absent
+  // readers are null / empty.
   std::shared_ptr<LexiconPack> lexicon;
   std::vector<std::shared_ptr<DevotionalPack>> devotionals;
   std::vector<std::shared_ptr<HymnalPack>> hymnals;
   std::vector<std::shared_ptr<EbookPack>> ebooks;
+  // Commentaries and topical indexes, in pack list order.
+  std::vector<std::shared_ptr<CommentaryPack>> commentaries;
+  std::vector<std::shared_ptr<TopicsPack>> topics;
 };
 
 }  // namespace kalamo::data

@@ -12,11 +12,13 @@
 
 #include "data/db/migration_runner.h"
 #include "data/packs/bible_library.h"
+#include "data/packs/commentary_pack.h"
 #include "data/packs/detect_pack.h"
 #include "data/packs/devotional_pack.h"
 #include "data/packs/ebook_pack.h"
 #include "data/packs/hymnal_pack.h"
 #include "data/packs/lexicon_pack.h"
+#include "data/packs/topics_pack.h"
 #include "data/repos/attachments_repo.h"
 #include "data/repos/ink_repo.h"
 #include "data/repos/marks_repo.h"
@@ -74,7 +76,7 @@ std::size_t devotionalRank(const std::string& id) {
 }
 
 // The resource readers of the opened data, from the resource packs in pack-list order: the
-// first lexicon; for devotionals, hymnals and books the first pack of each resource id.
+// first lexicon; for the other kinds the first pack of each resource id.
 struct ResourceReaders {
   std::set<std::pair<std::string, std::string>> seen;  // (kind, id)
 
@@ -91,6 +93,10 @@ struct ResourceReaders {
       data.hymnals.push_back(std::make_shared<HymnalPack>(db, info));
     } else if (info.kind == "book") {
       data.ebooks.push_back(std::make_shared<EbookPack>(db, info));
+    } else if (info.kind == "commentary") {
+      data.commentaries.push_back(std::make_shared<CommentaryPack>(db, info));
+    } else if (info.kind == "topics") {
+      data.topics.push_back(std::make_shared<TopicsPack>(db, info));
     }
   }
 

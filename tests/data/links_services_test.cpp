@@ -15,6 +15,7 @@
 #include "data/services/note_graph.h"
 #include "data/study_service.h"
 #include "pack/writer/bible_writer.h"
+#include "pack/writer/topics_writer.h"
 #include "support.h"
 #include "support/fixture_packs.h"
 
@@ -125,7 +126,7 @@ TEST_F(LinksServices, TopicPageGathersSpellingsRelatedTopicsAndPassages) {
 
   const json none = getTopic(data(), " Nada  Aqui ");
   EXPECT_EQ(none, json::parse(R"({"ok": true, "topic": "Nada  Aqui", "key": "nada aqui",
-      "notes": [], "related": [], "passages": []})"));
+      "notes": [], "related": [], "passages": [], "packTopics": []})"));
 }
 
 TEST_F(LinksServices, GraphJoinsNotesChaptersAndTopicsOnce) {
@@ -287,6 +288,28 @@ TEST_F(LinksServices, AskWithoutSourcesSaysSoAndNeverAnswers) {
   EXPECT_FALSE(found["sources"].empty());
   EXPECT_EQ(found["answer"], nullptr);
   EXPECT_EQ(found["notice"], kAskDesktopNotice);
+}
+
+TEST_F(LinksServices, TheTopicPageListsTheTopicalIndexPassages) {
+  using pack::PassageLink;
+  pack::TopicsWriter t(
+      packs_.packsDir() / "topicos.db",
+      {"topicos", "Nave's Topical Bible", {"Public Domain", "Orville J. Nave", ""}, {}});
+  t.addTopic({"Shepherd",
+              {{"p",
+                {{"Ps 23:1", false, PassageLink{19, 23, 1, 1}},
+                 {"; ", false, std::nullopt},
+                 {"John 10", false, PassageLink{43, 10, 0, 0}},
+                 {"; again ", false, std::nullopt},
+                 {"Ps 23:1", false, PassageLink{19, 23, 1, 1}}}}}});
+  t.finish();
+  const json r = getTopic(data(), "SHEPHERD");
+  ASSERT_EQ(r["packTopics"].size(), 1u);
+  EXPECT_EQ(r["packTopics"][0]["topic"], "Shepherd");
+  std::vector<std::string> passages;
+  for (const json& p : r["packTopics"][0]["passages"]) passages.push_back(p["ref"]);
+  EXPECT_EQ(passages, (std::vector<std::string>{"Salmos 23:1", "João 10"}));
+  EXPECT_TRUE(getTopic(data(), "graça")["packTopics"].empty());
 }
 
 }  // namespace

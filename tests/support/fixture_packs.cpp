@@ -7,11 +7,13 @@
 #include <stdexcept>
 
 #include "data/packs/bible_library.h"
+#include "data/packs/commentary_pack.h"
 #include "data/packs/detect_pack.h"
 #include "data/packs/devotional_pack.h"
 #include "data/packs/ebook_pack.h"
 #include "data/packs/hymnal_pack.h"
 #include "data/packs/lexicon_pack.h"
+#include "data/packs/topics_pack.h"
 #include "pack/writer/bible_writer.h"
 #include "pack/writer/book_writer.h"
 #include "pack/writer/devotional_writer.h"
@@ -593,6 +595,10 @@ data::StudyData contentStudyData(const std::vector<std::shared_ptr<data::Databas
       study.hymnals.push_back(std::make_shared<data::HymnalPack>(db, info));
     else if (info.kind == "book")
       study.ebooks.push_back(std::make_shared<data::EbookPack>(db, info));
+    else if (info.kind == "commentary")
+      study.commentaries.push_back(std::make_shared<data::CommentaryPack>(db, info));
+    else if (info.kind == "topics")
+      study.topics.push_back(std::make_shared<data::TopicsPack>(db, info));
   }
   // spurgeon, dailylight and checkbook first, then by id.
   const auto rank = [](const std::string& id) {

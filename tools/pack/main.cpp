@@ -13,6 +13,8 @@
 //   kalamo-pack creeds      --source DIR  --out DIR     Creeds.json documents (a book pack each)
 //   kalamo-pack sermons     --source DIR  --out FILE    Spurgeon's sermons (book, Markdown)
 //   kalamo-pack lexicon     --content DIR --out FILE    Hebrew and Greek words, Strong, morphology
+//   kalamo-pack sword MODULE [--sword-path DIR] [--id ID] --out DIR
+//                                                        an installed SWORD module (via mod2imp)
 //   kalamo-pack defaults    --content DIR --out DIR     every pack the content folder allows
 
 #include <functional>
@@ -25,6 +27,7 @@
 #include "pack/sources/content_builds.h"
 #include "pack/sources/lexicon_build.h"
 #include "pack/sources/resource_builds.h"
+#include "pack/sources/sword_import.h"
 
 namespace {
 
@@ -66,6 +69,7 @@ int usage() {
                "  christinsong|sermons --source PASTA --out ARQUIVO.db\n"
                "  creeds --source PASTA --out PASTA\n"
                "  lexicon --content PASTA --out ARQUIVO.db\n"
+               "  sword MÓDULO [--sword-path PASTA] [--id ID] --out PASTA\n"
                "  defaults --content PASTA --out PASTA\n";
   return 2;
 }
@@ -76,6 +80,22 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
   try {
+    if (command == "sword") {
+      if (argc < 3 || std::string(argv[2]).rfind("--", 0) == 0) return usage();
+      const Options o = readOptions(std::vector<std::string>(argv + 3, argv + argc));
+      kalamo::pack::SwordImportOptions options;
+      if (const auto id = o.find("id"); id != o.end()) options.id = id->second;
+      const auto path = o.find("sword-path");
+      const std::vector<fs::path> libraries = path != o.end()
+                                                  ? std::vector<fs::path>{path->second}
+                                                  : kalamo::pack::defaultSwordLibraries();
+      try {
+        report(kalamo::pack::buildSword(argv[2], libraries, required(o, "out"), options));
+      } catch (const kalamo::pack::SwordSkipped& skipped) {
+        std::cout << skipped.what() << "\n";
+      }
+      return 0;
+    }
     const Options o = readOptions(std::vector<std::string>(argv + 2, argv + argc));
     using Builder = std::function<BuildResult(const fs::path&, const fs::path&)>;
     const std::map<std::string, Builder> builders = {

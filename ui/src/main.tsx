@@ -10,6 +10,7 @@ import './styles/notes.css';
 import './styles/editor.css';
 import './styles/create.css';
 import './styles/versetools.css';
+import './styles/commentary.css';
 import './styles/annotation.css';
 
 connectBridge();

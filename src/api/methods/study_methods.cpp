@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "api/methods/commentary_methods.h"
 #include "api/methods/home_methods.h"
 #include "api/methods/links_methods.h"
 #include "api/methods/passage_methods.h"
@@ -169,6 +170,7 @@ void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorke
   addPreferenceMethods(def);
   addPlanMethods(def);
   addContentMethods(def);
+  addCommentaryMethods(def);
   addSyncMethods(def);
   addPassageMethods(def);
   addLinksMethods(def);

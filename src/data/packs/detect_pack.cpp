@@ -26,7 +26,8 @@ void to_json(json& j, const ResourceInfo& info) {
 namespace {
 
 bool isResourceKind(const std::string& kind) {
-  return kind == "lexicon" || kind == "devotional" || kind == "hymnal" || kind == "book";
+  return kind == "lexicon" || kind == "devotional" || kind == "hymnal" || kind == "book" ||
+         kind == "commentary" || kind == "topics";
 }
 
 // Text of a key or value cell; numbers written into the table are read as their digits.

@@ -1,6 +1,7 @@
 #pragma once
 // Recognising what an open pack database holds: a Bible translation (it has a `translations`
-// table), a resource pack (a `resource` table whose kind is lexicon, devotional, hymnal or book),
+// table), a resource pack (a `resource` table whose kind is lexicon, devotional, hymnal, book,
+// commentary or topics),
 // or nothing usable.
 
 #include <map>
@@ -15,7 +16,7 @@ namespace kalamo::data {
 // The `resource` table of a resource pack. Missing keys fall back: id and name to the kind, the
 // credits to empty. `meta` holds every key and value of the table.
 struct ResourceInfo {
-  std::string kind;  // lexicon, devotional, hymnal or book
+  std::string kind;  // lexicon, devotional, hymnal, book, commentary or topics
   std::string id;
   std::string name;
   std::string license;

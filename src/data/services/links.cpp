@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/packs/portuguese_collation.h"
+#include "data/packs/topics_pack.h"
 #include "data/repos/notes_repo.h"
 #include "text/books.h"
 #include "text/reference.h"
@@ -118,12 +119,18 @@ json getTopic(StudyData& data, std::string_view topic, std::string_view ui) {
   json passagesOut = json::array();
   for (const auto& [ref, count] : refs) passagesOut.push_back(json{{"ref", ref}, {"count", count}});
 
+  // The topic in the installed topical indexes (Nave's): the passages they list under it.
+  json packTopics = json::array();
+  for (const auto& pack : data.topics)
+    if (auto found = pack->find(key)) packTopics.push_back(*found);
+
   return json{{"ok", true},
               {"topic", title},
               {"key", key},
               {"notes", std::move(notes)},
               {"related", relatedOut},
-              {"passages", passagesOut}};
+              {"passages", passagesOut},
+              {"packTopics", std::move(packTopics)}};
 }
 
 }  // namespace kalamo::data

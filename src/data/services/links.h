@@ -32,7 +32,8 @@ nlohmann::json noteLinkItem(const Note& note, const text::NoteLink& link, std::s
 nlohmann::json getBacklinks(StudyData& data, std::int64_t book, std::int64_t chapter,
                             std::int64_t verse, std::string_view ui = "pt");
 
-// {ok: true, topic, key, notes, related: [{topic, key, count}], passages: [{ref, count}]}.
+// {ok: true, topic, key, notes, related: [{topic, key, count}], passages: [{ref, count}],
+// packTopics: [{pack, packName, topic, attribution, passages}]} (the installed topical indexes).
 // `topic` is the spelling of the most recently changed note citing it, else the trimmed request.
 nlohmann::json getTopic(StudyData& data, std::string_view topic, std::string_view ui = "pt");
 

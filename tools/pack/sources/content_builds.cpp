@@ -1,7 +1,10 @@
 #include "pack/sources/content_builds.h"
 
+#include <optional>
+
 #include "pack/sources/lexicon_build.h"
 #include "pack/sources/resource_builds.h"
+#include "pack/sources/sword_import.h"
 
 namespace kalamo::pack {
 
@@ -73,6 +76,31 @@ DefaultsSummary buildDefaults(const fs::path& content, const fs::path& out,
     } catch (const std::exception& e) {
       ++summary.failures;
       onProblem(std::string("xrefs: ") + e.what());
+    }
+  }
+  // The SWORD modules Debian packages, when installed: a module that is missing or cannot be
+  // read is skipped with its reason (these packs are optional).
+  struct Module {
+    std::string id;
+    std::string name;
+    std::string package;
+  };
+  const std::vector<Module> modules = {{"tdavid", "TDavid", "sword-comm-tdavid"},
+                                       {"mhcc", "MHCC", "sword-comm-mhcc"},
+                                       {"scofield", "Scofield", "sword-comm-scofield"},
+                                       {"naves", "Nave", "sword-dict-naves"},
+                                       {"rv1909", "spaRV1909eb", "sword-text-sparv"}};
+  const std::vector<fs::path> libraries = defaultSwordLibraries();
+  for (const Module& m : modules) {
+    std::optional<SwordModule> module;
+    try {
+      module = findSwordModule(m.name, libraries);
+      onBuilt(importSwordModule(*module, out, mod2impProducer(*module), {m.id}));
+      ++summary.built;
+    } catch (const std::exception& e) {
+      ++summary.skipped;
+      onProblem(m.id + ": " + e.what() +
+                (module ? "" : " (instale o pacote Debian " + m.package + ")"));
     }
   }
   return summary;

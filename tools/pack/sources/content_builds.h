@@ -1,7 +1,8 @@
 #pragma once
 // `kalamo-pack defaults`: every pack that the content folder's sources allow, each into
-// OUT/<id>.db. A source that is missing is skipped; a source that fails to build is reported and
-// the other packs are still built.
+// OUT/<id>.db, then the SWORD modules tdavid, mhcc, scofield, naves and rv1909 when installed. A
+// source that is missing is skipped; a source that fails to build is reported and the other
+// packs are still built (a SWORD module that cannot be read is reported and skipped).
 
 #include <filesystem>
 #include <functional>

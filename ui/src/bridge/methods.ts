@@ -37,6 +37,7 @@ import type {
 } from '../reader/types';
 import type { Note, NoteGraph, NoteInput, NoteLinkItem, NoteList, SyncData, TopicResult } from '../notes/types';
 import type { BookHit, BookInfo, Section, SectionEntry } from '../books/types';
+import type { ChapterCommentary, CommentaryHit, CommentaryInfo, VerseCommentary } from './types/commentary';
 import type { HomeDay, HomeFailure } from '../home/types';
 import type { Failure, Hymn, HymnalInfo, HymnHit, HymnSummary } from '../hymnal/types';
 import type { PlanDay, PlanOverview } from '../plans/types';
@@ -135,6 +136,10 @@ export interface Methods {
   getEbookIndex: { args: [id: string]; result: { ok: true; ebook: BookInfo; sections: SectionEntry[] } | Failure };
   getEbookSection: { args: [id: string, seq: number]; result: { ok: true; section: Section } | Failure };
   searchEbooks: { args: [query: string, id?: string]; result: { ok: true; hits: BookHit[] } };
+  listCommentaries: { args: []; result: { ok: true; commentaries: CommentaryInfo[] } };
+  getCommentary: { args: [at: { book: number; chapter: number; verse: number }, id?: string]; result: VerseCommentary };
+  getChapterCommentary: { args: [at: { book: number; chapter: number }, id?: string]; result: ChapterCommentary };
+  searchCommentary: { args: [query: string, id?: string]; result: { ok: true; query: string; hits: CommentaryHit[] } };
   'text.normalize': { args: [texts: string[]]; result: string[] };
   'text.verseThemes': { args: []; result: string[] };
   'text.languageNames': { args: [codes: string[]]; result: string[] };

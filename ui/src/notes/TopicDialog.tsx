@@ -1,4 +1,5 @@
-// The notes that cite one topic, the passages cited beside it and the related topics.
+// The notes that cite one topic, the passages cited beside it, the related topics and the
+// passages the installed topical indexes (Nave's) list under it.
 import { call } from '../bridge/methods';
 import { InlineError } from '../common/states';
 import { NotesDialog } from './Dialog';
@@ -35,6 +36,21 @@ export function TopicDialog(props: {
               </div>
             </section>
           )}
+          {(result.packTopics ?? []).map((t) => (
+            <section key={t.pack} className="topic-section" aria-label={`${t.topic} · ${t.packName}`}>
+              <h3>
+                {t.topic} · {t.packName}
+              </h3>
+              <div className="chip-row">
+                {t.passages.map((p, i) => (
+                  <button key={`${p.ref}:${i}`} type="button" className="chip" onClick={() => props.onOpenPassage(p.ref)}>
+                    {p.title}
+                  </button>
+                ))}
+              </div>
+              <p className="muted">{t.attribution}</p>
+            </section>
+          ))}
           {result.related.length > 0 && (
             <section className="topic-section">
               <h3>Temas relacionados</h3>

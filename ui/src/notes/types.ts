@@ -1,5 +1,6 @@
 // The user's records as the notes screens read them: a stored note, and the sync file's lists
 // (which also hold tombstones: `deletedAt` set).
+import type { PackTopic } from '../bridge/types/commentary';
 import type { MarkColor, MarkStyle } from '../reader/types';
 
 export type NoteKind = 'note' | 'sermon_heard' | 'sermon_preached';
@@ -58,6 +59,7 @@ export interface TopicResult {
   notes: NoteLinkItem[];
   passages: { ref: string; count: number }[];
   related: { topic: string; key: string; count: number }[];
+  packTopics?: PackTopic[];
 }
 
 export type GraphNodeKind = 'note' | 'passage' | 'topic';

@@ -6,6 +6,8 @@ export const KIND_GROUPS: { kind: PackKind; heading: string }[] = [
   { kind: 'devotional', heading: 'Devocionais' },
   { kind: 'hymnal', heading: 'Hinários' },
   { kind: 'book', heading: 'Livros' },
+  { kind: 'commentary', heading: 'Comentários' },
+  { kind: 'topics', heading: 'Tópicos' },
   { kind: 'lexicon', heading: 'Léxico e texto original' },
 ];
 

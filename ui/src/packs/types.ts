@@ -1,5 +1,5 @@
 // A pack the server offers and a pack installed on this device.
-export type PackKind = 'bible' | 'devotional' | 'hymnal' | 'book' | 'lexicon';
+export type PackKind = 'bible' | 'devotional' | 'hymnal' | 'book' | 'commentary' | 'topics' | 'lexicon';
 
 export interface CatalogueEntry {
   id: string;

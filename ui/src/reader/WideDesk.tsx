@@ -21,6 +21,8 @@ import { CreationArea } from './panels/CreationArea';
 import { NotesPanel } from './panels/NotesPanel';
 import { VerseToolsPanel } from './panels/VerseToolsPanel';
 import { OriginalBox } from '../versetools/OriginalBox';
+import { CommentaryColumn, CommentaryToggle } from '../commentary/CommentaryColumn';
+import { useCommentaryColumn } from '../commentary/columnState';
 import { TESTAMENT_LABEL, type NoteCard } from './types';
 import type { Desk } from './useDesk';
 
@@ -31,6 +33,7 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
   const progress = useViewport(showsProgress);
   const annotating = desk.annotation.active;
   const openNote = (n: NoteCard) => desk.goToVerses({ book: n.book, chapter: n.chapter, verses: [n.verse] });
+  const commentary = useCommentaryColumn();
   return (
     <div className="desk desk-wide">
       <aside className="desk-library" aria-label="Biblioteca e versões">
@@ -55,6 +58,7 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
             <DeskChapterPicker desk={desk} />
             <DeskVersionPicker desk={desk} />
             <ModeToggle />
+            <CommentaryToggle state={commentary} />
             <AnnotationToolbar desk={desk} />
             <ReadingSettingsButton />
           </div>
@@ -64,7 +68,14 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
           <NumberingNotice desk={desk} />
           {!annotating && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
           {!annotating && <DeskListen desk={desk} />}
-          <TurningVerses desk={desk} />
+          {commentary.shown && !annotating ? (
+            <div className="with-commentary">
+              <TurningVerses desk={desk} />
+              <CommentaryColumn book={passage.book} chapter={passage.chapter} state={commentary} onOpen={desk.goTo} />
+            </div>
+          ) : (
+            <TurningVerses desk={desk} />
+          )}
           {desk.parallels.length > 0 && desk.canAddParallel && !annotating && <DeskComparePicker desk={desk} />}
           {annotating && <NearbyStrip desk={desk} />}
         </div>

@@ -1,6 +1,6 @@
 // The verse tools for the primary selected verse: its text with its marks, "Compartilhar", the
-// highlight and underline rows and four tabs (versions, original words, cross references,
-// notes). Wide: at the top of the notes aside; narrow: a bottom sheet opened by the verse actions.
+// highlight and underline rows and five tabs (versions, original words, cross references,
+// notes, commentaries). Wide: at the top of the notes aside; narrow: a bottom sheet opened by the verse actions.
 import * as RadixDialog from '@radix-ui/react-dialog';
 import { useEffect, useState } from 'react';
 
@@ -11,6 +11,7 @@ import { focusVerse, EMPTY_SELECTION } from '../reader/selection';
 import type { MarkColor, MarkStyle } from '../reader/types';
 import type { Desk } from '../reader/useDesk';
 import { ColorRow } from './ColorRow';
+import { CommentaryTab } from './CommentaryTab';
 import { CrossRefsTab } from './CrossRefsTab';
 import { coversVerse, NotesTab } from './NotesTab';
 import { OriginalTab } from './OriginalTab';
@@ -178,6 +179,7 @@ function Panel({ desk, verse }: { desk: Desk; verse: number }) {
           />
         )}
         {tab === 'xref' && <CrossRefsTab at={at} main={main.id} onOpen={open} />}
+        {tab === 'commentary' && <CommentaryTab at={at} onOpen={open} />}
         {tab === 'notes' && (
           <NotesTab
             passage={passage}

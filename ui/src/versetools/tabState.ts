@@ -13,6 +13,7 @@ export const TABS: [VerseTab, string][] = [
   ['original', 'Original'],
   ['xref', 'Cruzadas'],
   ['notes', 'Notas'],
+  ['commentary', 'Comentários'],
 ];
 
 export function parseTab(stored: string | null): VerseTab {

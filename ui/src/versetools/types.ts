@@ -1,7 +1,7 @@
 // The records the verse tools read from the study service.
 import type { VersionDescriptor } from '../reader/types';
 
-export type VerseTab = 'versions' | 'original' | 'xref' | 'notes';
+export type VerseTab = 'versions' | 'original' | 'xref' | 'notes' | 'commentary';
 
 export interface VerseVersion extends VersionDescriptor {
   text: string | null;
