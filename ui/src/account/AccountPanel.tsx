@@ -7,7 +7,7 @@ import { relativeTime } from '../notes/noteText';
 import { CLOUD_SYNCED_EVENT } from '../notes/syncStatus';
 import { dataChanges, errorMessage, initials, sentPrefix } from './account';
 import { ProfileSheet } from './ProfileSheet';
-import type { CloudStatus, CloudUser } from './types';
+import type { CloudStatus, CloudUser } from '../bridge/types/account';
 import './account.css';
 
 export type Message = { text: string; error: boolean } | null;

@@ -8,7 +8,7 @@ import { relativeTime } from '../notes/noteText';
 import { errorMessage, isPhone, prepareAvatar, SESSION_ENDED, SIGNED_OUT_MESSAGE } from './account';
 import { Avatar, type Message } from './AccountPanel';
 import { ReminderCard } from '../reminder/ReminderCard';
-import type { AdminUser, CloudSession, DeviceRecord } from './types';
+import type { AdminUser, CloudSession, DeviceRecord } from '../bridge/types/account';
 
 type Props = {
   session: CloudSession;

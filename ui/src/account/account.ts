@@ -1,6 +1,6 @@
 // What the account panels compute for display: initials, the photo prepared for upload, the
 // sync message and the device icon.
-import type { CloudUser, SyncReport } from './types';
+import type { CloudUser, SyncReport } from '../bridge/types/account';
 
 export const SIGNED_OUT_MESSAGE = 'Você saiu. As anotações continuam neste aparelho.';
 export const SESSION_ENDED = 'Sua sessão terminou. Entre de novo.';

@@ -16,15 +16,15 @@ import {
   toBox,
   toScreen,
   type Box,
-  type InkStroke,
   type PenPoint,
 } from './ink';
+import type { InkStroke } from '../bridge/types/annotation';
 import { markedVerseText } from './toNote';
 import { parseToolState, DEFAULT_TOOLS } from './toolState';
 import { combine, MAX_UNDO, UndoHistory } from './undo';
 import { tapWord } from './wordTaps';
 import { markAt, markOver, searchableText, snapToWords, wordsOf } from './words';
-import type { TextMark } from '../reader/types';
+import type { TextMark } from '../bridge/types/reader';
 
 const at = { book: 45, chapter: 8, verse: 1 };
 

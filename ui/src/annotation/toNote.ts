@@ -2,7 +2,7 @@
 // drawn as a PNG over the reading surface's colour and attached; the verse's line quotes the
 // main version's text with the selected highlight stretches as "==…==" and underline stretches
 // as "<u>…</u>".
-import type { MarkStyle, TextMark } from '../reader/types';
+import type { MarkStyle, TextMark } from '../bridge/types/reader';
 import { stickerPath } from './stickers';
 import { STICKER_WIDTH } from './colors';
 import type { Drawn } from './ink';

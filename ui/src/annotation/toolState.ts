@@ -3,7 +3,7 @@
 import { useSyncExternalStore } from 'react';
 
 import { deviceStorage } from '../bridge/deviceStorage';
-import type { MarkColor } from '../reader/types';
+import type { MarkColor } from '../bridge/types/reader';
 import { COLORS, LINE_STYLES, PEN_WIDTHS, STICKERS, type LineStyle, type StickerKind } from './colors';
 
 export type Tool = 'pen' | 'highlight' | 'underline' | 'eraser' | 'sticker' | 'select';

@@ -1,6 +1,6 @@
 // Words of a verse text and the offsets of word-range marks. Offsets count UTF-16 code units,
 // as stored, which is also what JavaScript strings and DOM text offsets count.
-import type { MarkStyle, TextMark } from '../reader/types';
+import type { MarkStyle, TextMark } from '../bridge/types/reader';
 
 export interface Word {
   start: number;

@@ -1,16 +1,21 @@
 // Every method the page calls on the core, with its arguments and its result. The page calls
 // them through `call`, never by a loose name; a new method is added to this table first.
-import type { ParsedReference } from '../shell/paletteItems';
-import type { AttachmentRecord, StoredBlob } from '../editor/attachments';
-import type { LinkMeaning } from '../editor/dialect';
-import type { Deck, DeckOptions } from '../create/deck';
-import type { NarrationChunk, NarrationItem } from '../create/narration';
-import type { VoiceboxStatus } from '../create/voicebox';
-import type { ClonedVoice, CloneVoiceRequest, ServerVoiceListsAnswer, ServerVoiceStatusAnswer } from '../listen/serverVoices';
-import type { NarrationPlan, Settings as NarrationSettings, VoiceChoice } from '../listen/engine';
-import type { RateTable, NarrationRequest } from '../listen/plan';
-import type { SystemVoice, Utterance } from '../listen/speaker';
-import type { AskResult } from '../search/ask';
+import type { ParsedReference, LinkMeaning } from './types/text';
+import type { AttachmentRecord, StoredBlob } from './types/attachments';
+import type { Deck, DeckOptions } from './types/deck';
+import type {
+  NarrationChunk,
+  NarrationItem,
+  NarrationPlan,
+  Settings as NarrationSettings,
+  VoiceChoice,
+  RateTable,
+  NarrationRequest,
+  SystemVoice,
+  Utterance,
+} from './types/narration';
+import type { VoiceboxStatus, ClonedVoice, CloneVoiceRequest, ServerVoiceListsAnswer, ServerVoiceStatusAnswer } from './types/voices';
+import type { AskResult } from './types/search';
 import type {
   AdminUser,
   CloudSession,
@@ -20,8 +25,8 @@ import type {
   MergeReport,
   SignInRequest,
   SyncReport,
-} from '../account/types';
-import type { CatalogueEntry, InstalledPack } from '../packs/types';
+} from './types/account';
+import type { CatalogueEntry, InstalledPack } from './types/packs';
 import type {
   LanguageGroup,
   MarkColor,
@@ -32,51 +37,20 @@ import type {
   PassageView,
   TextMark,
   VersionDescriptor,
-} from '../reader/types';
-import type { Note, NoteGraph, NoteInput, NoteLinkItem, NoteList, SyncData, TopicResult } from '../notes/types';
-import type { BookHit, BookInfo, Section, SectionEntry } from '../books/types';
-import type { HomeDay, HomeFailure } from '../home/types';
-import type { Failure, Hymn, HymnalInfo, HymnHit, HymnSummary } from '../hymnal/types';
-import type { PlanDay, PlanOverview } from '../plans/types';
-import type { ReminderContent, ReminderSettings } from '../reminder/types';
-import type { UpdateInfo, UpdaterState } from '../updates/types';
-import type { InkStroke } from '../annotation/ink';
-import type { CrossReferences, OriginalText, VerseVersions, WordStudy } from '../versetools/types';
+} from './types/reader';
+import type { Note, NoteGraph, NoteInput, NoteLinkItem, NoteList, SyncData, TopicResult } from './types/notes';
+import type { BookHit, BookInfo, Section, SectionEntry } from './types/books';
+import type { HomeDay, HomeFailure } from './types/home';
+import type { Failure, Hymn, HymnalInfo, HymnHit, HymnSummary } from './types/hymnal';
+import type { PlanDay, PlanOverview } from './types/plans';
+import type { ReminderContent, ReminderSettings } from './types/reminder';
+import type { UpdateInfo, UpdaterState } from './types/updates';
+import type { InkStroke } from './types/annotation';
+import type { CrossReferences, OriginalText, VerseVersions, WordStudy } from './types/versetools';
 import { invoke } from './bridge';
-
-export interface PassageRequest {
-  ref: string | undefined;
-  version: string | null;
-  parallel: string[];
-}
-
-// A chapter or the selected verses of one chapter.
-export interface VersesRequest {
-  book: number;
-  chapter: number;
-  verses?: number[];
-}
-
-// The stored form ("Romanos 8:1-2, 4") and the display form ("Romanos 8:1–2, 4").
-export interface ReferenceText {
-  ref: string;
-  title: string;
-}
-
-export interface SearchHit {
-  title: string;
-  ref: string;
-  snippet: string;
-}
-
-export interface SearchResult {
-  reference: ReferenceText | null;
-  verses: (SearchHit & { translationId: string })[];
-  notes: (SearchHit & { id: string })[];
-}
-
-// A snippet cut into plain and highlighted stretches.
-export type SnippetSegment = { text: string; hit: boolean };
+import type { PassageRequest, ReferenceText, VersesRequest } from './types/reader';
+import type { SearchResult } from './types/search';
+import type { SnippetSegment } from './types/text';
 
 type Prefs = Record<string, string | null>;
 type VerseAt = { book: number; chapter: number; verse: number };

@@ -4,7 +4,8 @@ import { useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { messageOf } from '../common/useAsync';
-import { cloneVoice, deleteVoiceProfile, listVoiceProfiles, type ClonedVoice } from '../listen/serverVoices';
+import { cloneVoice, deleteVoiceProfile, listVoiceProfiles } from '../listen/serverVoices';
+import type { ClonedVoice } from '../bridge/types/voices';
 import { NotesDialog } from '../notes/Dialog';
 import { CLONE_READINGS, SAMPLE_LANGUAGES, type SampleLanguage } from './cloneReading';
 

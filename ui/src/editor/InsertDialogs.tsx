@@ -1,11 +1,11 @@
 // The editor's insertion dialogs: a link, verses, audio (recorded or chosen) and a book quotation.
 import { useEffect, useRef, useState } from 'react';
 
-import type { BookHit, Section } from '../books/types';
+import type { BookHit, Section } from '../bridge/types/books';
 import { call } from '../bridge/methods';
-import type { PassageView } from '../reader/types';
+import type { PassageView } from '../bridge/types/reader';
 import { attach, elapsedText, recordingName, recordingType } from './attachFlow';
-import type { AttachmentRecord } from './attachments';
+import type { AttachmentRecord } from '../bridge/types/attachments';
 import { bookQuotation, verseRuns } from './commands';
 import { Dialog, errorText } from './Dialog';
 

@@ -3,9 +3,10 @@
 import { type ReactNode, useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import type { PassageView } from '../reader/types';
+import type { PassageView } from '../bridge/types/reader';
 import { buildSearch } from '../shell/location';
-import { type AttachmentRecord, attachmentRecords, attachmentUrl } from './attachments';
+import { attachmentRecords, attachmentUrl } from './attachments';
+import type { AttachmentRecord } from '../bridge/types/attachments';
 import { detachEmbed, detachedText } from './detach';
 import { type Block, type Inline, parseBody } from './dialect';
 import { useLinkMeanings } from './linkMeanings';

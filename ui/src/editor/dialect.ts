@@ -1,19 +1,7 @@
 // The note dialect: how a body is read into blocks and inline runs. Whether "[[X]]" is a passage
 // or a topic is not decided here: the caller passes what the core said about each inside
 // (see linkMeanings.ts), so this reader stays a pure, synchronous function of its input.
-
-// What the core says one "[[X]]" inside means; null when it means nothing.
-export type LinkMeaning =
-  | {
-      kind: 'passage';
-      label: string;
-      book: number;
-      chapter: number | null;
-      verseStart: number | null;
-      verseEnd: number | null;
-      ref: string;
-    }
-  | { kind: 'topic'; label: string; topic: string; key: string };
+import type { LinkMeaning } from '../bridge/types/text';
 
 // The meaning of an inside, null when it means nothing, undefined when not known yet.
 export type LinkResolver = (inside: string) => LinkMeaning | null | undefined;

@@ -4,7 +4,8 @@
 import { useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import { type LinkMeaning, type LinkResolver, linkInsides } from './dialect';
+import { type LinkResolver, linkInsides } from './dialect';
+import type { LinkMeaning } from '../bridge/types/text';
 
 const known = new Map<string, LinkMeaning | null>();
 const asking = new Map<string, Promise<void>>();

@@ -10,7 +10,7 @@ import type { ScreenProps } from '../common/screen';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { useAsync } from '../common/useAsync';
 import { LANG_KEY, readLanguage } from '../devotional/language';
-import type { LanguageGroup } from '../reader/types';
+import type { LanguageGroup } from '../bridge/types/reader';
 import { AccountPanel } from '../account/AccountPanel';
 import { FileSyncPanel } from '../account/FileSyncPanel';
 import { UpdatePanel } from '../updates/UpdatePanel';
@@ -22,7 +22,7 @@ import { SearchBox } from '../search/SearchBox';
 import { DailyReadingCard, HymnCard, PlanCard, StoryRow, VerseCard, WeekStrip } from './HomeCards';
 import { seenCaption } from './story';
 import { StoryViewer } from './StoryViewer';
-import type { HomeDay, StorySlide } from './types';
+import type { HomeDay, StorySlide } from '../bridge/types/home';
 import '../common/library.css';
 
 // The hymn of the day: the stored hymnal when installed, else the first; the index entry at

@@ -15,7 +15,7 @@ import { plural } from '../common/localDate';
 import { arrowKeysAllowed } from '../common/pageKeys';
 import { HymnSizeButtons, HymnView, numberOf } from './HymnView';
 import { HYMN_SIZES, readStep } from './sizes';
-import type { HymnalInfo, HymnHit, HymnSummary } from './types';
+import type { HymnalInfo, HymnHit, HymnSummary } from '../bridge/types/hymnal';
 import { WorshipMode } from './WorshipMode';
 import '../common/library.css';
 

@@ -1,16 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
-import {
-  NarrationEngine,
-  NO_TEXT,
-  NO_VOICE,
-  START_TIMEOUT_MS,
-  VOICE_FAILED,
-  type EngineClock,
-  type NarrationCore,
-  type NarrationPlan,
-} from './engine';
-import type { Speaker, SystemVoice, Utterance, UtteranceEvents } from './speaker';
+import { NarrationEngine, NO_TEXT, NO_VOICE, START_TIMEOUT_MS, VOICE_FAILED, type EngineClock, type NarrationCore } from './engine';
+import type { NarrationPlan, SystemVoice, Utterance } from '../bridge/types/narration';
+import type { Speaker, UtteranceEvents } from './speaker';
 
 // A speaker of our own that records what it was asked to say; the test plays the platform's part
 // by starting, ending or failing the utterances.

@@ -4,29 +4,7 @@ import { useEffect, useState } from 'react';
 import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
 import { whenIdle } from '../common/idle';
-import type { NarrationItem } from '../create/narration';
-import type { DevotionalReading } from '../home/types';
-import type { PassageView } from '../reader/types';
-import type { NarrationPlan } from './engine';
-
-// A passage is read in its main version, or in `version`, another of its columns.
-export type NarrationRequest = { items: NarrationItem[] } | { passage: PassageView; version?: string } | { devotional: DevotionalReading };
-
-export type VoiceKind = 'system' | 'server' | 'cloned';
-
-export interface RateTable {
-  key: string; // "<kind>:<language>" in kalamo.rates
-  kind: VoiceKind;
-  language: string;
-  minimum: number;
-  maximum: number;
-  step: number;
-  defaultRate: number;
-  rate: number; // the stored rate, else the default
-  rateText: string;
-  scope: string;
-  steps: { rate: number; text: string }[];
-}
+import type { NarrationPlan, NarrationRequest, RateTable, VoiceKind } from '../bridge/types/narration';
 
 export const RATES_KEY = 'kalamo.rates';
 

@@ -6,7 +6,7 @@ import { call } from '../bridge/methods';
 import { InlineError } from '../common/states';
 import { NotesDialog } from './Dialog';
 import { countsLine, layoutGraph, mapLabel, nodeName, nodeRadius, viewBox } from './mapLayout';
-import type { GraphNode, NoteGraph } from './types';
+import type { GraphNode, NoteGraph } from '../bridge/types/notes';
 import { useLoad } from './useLoad';
 
 export function NoteMapDialog(props: { onOpenPassage: (ref: string) => void; onOpenTopic: (topic: string) => void; onClose: () => void }) {

@@ -8,7 +8,7 @@ import type { Location } from '../shell/location';
 import { KindIcon } from './KindIcon';
 import { filterRows, noteRows, rangeRequest, type KindFilter, type NoteRow } from './lists';
 import { inkLine, listDate } from './noteText';
-import type { Note, NoteList } from './types';
+import type { Note, NoteList } from '../bridge/types/notes';
 import type { LoadState } from './useLoad';
 
 const ROW_HEIGHT = 96;

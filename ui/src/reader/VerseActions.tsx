@@ -3,7 +3,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { commonColor } from './selection';
-import { MARK_COLORS, type MarkColor, type PassageView } from './types';
+import { MARK_COLORS, type MarkColor, type PassageView } from '../bridge/types/reader';
 
 export type ToolTab = 'xref' | 'versions' | 'original';
 

@@ -21,7 +21,8 @@ import { CreationArea } from './panels/CreationArea';
 import { NotesPanel } from './panels/NotesPanel';
 import { VerseToolsPanel } from './panels/VerseToolsPanel';
 import { OriginalBox } from '../versetools/OriginalBox';
-import { TESTAMENT_LABEL, type NoteCard } from './types';
+import type { NoteCard } from '../bridge/types/reader';
+import { TESTAMENT_LABEL } from './books';
 import type { Desk } from './useDesk';
 
 const showsProgress = (width: number) => width >= PROGRESS_FROM;

@@ -2,7 +2,9 @@
 // the user's notes at once; the drop-down lists the three kinds of result.
 import { useEffect, useId, useMemo, useRef, useState } from 'react';
 
-import { call, type SearchResult, type SnippetSegment as Segment } from '../bridge/methods';
+import { call } from '../bridge/methods';
+import type { SearchResult } from '../bridge/types/search';
+import type { SnippetSegment as Segment } from '../bridge/types/text';
 import { focusHeadingOnOpen } from '../common/headingFocus';
 import { Icon } from '../common/icons';
 import { searchTarget } from '../shell/passage';

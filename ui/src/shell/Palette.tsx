@@ -4,7 +4,8 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { useReturnFocus } from '../common/returnFocus';
-import { nothingFound, paletteGroups, preferredIndex, type PaletteAction, type PaletteContext, type ParsedReference } from './paletteItems';
+import { nothingFound, paletteGroups, preferredIndex, type PaletteAction, type PaletteContext } from './paletteItems';
+import type { ParsedReference } from '../bridge/types/text';
 
 // Reads the text as a passage reference through the core (chapter defaulting to 1).
 export async function parseForPalette(text: string): Promise<ParsedReference | null> {

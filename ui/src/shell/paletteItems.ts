@@ -3,11 +3,7 @@ import { THEMES, type ReadingMode, type Theme } from '../prefs/readingPrefs';
 import { paletteThemeLabel } from '../prefs/themes';
 import { fold, fuzzyScore } from './fuzzy';
 import type { PageKind } from './location';
-
-export interface ParsedReference {
-  title: string; // formatted, chapter defaulting to 1
-  verse: number | null; // first verse, when the text names one
-}
+import type { ParsedReference } from '../bridge/types/text';
 
 export type PaletteAction =
   | { kind: 'goto'; reference: ParsedReference }

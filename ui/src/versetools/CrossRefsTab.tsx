@@ -2,7 +2,7 @@
 import { call } from '../bridge/methods';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { useLoad } from '../notes/useLoad';
-import type { VerseAt } from './types';
+import type { VerseAt } from '../bridge/types/versetools';
 
 export function CrossRefsTab(props: { at: VerseAt; main: string; onOpen: (ref: string) => void }) {
   const { at, main } = props;

@@ -2,7 +2,7 @@
 // "Original" tab: one request per passage range, kept for the last few ranges.
 import { call } from '../bridge/methods';
 import { useLoad } from '../notes/useLoad';
-import type { OriginalText } from './types';
+import type { OriginalText } from '../bridge/types/versetools';
 
 // The reader's chapters read ahead learn theirs too, so a turned page shows its words at once.
 const KEEP = 6;

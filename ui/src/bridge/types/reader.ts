@@ -119,10 +119,21 @@ export interface MarkedSegment {
   line?: string;
 }
 
-export const TESTAMENT_LABEL: Record<Testament, string> = {
-  OT: 'Antigo Testamento',
-  NT: 'Novo Testamento',
-  DC: 'Deuterocanônicos',
-};
+export interface PassageRequest {
+  ref: string | undefined;
+  version: string | null;
+  parallel: string[];
+}
 
-export const POETRY_BOOKS: readonly number[] = [19, 20, 22, 25];
+// A chapter or the selected verses of one chapter.
+export interface VersesRequest {
+  book: number;
+  chapter: number;
+  verses?: number[];
+}
+
+// The stored form ("Romanos 8:1-2, 4") and the display form ("Romanos 8:1–2, 4").
+export interface ReferenceText {
+  ref: string;
+  title: string;
+}

@@ -1,6 +1,6 @@
 // The user's records as the notes screens read them: a stored note, and the sync file's lists
 // (which also hold tombstones: `deletedAt` set).
-import type { MarkColor, MarkStyle } from '../reader/types';
+import type { MarkColor, MarkStyle } from './reader';
 
 export type NoteKind = 'note' | 'sermon_heard' | 'sermon_preached';
 

@@ -1,5 +1,5 @@
 // The records the verse tools read from the study service.
-import type { VersionDescriptor } from '../reader/types';
+import type { VersionDescriptor } from './reader';
 
 export type VerseTab = 'versions' | 'original' | 'xref' | 'notes';
 
