@@ -5,8 +5,8 @@ import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 
 import { call } from '../bridge/methods';
 import { relativeTime } from '../notes/noteText';
-import { errorMessage, isPhone, prepareAvatar, SESSION_ENDED, SIGNED_OUT_MESSAGE } from './account';
-import { Avatar, type Message } from './AccountPanel';
+import { errorMessage, isPhone, prepareAvatar, SESSION_ENDED, SIGNED_OUT_MESSAGE, type Message } from './account';
+import { Avatar } from './Avatar';
 import { ReminderCard } from '../reminder/ReminderCard';
 import type { AdminUser, CloudSession, DeviceRecord } from '../bridge/types/account';
 
