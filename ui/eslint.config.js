@@ -1,4 +1,5 @@
-// Lint rules of the page: typescript-eslint's recommended type-aware rules and React's hooks rules.
+// Lint rules of the page: typescript-eslint's recommended type-aware rules, React's hooks rules
+// and a bridge that imports no feature folder. Import cycles are madge's (`npm run lint`).
 import js from '@eslint/js';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
@@ -14,6 +15,17 @@ export default tseslint.config(
     rules: {
       // `_name` marks a value left unused on purpose (a destructured field dropped from a copy).
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],
+    },
+  },
+  {
+    // The bridge and its wire types stand below every screen: they import nothing from a feature
+    // folder, and `bridge/types` nothing outside itself.
+    files: ['src/bridge/**/*.ts'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        { patterns: [{ group: ['../*'], message: 'bridge/ imports no feature folder: wire types go in bridge/types.' }] },
+      ],
     },
   },
   {
