@@ -17,6 +17,7 @@ import { authorDisplay, authorGroups, languageCounts, LAST_KEY, readLast } from 
 import { BookReader } from './BookReader';
 import type { BookHit, BookInfo } from '../bridge/types/books';
 import '../common/library.css';
+import './books.css';
 
 export function BooksPage({ location, onNavigate, wide }: ScreenProps) {
   const books = useAsync(() => call('getEbooks').then((r) => r.ebooks), []);

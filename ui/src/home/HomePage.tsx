@@ -24,6 +24,7 @@ import { seenCaption } from './story';
 import { StoryViewer } from './StoryViewer';
 import type { HomeDay, StorySlide } from '../bridge/types/home';
 import '../common/library.css';
+import './home.css';
 
 // The hymn of the day: the stored hymnal when installed, else the first; the index entry at
 // (days since 1970-01-01) mod its length.

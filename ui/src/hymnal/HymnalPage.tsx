@@ -18,6 +18,7 @@ import { HYMN_SIZES, readStep } from './sizes';
 import type { HymnalInfo, HymnHit, HymnSummary } from '../bridge/types/hymnal';
 import { WorshipMode } from './WorshipMode';
 import '../common/library.css';
+import './hymnal.css';
 
 const CHOICE_KEY = 'kalamo.hymnal.choice';
 const SIZE_KEY = 'kalamo.hymnal.size';

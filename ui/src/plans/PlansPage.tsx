@@ -11,6 +11,7 @@ import { messageOf, useAsync } from '../common/useAsync';
 import { planHue, StateBadge, Streak } from './PlanBits';
 import type { PlanDay, PlanEntry } from '../bridge/types/plans';
 import '../common/library.css';
+import './plans.css';
 import { ReminderCard } from '../reminder/ReminderCard';
 
 export function PlansPage({ onOpen }: ScreenProps) {
