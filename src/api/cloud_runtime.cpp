@@ -2,12 +2,9 @@
 
 #include "cloud/server_address.h"
 #include "data/services/attachments.h"
-#include "data/sync/sync_file.h"
-#include "data/sync/sync_repo.h"
+#include "data/services/sync.h"
 
 namespace kalamo::api {
-
-using nlohmann::json;
 
 namespace {
 
@@ -71,15 +68,11 @@ CloudRuntime::~CloudRuntime() {
 
 cloud::SyncApi CloudRuntime::syncApi() {
   return {
-      [this] { return onStudy([](data::StudyData& d) { return d.sync->exportAll(); }); },
+      [this] { return onStudy(data::exportSyncRecords); },
       [this](const data::SyncFile& file) {
-        return onStudy([&file](data::StudyData& d) { return d.sync->merge(file); });
+        return onStudy([&file](data::StudyData& d) { return data::mergeSyncRecords(d, file); });
       },
-      [this] {
-        const json list = onStudy(data::getUnconfirmedAttachments);
-        json doc = {{"format", "kalamo-sync"}, {"version", 1}, {"attachments", list}};
-        return data::parseSyncFile(doc).attachments;
-      },
+      [this] { return onStudy(data::unconfirmedSyncAttachments); },
   };
 }
 
