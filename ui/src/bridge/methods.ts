@@ -4,7 +4,6 @@ import type { ParsedReference, LinkMeaning } from './types/text';
 import type { AttachmentRecord, StoredBlob } from './types/attachments';
 import type { Deck, DeckOptions } from './types/deck';
 import type {
-  NarrationChunk,
   NarrationItem,
   NarrationPlan,
   Settings as NarrationSettings,
@@ -155,11 +154,6 @@ export interface Methods {
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };
   'create.deckFileName': { args: [title: string]; result: string };
   'create.cardVersion': { args: [versions: { id: string; text: string }[], text: string, preferred: string | null]; result: number | null };
-  'narration.chunks': {
-    // The items, or the reader's passage record (its title and the main version's verses).
-    args: [request: { items: NarrationItem[] } | { passage: PassageView }];
-    result: NarrationChunk[];
-  };
   // What a server voice or Voicebox reads: the verses (or items) joined, at most 4000 characters.
   'narration.text': { args: [request: { items: NarrationItem[] } | { passage: PassageView; version?: string }]; result: string };
   // The chunks with their steps and the source id of a passage or devotional reading.

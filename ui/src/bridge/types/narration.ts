@@ -1,18 +1,12 @@
 // Narration as the core answers it (`narration.*`, `speech.*`): what the listen player reads
-// (narration items: a verse, a paragraph or a heading) and the chunks the core cuts them into, each
-// of at most 200 characters and carrying its item's unit; the plan with its steps, the voice
+// (narration items: a verse, a paragraph or a heading), the plan of chunks the core cuts them
+// into (each of at most 200 characters, carrying its item's unit) with their steps, the voice
 // choice, the rate table and the stored settings; the system speech's voices and utterances.
 import type { DevotionalReading } from './home';
 import type { PassageView } from './reader';
 
 export interface NarrationItem {
   // A verse number, a paragraph index, or null for headings.
-  unit: number | null;
-  text: string;
-}
-
-export interface NarrationChunk {
-  index: number;
   unit: number | null;
   text: string;
 }
