@@ -8,8 +8,6 @@ export interface Word {
   text: string;
 }
 
-const SPACE = /\s/u;
-
 // The runs of non-space characters.
 export function wordsOf(text: string): Word[] {
   const words: Word[] = [];
@@ -64,5 +62,3 @@ export function searchableText(text: string): string {
     .replace(/\s+/gu, ' ')
     .trim();
 }
-
-export const isSpace = (ch: string) => SPACE.test(ch);

@@ -7,7 +7,6 @@ import type { LinkMeaning } from '../bridge/types/text';
 export type LinkResolver = (inside: string) => LinkMeaning | null | undefined;
 
 export type FontFace = 'serif' | 'sans' | 'mono' | 'hand';
-export const fontFaces: readonly FontFace[] = ['serif', 'sans', 'mono', 'hand'];
 
 export type WikiLink = { kind: 'passage'; label: string; reference: string } | { kind: 'topic'; label: string; topic: string; key: string };
 
@@ -38,7 +37,6 @@ export type Block =
     };
 
 export const ATTACHMENT_MAX_CAPTION = 200;
-export const LINK_INSIDE_MAX = 120;
 export const MAX_LIST_DEPTH = 6;
 
 // Addresses a written link may have.

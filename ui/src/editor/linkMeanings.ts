@@ -10,8 +10,6 @@ import type { LinkMeaning } from '../bridge/types/text';
 const known = new Map<string, LinkMeaning | null>();
 const asking = new Map<string, Promise<void>>();
 
-export const knownMeaning: LinkResolver = (inside) => known.get(inside);
-
 // Insides asked for in the same task go in one call: a passage with fifty notes asks once.
 let batch: string[] = [];
 let batchSent: Promise<void> | null = null;

@@ -20,11 +20,6 @@ export interface SyncSource {
   subscribe?(listener: () => void): () => void;
 }
 
-export const signedOut: SyncSource = {
-  read: () => ({ session: null, lastError: null }),
-  syncNow: () => undefined,
-};
-
 // The core's account state, refreshed on every sync event.
 export const cloudSource: SyncSource = (() => {
   let state: SyncState = { session: null, lastError: null };

@@ -8,22 +8,3 @@ export const TESTAMENT_LABEL: Record<Testament, string> = {
 };
 
 export const POETRY_BOOKS: readonly number[] = [19, 20, 22, 25];
-
-export interface PassageRequest {
-  ref: string | undefined;
-  version: string | null;
-  parallel: string[];
-}
-
-// A chapter or the selected verses of one chapter.
-export interface VersesRequest {
-  book: number;
-  chapter: number;
-  verses?: number[];
-}
-
-// The stored form ("Romanos 8:1-2, 4") and the display form ("Romanos 8:1–2, 4").
-export interface ReferenceText {
-  ref: string;
-  title: string;
-}

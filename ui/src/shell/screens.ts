@@ -40,10 +40,6 @@ export type Screen = (typeof SCREENS)[number];
 export type PageKind = Screen['kind'];
 export type Tab = NonNullable<Screen['tab']>;
 
-export function screenOf(kind: PageKind): Screen {
-  return SCREENS.find((s) => s.kind === kind)!;
-}
-
 // The screens a destination holds, in the table's order.
 export function destinationScreens(id: DestinationId): Screen[] {
   return SCREENS.filter((s) => s.destination === id);
