@@ -5,10 +5,23 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 import tseslint from 'typescript-eslint';
 
+// The files the TypeScript projects hold: the page, its editor harness and the office tests.
+const typed = ['src/**/*.{ts,tsx}', 'office/**/*.ts', 'e2e/editor/*.tsx'];
+
 export default tseslint.config(
   { ignores: ['dist/', 'node_modules/'] },
   js.configs.recommended,
   ...tseslint.configs.recommended,
+  ...tseslint.configs.recommendedTypeChecked.map((c) => ({ ...c, files: typed })),
+  {
+    files: typed,
+    languageOptions: { parserOptions: { project: ['./tsconfig.json', './office/tsconfig.json'], tsconfigRootDir: import.meta.dirname } },
+    rules: {
+      // React drops the promise an async event handler returns; every other place a promise is
+      // passed where none is awaited is still checked.
+      '@typescript-eslint/no-misused-promises': ['error', { checksVoidReturn: { attributes: false } }],
+    },
+  },
   reactHooks.configs.flat['recommended-latest'],
   {
     files: ['**/*.{ts,tsx}'],

@@ -70,7 +70,7 @@ export function AccountPanel({ onChanged }: { onChanged: () => void }) {
   useEffect(() => {
     if (opened.current) return;
     opened.current = true;
-    reload().then((s) => {
+    void reload().then((s) => {
       if (!s?.session) return;
       call('cloud.me')
         .then(() => reload())

@@ -67,7 +67,7 @@ export function ProfileSheet({ session, onClose, onSession, onSignedOut }: Props
   };
 
   const busy = running !== null;
-  const button = (label: string, text: ReactNode, onClick: () => void, opts: { primary?: boolean; disabled?: boolean } = {}) => (
+  const button = (label: string, text: ReactNode, onClick: () => unknown, opts: { primary?: boolean; disabled?: boolean } = {}) => (
     <button type="button" className={`button${opts.primary ? ' primary' : ''}`} disabled={busy || opts.disabled} onClick={onClick}>
       {running === label && <span className="spinner" aria-hidden="true" />}
       {text}

@@ -75,7 +75,7 @@ describe('stroke coordinates', () => {
       return [2500 + r * Math.cos(t), 50 + r * Math.sin(t), 140];
     });
     const stroke = penStroke('id', at, { left: 0, top: 0, width: 5000, height: 100 }, raw, '#2C7FB8', 2.6);
-    const pts = JSON.parse(stroke.data).pts as PenPoint[];
+    const { pts } = JSON.parse(stroke.data) as { pts: PenPoint[] };
     expect(pts.length).toBeLessThanOrEqual(MAX_POINTS);
     expect(pts.every((p) => p[2] === 100 && Number.isInteger(p[0]) && Number.isInteger(p[1]))).toBe(true);
     expect(pts.length).toBeGreaterThan(3000);

@@ -12,7 +12,7 @@ import { strokeBounds } from './ink';
 // styles is written as a highlight; adjoining stretches of one kind merge; stretches of white
 // space only stay plain.
 export function markedVerseText(text: string, marks: readonly Pick<TextMark, 'start' | 'end' | 'style'>[]): string {
-  const kind: (MarkStyle | null)[] = new Array(text.length).fill(null);
+  const kind = new Array<MarkStyle | null>(text.length).fill(null);
   for (const m of marks) {
     for (let i = Math.max(0, m.start); i < Math.min(text.length, m.end); i++) {
       if (m.style === 'highlight' || kind[i] === null) kind[i] = m.style;

@@ -83,7 +83,8 @@ export const annotationTools = {
     }
     listeners.forEach((l) => l());
   },
-  subscribe(listener: () => void) {
+  // A property, not a method: React calls it apart from the store.
+  subscribe: (listener: () => void) => {
     listeners.add(listener);
     return () => listeners.delete(listener);
   },

@@ -27,7 +27,7 @@ export async function bytesToBase64(bytes: Uint8Array): Promise<string> {
   // The reader's data URL is base64 already and avoids building a huge string by hand.
   const url = await new Promise<string>((resolve, reject) => {
     const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
+    reader.onload = () => resolve(reader.result as string);
     reader.onerror = () => reject(reader.error ?? new Error('leitura'));
     reader.readAsDataURL(new Blob([bytes as Uint8Array<ArrayBuffer>]));
   });

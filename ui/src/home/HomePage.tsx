@@ -31,7 +31,7 @@ import './home.css';
 async function suggestedHymn(today: string) {
   const { hymnals } = await call('getHymnals');
   if (!hymnals.length) return null;
-  const stored = (await call('getPrefs', ['hymnal']).catch(() => ({}) as Record<string, string | null>)).hymnal;
+  const stored = (await call('getPrefs', ['hymnal']).catch((): Record<string, string | null> => ({}))).hymnal;
   const hymnal = hymnals.find((h) => h.id === stored) ?? hymnals[0];
   const index = await call('getHymnalIndex', hymnal.id);
   if (!index.ok || !index.hymns.length) return null;

@@ -61,7 +61,7 @@ export function HymnalPage({ location, onNavigate, wide }: ScreenProps) {
   useEffect(() => {
     if (!list || current || choosing || list.length === 0) return;
     let live = true;
-    call('migratePrefs', { hymnal: deviceStorage.getItem(CHOICE_KEY) })
+    void call('migratePrefs', { hymnal: deviceStorage.getItem(CHOICE_KEY) })
       .then((answer) => answer.hymnal ?? null)
       .catch(() => deviceStorage.getItem(CHOICE_KEY))
       .then((stored) => {

@@ -241,7 +241,7 @@ export function ListenPlayer(props: ListenPlayerProps) {
   useEffect(() => {
     if (!plan || !sourceId) return;
     let live = true;
-    engine.consumeContinue().then((go) => {
+    void engine.consumeContinue().then((go) => {
       if (go && live) void playDevice();
     });
     return () => {

@@ -20,7 +20,7 @@ export function planFor(request: NarrationRequest): Promise<NarrationPlan> {
   const record = recordOf(request);
   const version = ('passage' in request && request.version) || '';
   let byVersion = plans.get(record);
-  if (!byVersion) plans.set(record, (byVersion = new Map()));
+  if (!byVersion) plans.set(record, (byVersion = new Map<string, Promise<NarrationPlan>>()));
   let plan = byVersion.get(version);
   if (!plan) {
     plan = call('narration.plan', request);
@@ -39,11 +39,12 @@ export function usePlan(request: NarrationRequest | null): NarrationPlan | null 
     if (!request) return;
     let live = true;
     // Asked once the page has drawn the passage it is for.
-    const cancel = whenIdle(() =>
-      planFor(request).then(
-        (p) => live && setPlan({ record: recordOf(request), plan: p }),
-        () => live && setPlan({ record: recordOf(request), plan: null }),
-      ),
+    const cancel = whenIdle(
+      () =>
+        void planFor(request).then(
+          (p) => live && setPlan({ record: recordOf(request), plan: p }),
+          () => live && setPlan({ record: recordOf(request), plan: null }),
+        ),
     );
     return () => {
       live = false;

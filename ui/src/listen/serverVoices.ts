@@ -23,7 +23,7 @@ export interface SynthesisRequest {
 // Generated audio: an object URL the page plays; `release` frees it.
 export interface GeneratedAudio {
   url: string;
-  release(): void;
+  release: () => void;
 }
 
 export const EMPTY_VOICE_LISTS: ServerVoiceLists = { presets: [], cloned: [] };

@@ -35,8 +35,8 @@ export const cloudSource: SyncSource = (() => {
   const start = () => {
     if (started) return;
     started = true;
-    window.addEventListener(CLOUD_STATUS_EVENT, refresh);
-    window.addEventListener(CLOUD_SYNCED_EVENT, refresh);
+    window.addEventListener(CLOUD_STATUS_EVENT, () => void refresh());
+    window.addEventListener(CLOUD_SYNCED_EVENT, () => void refresh());
     void refresh();
   };
   return {

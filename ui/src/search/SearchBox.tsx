@@ -145,7 +145,7 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
     <div
       className="search-box-wrap"
       onBlur={(e) => {
-        if (!e.currentTarget.contains(e.relatedTarget as Node | null)) setOpen(false);
+        if (!e.currentTarget.contains(e.relatedTarget)) setOpen(false);
       }}
     >
       <div className="search-box" role="search">

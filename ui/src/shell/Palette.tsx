@@ -95,7 +95,7 @@ export function Palette(props: { context: PaletteContext; onClose: () => void; o
               aria-label="Comando"
               aria-expanded={groups.length > 0}
               aria-controls={groups.length > 0 ? 'palette-list' : undefined}
-              aria-activedescendant={flat[active] ? `palette-${flat[active]!.id}` : undefined}
+              aria-activedescendant={flat[active] ? `palette-${flat[active].id}` : undefined}
               placeholder="Ir para passagem (1 Co 13:4) ou escolher uma ação…"
               value={text}
               onChange={(e) => setText(e.target.value)}

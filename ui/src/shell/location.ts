@@ -58,7 +58,7 @@ export function parseLocation(search: string): Location {
     if (value === undefined) return {};
     out[key] = value;
   }
-  return out as Location;
+  return out;
 }
 
 // Parameters that belong to the transport (browser mode's token) travel along unchanged.

@@ -22,6 +22,6 @@ export async function destinationLocation(
     return { ref: ref && ref.trim() ? ref : FALLBACK_REF };
   }
   const screens = destinationScreens(id);
-  const shown = screens.find((s) => s.kind === page) ?? screens[0]!;
+  const shown = screens.find((s) => s.kind === page) ?? screens[0];
   return shown.kind === 'desk' ? null : screenLocation(shown.kind);
 }

@@ -134,7 +134,7 @@ export function slashOpensPalette(el: Element | null): boolean {
 function startsLabel(typed: string, label: string): boolean {
   const l = fold(label.replace(/ ✓$/, ''));
   for (let i = 0; i < l.length; i++) {
-    const wordStart = i === 0 || !/[\p{L}\p{N}]/u.test(l[i - 1]!);
+    const wordStart = i === 0 || !/[\p{L}\p{N}]/u.test(l[i - 1]);
     if (wordStart && l.startsWith(typed, i)) return true;
   }
   return false;

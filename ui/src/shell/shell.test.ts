@@ -85,10 +85,10 @@ describe('command palette', () => {
   it('lists every group with marks on the current choices when nothing is typed', () => {
     const groups = labels(paletteGroups('', null, { ...ctx, page: 'desk', hasPrevChapter: true, hasNextChapter: true }));
     expect(groups.map((g) => g[0])).toEqual(['Capítulo', 'Navegar', 'Aparência']);
-    expect(groups[2]![1]).toContain('Tema: Escuro ✓');
-    expect(groups[2]![1]).toContain('Tema: Seguir o sistema');
-    expect(groups[2]![1]).toContain('Modo Estudo ✓');
-    expect(groups[2]![1]).toContain('Contraste reforçado');
+    expect(groups[2][1]).toContain('Tema: Escuro ✓');
+    expect(groups[2][1]).toContain('Tema: Seguir o sistema');
+    expect(groups[2][1]).toContain('Modo Estudo ✓');
+    expect(groups[2][1]).toContain('Contraste reforçado');
   });
 
   it('hides Devocional and Hinário on the notes page and chapter moves off the reader', () => {
@@ -117,8 +117,8 @@ describe('command palette', () => {
     ['cntr', 'Buscar “cntr” na Bíblia'], // a fuzzy match alone is not what was meant
   ])('"%s" first chooses %s', (text, label) => {
     const groups = paletteGroups(text, null, ctx);
-    expect(groups.flatMap((g) => g.items)[preferredIndex(groups, text)]!.label).toBe(label);
-    expect(groups[0]!.heading).toBe('Buscar');
+    expect(groups.flatMap((g) => g.items)[preferredIndex(groups, text)].label).toBe(label);
+    expect(groups[0].heading).toBe('Buscar');
   });
 
   it('a passage to go to stays first', () => {

@@ -67,7 +67,8 @@ export const verseTools = {
     open = false;
     emit();
   },
-  subscribe(listener: () => void) {
+  // A property, not a method: React calls it apart from the store.
+  subscribe: (listener: () => void) => {
     listeners.add(listener);
     return () => listeners.delete(listener);
   },

@@ -23,7 +23,7 @@ export interface StoryGroup {
 
 export interface DevotionalReading {
   id: number;
-  period: 'morning' | 'evening' | string;
+  period: 'morning' | 'evening' | (string & {});
   lang: string;
   work: string;
   author: string;

@@ -12,7 +12,7 @@ export interface VersionDescriptor {
   name: string;
   lang: string;
   langName: string;
-  direction: 'ltr' | 'rtl' | string;
+  direction: 'ltr' | 'rtl' | (string & {});
 }
 
 export interface Column extends VersionDescriptor {
@@ -99,7 +99,7 @@ export interface PassageView {
 
 export interface PassageFailure {
   ok: false;
-  code: 'no-data' | 'bad-reference' | 'not-found' | string;
+  code: 'no-data' | 'bad-reference' | 'not-found' | (string & {});
   message: string;
 }
 

@@ -35,7 +35,7 @@ export interface OriginalWord {
 export type OriginalText = Envelope<{
   textName: string;
   language: string;
-  direction: 'ltr' | 'rtl' | string;
+  direction: 'ltr' | 'rtl' | (string & {});
   verses: { verse: number; words: OriginalWord[] }[];
 }>;
 
