@@ -1,9 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
 import { fuzzyScore } from './fuzzy';
-import { buildSearch, parseLocation, selectPage } from './location';
+import { buildSearch, parseLocation, screenLocation, selectPage } from './location';
 import { destinationLocation } from './navigation';
 import { nothingFound, paletteGroups, preferredIndex, type PaletteContext } from './paletteItems';
+import { DESTINATIONS, destinationScreens, SCREENS } from './screens';
 
 describe('location', () => {
   it.each([
@@ -26,6 +27,14 @@ describe('location', () => {
     const loc = parseLocation(search);
     expect(loc).toEqual(expected);
     expect(selectPage(loc)).toBe(page);
+  });
+
+  // A row that shares another's tab, or a destination left without a screen, fails here.
+  it('opens every screen from its own address, and every destination holds one', () => {
+    for (const { kind } of SCREENS) {
+      if (kind !== 'desk') expect(selectPage(parseLocation(buildSearch(screenLocation(kind))))).toBe(kind);
+    }
+    for (const d of DESTINATIONS) expect(destinationScreens(d.id).length).toBeGreaterThan(0);
   });
 
   it('keeps the transport token when building an address', () => {
