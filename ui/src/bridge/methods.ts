@@ -153,6 +153,7 @@ export interface Methods {
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };
   'create.deckFileName': { args: [title: string]; result: string };
+  'create.cardFileName': { args: [reference: string, versionLabel: string | null]; result: string };
   'create.cardVersion': { args: [versions: { id: string; text: string }[], text: string, preferred: string | null]; result: number | null };
   // What a server voice or Voicebox reads: the verses (or items) joined, at most 4000 characters.
   'narration.text': { args: [request: { items: NarrationItem[] } | { passage: PassageView; version?: string }]; result: string };
