@@ -1,6 +1,6 @@
 // Every method the page calls on the core, with its arguments and its result. The page calls
 // them through `call`, never by a loose name; a new method is added to this table first.
-import type { ParsedReference, LinkMeaning } from './types/text';
+import type { LinkMeaning, ParsedReference, SnippetSegment } from './types/text';
 import type { AttachmentRecord, StoredBlob } from './types/attachments';
 import type { Deck, DeckOptions } from './types/deck';
 import type {
@@ -14,7 +14,7 @@ import type {
   Utterance,
 } from './types/narration';
 import type { VoiceboxStatus, ClonedVoice, CloneVoiceRequest, ServerVoiceListsAnswer, ServerVoiceStatusAnswer } from './types/voices';
-import type { AskResult } from './types/search';
+import type { AskResult, SearchResult } from './types/search';
 import type {
   AdminUser,
   CloudSession,
@@ -32,9 +32,12 @@ import type {
   MarkedSegment,
   MarkStyle,
   PassageFailure,
+  PassageRequest,
   PassageResult,
   PassageView,
+  ReferenceText,
   TextMark,
+  VersesRequest,
   VersionDescriptor,
 } from './types/reader';
 import type { Note, NoteGraph, NoteInput, NoteLinkItem, NoteList, SyncData, TopicResult } from './types/notes';
@@ -47,9 +50,6 @@ import type { UpdateInfo, UpdaterState } from './types/updates';
 import type { InkStroke } from './types/annotation';
 import type { CrossReferences, OriginalText, VerseVersions, WordStudy } from './types/versetools';
 import { invoke } from './bridge';
-import type { PassageRequest, ReferenceText, VersesRequest } from './types/reader';
-import type { SearchResult } from './types/search';
-import type { SnippetSegment } from './types/text';
 
 type Prefs = Record<string, string | null>;
 type VerseAt = { book: number; chapter: number; verse: number };

@@ -4,7 +4,6 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 
 import { useAnnotation } from '../annotation/useAnnotation';
 import { call } from '../bridge/methods';
-import type { VersesRequest } from '../bridge/types/reader';
 import { whenIdle } from '../common/idle';
 import { verseTools } from '../versetools/tabState';
 import { useChapterVersions } from '../versetools/verseVersions';
@@ -13,7 +12,7 @@ import { useReadingPrefs } from '../prefs/useReadingPrefs';
 import { parallelIds, type Location } from '../shell/location';
 import { chapterIdentity, type ComposerRequest } from './chapters';
 import { EMPTY_SELECTION, selectOnly, toggleVerse, type Selection } from './selection';
-import type { Column, LanguageGroup, MarkColor, MarkedSegment, PassageView } from '../bridge/types/reader';
+import type { Column, LanguageGroup, MarkColor, MarkedSegment, PassageView, VersesRequest } from '../bridge/types/reader';
 import { POETRY_BOOKS } from './books';
 import type { ToolTab } from './VerseActions';
 
