@@ -54,6 +54,7 @@ export function speechSessionForFile() {
     }
     if (before_ === undefined) delete process.env.XDG_RUNTIME_DIR;
     else process.env.XDG_RUNTIME_DIR = before_;
-    fs.rmSync(run, { recursive: true, force: true });
+    // speech-dispatcher may still be writing there while it stops.
+    fs.rmSync(run, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   });
 }
