@@ -8,6 +8,7 @@
 #include "server/credentials.h"
 #include "server/json_body.h"
 #include "server/text_field.h"
+#include "text/password.h"
 
 namespace kalamo::server {
 
@@ -15,8 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kMinPassword = 8;
-constexpr std::size_t kMaxPassword = 1024;
 constexpr std::size_t kMaxName = 100;
 constexpr std::size_t kMaxDevice = 100;
 constexpr std::int64_t kTouchEveryMs = 60'000;
@@ -50,9 +49,14 @@ constexpr const char* kUserColumns = "id, email, name, role, created_at, avatar_
 
 std::string checkedPassword(const json& body, const char* key) {
   std::string password = requireText(body, key);
-  const auto n = characterCount(password);
-  if (n < kMinPassword) throw badRequest("A senha precisa ter pelo menos 8 caracteres.");
-  if (n > kMaxPassword) throw badRequest("A senha é longa demais.");
+  switch (text::passwordLength(password)) {
+    case text::PasswordLength::tooShort:
+      throw badRequest("A senha precisa ter pelo menos 8 caracteres.");
+    case text::PasswordLength::tooLong:
+      throw badRequest("A senha é longa demais.");
+    case text::PasswordLength::ok:
+      break;
+  }
   return password;
 }
 

@@ -2,12 +2,9 @@
 
 #include "cloud/server_address.h"
 #include "data/services/attachments.h"
-#include "data/sync/sync_file.h"
-#include "data/sync/sync_repo.h"
+#include "data/services/sync.h"
 
 namespace kalamo::api {
-
-using nlohmann::json;
 
 namespace {
 
@@ -73,16 +70,13 @@ CloudRuntime::~CloudRuntime() {
 cloud::SyncApi CloudRuntime::syncApi() {
   return {
       [this](std::int64_t after) {
-        return onStudy([after](data::StudyData& d) { return d.sync->exportChanges(after); });
+        return onStudy([after](data::StudyData& d) { return data::exportSyncChanges(d, after); });
       },
       [this](const data::SyncFile& file, const data::MergeOptions& options) {
-        return onStudy([&](data::StudyData& d) { return d.sync->merge(file, options); });
+        return onStudy(
+            [&](data::StudyData& d) { return data::mergeSyncRecords(d, file, options); });
       },
-      [this] {
-        const json list = onStudy(data::getUnconfirmedAttachments);
-        json doc = {{"format", "kalamo-sync"}, {"version", 1}, {"attachments", list}};
-        return data::parseSyncFile(doc).attachments;
-      },
+      [this] { return onStudy(data::unconfirmedSyncAttachments); },
   };
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The composition point shared by every front end (`kalamo serve`, `kalamo-desktop`, tests):
 // one event bus, the device storage and the dispatcher over the table of every method the page
-// may call. Front ends build one Core and talk to it only through dispatcher() and events().
+// may call. Front ends build one Core; every call goes through dispatcher() and every kalamo:*
+// event comes from events(). Besides those two, a front end reads device() for the storage
+// snapshot the page gets before its first script (and the desktop's reminder), and the desktop
+// tells cloud() when the window shows or hides and when the network comes back.
 
 #include <filesystem>
 #include <functional>

@@ -3,12 +3,15 @@
 #include <stdexcept>
 
 #include "cloud/server_request.h"
+#include "text/password.h"
 
 namespace kalamo::cloud {
 
 using nlohmann::json;
 
 namespace {
+
+bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 RequestOptions bearer(const CloudSession& s, std::string method = {},
                       std::optional<json> body = std::nullopt) {
@@ -107,6 +110,26 @@ std::optional<std::string> fetchAvatar(const CloudSession& session) {
   } catch (...) {
     return std::nullopt;
   }
+}
+
+SignInInput signInRequest(std::string email, std::string password,
+                          const std::optional<std::string>& name, bool create) {
+  if (blank(email)) throw std::invalid_argument("Informe o e-mail.");
+  if (password.empty()) throw std::invalid_argument("Informe a senha.");
+  if (create && text::passwordLength(password) == text::PasswordLength::tooShort)
+    throw std::invalid_argument("A senha precisa de 8 ou mais caracteres.");
+  SignInInput out;
+  out.email = std::move(email);
+  out.password = std::move(password);
+  out.create = create;
+  if (create && name && !blank(*name)) out.name = *name;
+  out.device = deviceName();
+  return out;
+}
+
+void checkNewPassword(std::string_view next) {
+  if (text::passwordLength(next) == text::PasswordLength::tooShort)
+    throw std::invalid_argument("A senha nova precisa de 8 ou mais caracteres.");
 }
 
 void changePassword(const CloudSession& session, const std::string& current,

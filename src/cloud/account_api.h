@@ -23,6 +23,16 @@ struct SignInInput {
   bool create = false;                // register instead of log in
 };
 
+// The sign-in as the account panel fills it, checked before the server is asked: an e-mail
+// ("Informe o e-mail."), a password ("Informe a senha."), and to create an account one of 8 or
+// more characters ("A senha precisa de 8 ou mais caracteres."); the name is sent only when an
+// account is created and it is not blank; the device is this one. Raises std::invalid_argument.
+SignInInput signInRequest(std::string email, std::string password,
+                          const std::optional<std::string>& name, bool create);
+// Refuses a new password the rule finds too short ("A senha nova precisa de 8 ou mais
+// caracteres.") with std::invalid_argument.
+void checkNewPassword(std::string_view next);
+
 // A new session {server, token, user, cursor 0, pushedSeq 0, pushedUntil 0, lastSyncAt 0}.
 CloudSession signIn(const std::string& server, const SignInInput& input);
 // Ends the session on the server; every failure is ignored.

@@ -162,17 +162,17 @@ std::vector<NarrationItem> passageItems(std::string_view title,
   return items;
 }
 
-std::vector<NarrationItem> passageItems(const json& passage) {
-  std::string versionId;
-  if (const auto columns = passage.find("columns");
-      columns != passage.end() && columns->is_array() && !columns->empty()) {
-    versionId = textOf(columns->front(), "id");
-    for (const json& c : *columns)
-      if (textOf(c, "role") == "main") {
-        versionId = textOf(c, "id");
-        break;
-      }
-  }
+std::string readingVersion(const json& passage, const std::optional<std::string>& version) {
+  const auto columns = passage.find("columns");
+  if (columns == passage.end() || !columns->is_array() || columns->empty()) return {};
+  for (const json& c : *columns)
+    if (version ? textOf(c, "id") == *version : textOf(c, "role") == "main") return textOf(c, "id");
+  return textOf(columns->front(), "id");
+}
+
+std::vector<NarrationItem> passageItems(const json& passage,
+                                        const std::optional<std::string>& version) {
+  const std::string versionId = readingVersion(passage, version);
   std::vector<PassageVerse> verses;
   if (const auto rows = passage.find("rows"); rows != passage.end() && rows->is_array())
     for (const json& row : *rows) {
@@ -318,6 +318,24 @@ void to_json(json& out, const NarrationChunk& chunk) {
   out = json{{"index", chunk.index},
              {"unit", chunk.unit ? json(*chunk.unit) : json(nullptr)},
              {"text", chunk.text}};
+}
+
+json narrationPlan(const std::vector<NarrationItem>& items,
+                   const std::optional<std::string>& sourceId) {
+  const std::vector<NarrationChunk> chunks = narrationChunks(items);
+  const std::vector<ChunkSteps> steps = chunkSteps(chunks);
+  json list = json::array();
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    json entry = chunks[i];
+    entry["end"] = steps[i].end;
+    entry["progress"] = steps[i].progress;
+    entry["next"] = steps[i].next ? json(*steps[i].next) : json(nullptr);
+    entry["previous"] = steps[i].previous;
+    list.push_back(std::move(entry));
+  }
+  return {{"sourceId", sourceId ? json(*sourceId) : json(nullptr)},
+          {"characters", steps.empty() ? 0 : steps.back().end},
+          {"chunks", std::move(list)}};
 }
 
 }  // namespace kalamo::create

@@ -35,9 +35,15 @@ struct PassageVerse {
 };
 std::vector<NarrationItem> passageItems(std::string_view title,
                                         const std::vector<PassageVerse>& verses);
-// The items of the reader's passage record (title, columns with `role` and `id`, rows of
-// {verse, texts: {id: text}}), read in its main version (the first column when none is marked).
-std::vector<NarrationItem> passageItems(const nlohmann::json& passage);
+// The version a reader's passage record (columns with `role` and `id`) is read in: `version`,
+// another of its columns, when given, else the column marked main; the first column when none
+// matches.
+std::string readingVersion(const nlohmann::json& passage,
+                           const std::optional<std::string>& version = std::nullopt);
+// The items of the reader's passage record (title, columns, rows of {verse, texts: {id: text}}),
+// read in readingVersion(passage, version).
+std::vector<NarrationItem> passageItems(const nlohmann::json& passage,
+                                        const std::optional<std::string>& version = std::nullopt);
 // The epigraph and the reference followed by "." (each when not blank), then each paragraph,
 // its unit the paragraph's index.
 std::vector<NarrationItem> devotionalItems(std::string_view epigraph, std::string_view reference,
@@ -85,5 +91,10 @@ std::vector<ChunkSteps> chunkSteps(const std::vector<NarrationChunk>& chunks);
 std::size_t chunkAtFraction(const std::vector<NarrationChunk>& chunks, double fraction);
 
 void to_json(nlohmann::json& out, const NarrationChunk& chunk);
+
+// The plan a listen player follows: {sourceId, characters, chunks}, each chunk with its steps
+// (end, progress, next, previous) beside its index, unit and text.
+nlohmann::json narrationPlan(const std::vector<NarrationItem>& items,
+                             const std::optional<std::string>& sourceId);
 
 }  // namespace kalamo::create

@@ -6,6 +6,8 @@
 
 namespace kalamo::create {
 
+using nlohmann::json;
+
 namespace {
 
 // Rounded to `step`, then to hundredths so that 0.85 is not 0.8500000001.
@@ -140,6 +142,29 @@ double rateFor(const std::map<std::string, double>& stored, VoiceKind kind,
                std::string_view language) {
   const auto it = stored.find(rateKey(kind, language));
   return it != stored.end() ? it->second : defaultRate(kind, language);
+}
+
+json rateTable(VoiceKind kind, std::string_view language, const json& stored) {
+  const std::string primary = primaryLanguage(language);
+  const double minimum = rateMinimum(primary);
+  const double rate = rateFor(readStoredRates(stored), kind, primary);
+  json steps = json::array();
+  const auto count = static_cast<int>(std::lround((kRateMaximum - minimum) / kRateStep));
+  for (int i = 0; i <= count; ++i) {
+    const double value = clampRate(kind, primary, minimum + i * kRateStep);
+    steps.push_back({{"rate", value}, {"text", rateText(value)}});
+  }
+  return {{"key", rateKey(kind, primary)},
+          {"kind", voiceKindName(kind)},
+          {"language", primary},
+          {"minimum", minimum},
+          {"maximum", kRateMaximum},
+          {"step", kRateStep},
+          {"defaultRate", defaultRate(kind, primary)},
+          {"rate", rate},
+          {"rateText", rateText(rate)},
+          {"scope", rateScopeText(kind, primary)},
+          {"steps", std::move(steps)}};
 }
 
 }  // namespace kalamo::create

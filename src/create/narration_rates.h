@@ -48,4 +48,9 @@ std::map<std::string, double> readStoredRates(const nlohmann::json& stored);
 double rateFor(const std::map<std::string, double>& stored, VoiceKind kind,
                std::string_view language);
 
+// What a speed control offers for a kind of voice and a language, with the stored rates map:
+// {key, kind, language (primary), minimum, maximum, step, defaultRate, rate (the stored one, else
+// the default), rateText, scope, steps: [{rate, text}] from the minimum to 1.5 by 0.05}.
+nlohmann::json rateTable(VoiceKind kind, std::string_view language, const nlohmann::json& stored);
+
 }  // namespace kalamo::create

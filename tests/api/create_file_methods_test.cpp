@@ -58,6 +58,10 @@ TEST_F(CreateFileMethodsTest, BuildsTheDeckOfAPassageRecordAndNamesItsFile) {
 
   const Reply name = call("create.deckFileName", json::array({"Romanos 8:1\u20132"}));
   EXPECT_EQ(name.value, "Romanos 8,1-2.pptx");
+  EXPECT_EQ(call("create.cardFileName", json::array({"João 3:16", "ARA"})).value,
+            "kalamo-joao-3-16-ara.png");
+  EXPECT_EQ(call("create.cardFileName", json::array({"João 3:16", nullptr})).value,
+            "kalamo-joao-3-16.png");
 }
 
 TEST_F(CreateFileMethodsTest, RefusesMalformedDeckArguments) {

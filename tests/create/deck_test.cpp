@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "create/card_file_name.h"
 #include "create/deck_file_name.h"
 #include "create/outline_points.h"
 #include "create/text_chunks.h"
@@ -347,6 +349,26 @@ TEST(DeckFileName, ReplacesAndDropsWhatFileSystemsRefuse) {
   for (const auto& [title, name] : cases) {
     SCOPED_TRACE(title);
     EXPECT_EQ(deckFileName(title), name);
+  }
+}
+
+TEST(CardFileName, JoinsTheReferenceAndTheVersionAsOneSlug) {
+  const struct {
+    std::string reference;
+    std::optional<std::string> label;
+    std::string name;
+  } cases[] = {
+      {"João 3:16", "ARA", "kalamo-joao-3-16-ara.png"},
+      {"1 Coríntios 13:4–7", "NVI", "kalamo-1-corintios-13-4-7-nvi.png"},
+      {"Gênesis 1:1", std::nullopt, "kalamo-genesis-1-1.png"},
+      {"  ", "—", "kalamo-versiculo.png"},
+      {"Salmos 23", "Bíblia Livre", "kalamo-salmos-23-biblia-livre.png"},
+      {"", "WEB", "kalamo-web.png"},
+      {"ΨΑΛΜΟΙ 23", "LXX", "kalamo-ψαλμοι-23-lxx.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    EXPECT_EQ(cardFileName(c.reference, c.label), c.name);
   }
 }
 

@@ -166,6 +166,34 @@ TEST(NarrationItems, PassageAndDevotionalItems) {
   EXPECT_EQ(devotionalSourceId("spurgeon-0101-m"), "devotional:spurgeon-0101-m");
 }
 
+// A passage is read in the column asked for, else in its main one, else in its first.
+TEST(NarrationItems, ThePassageIsReadInTheVersionAskedForElseItsMain) {
+  const json two = {
+      {"columns", {{{"id", "kjv"}, {"role", "parallel"}}, {{"id", "livre"}, {"role", "main"}}}},
+      {"rows", {{{"verse", 1}, {"texts", {{"kjv", "There is"}, {"livre", "Portanto"}}}}}}};
+  const json unmarked = {{"columns", {{{"id", "kjv"}}, {{"id", "livre"}}}}};
+  const struct {
+    const char* name;
+    json passage;
+    std::optional<std::string> version;
+    std::string expected;
+  } cases[] = {
+      {"main", two, std::nullopt, "livre"},
+      {"another column", two, "kjv", "kjv"},
+      {"the main one asked for", two, "livre", "livre"},
+      {"a version it lacks", two, "ara", "kjv"},
+      {"none marked main", unmarked, std::nullopt, "kjv"},
+      {"no columns", json::object(), "kjv", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readingVersion(c.passage, c.version), c.expected);
+  }
+  ASSERT_EQ(passageItems(two, "kjv").size(), 1u);
+  EXPECT_EQ(passageItems(two, "kjv")[0].text, "There is");
+  EXPECT_EQ(passageItems(two)[0].text, "Portanto");
+}
+
 // Title (none), verse 1 in two chunks, a heading (none), verse 2, verse 3 in three chunks.
 std::vector<NarrationChunk> sampleChunks() {
   const std::vector<std::optional<int>> units = {std::nullopt, 1, 1, std::nullopt, 2, 3, 3, 3};

@@ -9,8 +9,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import type { PassageView } from '../src/reader/types';
-import type { Deck } from '../src/create/deck';
+import type { PassageView } from '../src/bridge/types/reader';
+import type { Deck } from '../src/bridge/types/deck';
 import { writePptx, type SchemeId } from '../src/create/writePptx';
 
 const env = process.env;

@@ -90,21 +90,12 @@ cloud::SignInInput signInInput(const ArgReader& a) {
       throw ArgumentError(std::string("O campo ") + key + " de cloud.signIn deve ser um texto.");
     return it->get<std::string>();
   };
-  cloud::SignInInput out;
-  out.email = text("email").value_or("");
-  out.password = text("password").value_or("");
+  std::string email = text("email").value_or("");
+  std::string password = text("password").value_or("");
+  const std::optional<std::string> name = text("name");
   const auto create = in.find("create");
-  out.create = create != in.end() && create->is_boolean() && create->get<bool>();
-  if (out.email.find_first_not_of(" \t") == std::string::npos)
-    throw ArgumentError("Informe o e-mail.");
-  if (out.password.empty()) throw ArgumentError("Informe a senha.");
-  if (out.create && out.password.size() < 8)
-    throw ArgumentError("A senha precisa de 8 ou mais caracteres.");
-  if (const auto name = text("name");
-      out.create && name && name->find_first_not_of(" \t") != std::string::npos)
-    out.name = *name;
-  out.device = cloud::deviceName();
-  return out;
+  return cloud::signInRequest(std::move(email), std::move(password), name,
+                              create != in.end() && create->is_boolean() && create->get<bool>());
 }
 
 json signIn(CloudRuntime& cloud, const cloud::SignInInput& input) {
@@ -193,7 +184,7 @@ void addAccountMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& wo
   });
   async("cloud.changePassword", [c](const ArgReader& a) {
     return [c, current = a.text(0), next = a.text(1)]() -> json {
-      if (next.size() < 8) throw ArgumentError("A senha nova precisa de 8 ou mais caracteres.");
+      cloud::checkNewPassword(next);
       cloud::changePassword(requireSession(*c), current, next);
       return nullptr;
     };

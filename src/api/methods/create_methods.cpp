@@ -1,6 +1,7 @@
 #include "api/methods/create_methods.h"
 
 #include "api/methods/registrar.h"
+#include "create/card_file_name.h"
 #include "create/card_version.h"
 #include "create/deck.h"
 #include "create/deck_file_name.h"
@@ -53,6 +54,11 @@ void addCreateMethods(MethodTable& table) {
   });
   table.add("create.deckFileName", [](const json& args) -> json {
     return create::deckFileName(ArgReader(args, "create.deckFileName").text(0));
+  });
+  // [reference, version label or null] → the verse card's file name.
+  table.add("create.cardFileName", [](const json& args) -> json {
+    const ArgReader a(args, "create.cardFileName");
+    return create::cardFileName(a.text(0), a.optText(1));
   });
 }
 

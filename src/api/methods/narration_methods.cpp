@@ -40,26 +40,6 @@ std::vector<create::NarrationItem> itemList(const json& items, const std::string
   return out;
 }
 
-std::string textField(const json& record, const char* key, const std::string& what) {
-  const auto it = record.find(key);
-  if (it == record.end() || it->is_null()) return {};
-  if (!it->is_string()) throw ArgumentError("O campo " + std::string(key) + " " + what);
-  return it->get<std::string>();
-}
-
-// The main version's id in the reader's passage record: the column marked main, else the first.
-std::string mainVersion(const json& passage) {
-  const auto columns = passage.find("columns");
-  if (columns == passage.end() || !columns->is_array() || columns->empty()) return {};
-  for (const json& c : *columns)
-    if (c.is_object() && c.value("role", json()).is_string() && c["role"] == "main" &&
-        c.value("id", json()).is_string())
-      return c["id"].get<std::string>();
-  const json& first = columns->front();
-  return first.is_object() && first.value("id", json()).is_string() ? first["id"].get<std::string>()
-                                                                    : std::string();
-}
-
 struct Reading {
   std::vector<create::NarrationItem> items;
   std::optional<std::string> sourceId;
@@ -73,16 +53,14 @@ Reading readingOf(const ArgReader& a, const std::string& method) {
   if (const auto passage = request.find("passage"); passage != request.end()) {
     if (!passage->is_object())
       throw ArgumentError("O campo passage de " + method + " deve ser um objeto.");
-    json record = *passage;
     // Another of the record's columns may be asked for: it is read as if it were the main one.
-    if (const auto version = request.find("version");
-        version != request.end() && version->is_string())
-      if (auto columns = record.find("columns"); columns != record.end() && columns->is_array())
-        for (json& c : *columns)
-          if (c.is_object()) c["role"] = c.value("id", "") == *version ? "main" : "parallel";
+    std::optional<std::string> version;
+    if (const auto v = request.find("version"); v != request.end() && v->is_string())
+      version = v->get<std::string>();
     const std::string title =
-        textField(record, "title", "da passagem de " + method + " deve ser um texto.");
-    return {create::passageItems(record), create::passageSourceId(mainVersion(record), title)};
+        textField(*passage, "title", "da passagem de " + method + " deve ser um texto.");
+    return {create::passageItems(*passage, version),
+            create::passageSourceId(create::readingVersion(*passage, version), title)};
   }
   if (const auto reading = request.find("devotional"); reading != request.end()) {
     if (!reading->is_object())
@@ -109,23 +87,6 @@ Reading readingOf(const ArgReader& a, const std::string& method) {
                                                        : std::to_string(id->get<std::int64_t>()))};
   }
   throw ArgumentError("O campo items de " + method + " deve ser uma lista.");
-}
-
-json plan(const Reading& reading) {
-  const std::vector<create::NarrationChunk> chunks = create::narrationChunks(reading.items);
-  const std::vector<create::ChunkSteps> steps = create::chunkSteps(chunks);
-  json list = json::array();
-  for (std::size_t i = 0; i < chunks.size(); ++i) {
-    json entry = chunks[i];
-    entry["end"] = steps[i].end;
-    entry["progress"] = steps[i].progress;
-    entry["next"] = steps[i].next ? json(*steps[i].next) : json(nullptr);
-    entry["previous"] = steps[i].previous;
-    list.push_back(std::move(entry));
-  }
-  return {{"sourceId", reading.sourceId ? json(*reading.sourceId) : json(nullptr)},
-          {"characters", steps.empty() ? 0 : steps.back().end},
-          {"chunks", std::move(list)}};
 }
 
 std::string languageOf(const json& request, const std::string& method) {
@@ -172,30 +133,6 @@ create::VoiceKind kindOf(const json& request, const std::string& method) {
   return *read;
 }
 
-json rateTable(create::VoiceKind kind, const std::string& language, const json& stored) {
-  const std::string primary = create::primaryLanguage(language);
-  const double minimum = create::rateMinimum(primary);
-  const double rate = create::rateFor(create::readStoredRates(stored), kind, primary);
-  json steps = json::array();
-  const auto count =
-      static_cast<int>(std::lround((create::kRateMaximum - minimum) / create::kRateStep));
-  for (int i = 0; i <= count; ++i) {
-    const double value = create::clampRate(kind, primary, minimum + i * create::kRateStep);
-    steps.push_back({{"rate", value}, {"text", create::rateText(value)}});
-  }
-  return {{"key", create::rateKey(kind, primary)},
-          {"kind", create::voiceKindName(kind)},
-          {"language", primary},
-          {"minimum", minimum},
-          {"maximum", create::kRateMaximum},
-          {"step", create::kRateStep},
-          {"defaultRate", create::defaultRate(kind, primary)},
-          {"rate", rate},
-          {"rateText", create::rateText(rate)},
-          {"scope", create::rateScopeText(kind, primary)},
-          {"steps", std::move(steps)}};
-}
-
 json deviceSettings(const json& stored) {
   const json object = stored.is_object() ? stored : json::object();
   const auto rate = object.find("rate");
@@ -231,7 +168,8 @@ void addNarrationMethods(MethodTable& table) {
         readingOf(ArgReader(args, "narration.chunks"), "narration.chunks").items);
   });
   table.add("narration.plan", [](const json& args) -> json {
-    return plan(readingOf(ArgReader(args, "narration.plan"), "narration.plan"));
+    const Reading reading = readingOf(ArgReader(args, "narration.plan"), "narration.plan");
+    return create::narrationPlan(reading.items, reading.sourceId);
   });
   table.add("narration.voice", [](const json& args) -> json {
     const std::string method = "narration.voice";
@@ -249,8 +187,8 @@ void addNarrationMethods(MethodTable& table) {
   table.add("narration.rates", [](const json& args) -> json {
     const std::string method = "narration.rates";
     const json& request = ArgReader(args, method).object(0);
-    return rateTable(kindOf(request, method), languageOf(request, method),
-                     request.value("stored", json()));
+    return create::rateTable(kindOf(request, method), languageOf(request, method),
+                             request.value("stored", json()));
   });
   table.add("narration.settings", [](const json& args) -> json {
     return deviceSettings(args.is_array() && !args.empty() ? args[0] : json());

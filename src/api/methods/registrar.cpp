@@ -62,6 +62,13 @@ std::string ArgReader::ui(std::size_t i) const {
   return data::uiLanguage(request);
 }
 
+std::string textField(const json& record, const char* key, const std::string& what) {
+  const auto it = record.find(key);
+  if (it == record.end() || it->is_null()) return {};
+  if (!it->is_string()) throw ArgumentError("O campo " + std::string(key) + " " + what);
+  return it->get<std::string>();
+}
+
 void ArgReader::fail(std::size_t i, const char* what) const {
   throw ArgumentError("Argumento " + std::to_string(i + 1) + " de " + method_ + " deve ser " +
                       what + ".");

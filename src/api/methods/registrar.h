@@ -82,6 +82,10 @@ inline json nullable(const std::optional<std::string>& value) {
   return value ? json(*value) : json(nullptr);
 }
 
+// A text field of a record inside an argument: empty when absent or null; of another type,
+// refused with "O campo <key> <what>".
+std::string textField(const json& record, const char* key, const std::string& what);
+
 class Registrar {
  public:
   Registrar(MethodTable& table, data::StudyService& service) : table_(table), service_(service) {}

@@ -7,6 +7,7 @@
 #include "data/packs/version_descriptor.h"
 #include "data/repos/text_mark.h"
 #include "data/segment_marks.h"
+#include "data/services/request_fields.h"
 #include "text/normalize.h"
 #include "text/note_links.h"
 #include "text/reference.h"
@@ -14,16 +15,6 @@
 #include "text/verse_themes.h"
 
 namespace kalamo::api {
-namespace {
-
-using nlohmann::json;
-
-std::string textField(const json& object, const char* name) {
-  const auto it = object.find(name);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-}  // namespace
 
 void addTextMethods(MethodTable& table) {
   table.add("text.parseReference", [](const json& args) -> json {
@@ -99,9 +90,9 @@ void addTextMethods(MethodTable& table) {
     std::vector<data::VersionDescriptor> descriptors;
     for (const json& d : ArgReader(args, "text.groupByLanguage").list(0)) {
       if (!d.is_object()) throw ArgumentError("Cada versão de text.groupByLanguage é um objeto.");
-      descriptors.push_back({textField(d, "id"), textField(d, "label"), textField(d, "name"),
-                             textField(d, "lang"), textField(d, "langName"),
-                             textField(d, "direction")});
+      const auto field = [&d](const char* key) { return data::stringField(d, key).value_or(""); };
+      descriptors.push_back({field("id"), field("label"), field("name"), field("lang"),
+                             field("langName"), field("direction")});
     }
     return data::groupByLanguage(descriptors);
   });

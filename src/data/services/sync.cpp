@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/services/attachments.h"
 #include "data/sync/sync_file.h"
 #include "data/sync/sync_repo.h"
 
@@ -23,6 +24,20 @@ MergeReport importSync(StudyData& data, const nlohmann::json& file) {
   MergeOptions options;
   options.confirmedUpTo = data.sync->fileExportedUpTo();
   return data.sync->merge(parsed, options);
+}
+
+LocalChanges exportSyncChanges(StudyData& data, std::int64_t after) {
+  return data.sync->exportChanges(after);
+}
+
+MergeReport mergeSyncRecords(StudyData& data, const SyncFile& file, const MergeOptions& options) {
+  return data.sync->merge(file, options);
+}
+
+std::vector<SyncAttachment> unconfirmedSyncAttachments(StudyData& data) {
+  const nlohmann::json doc = {
+      {"format", "kalamo-sync"}, {"version", 1}, {"attachments", getUnconfirmedAttachments(data)}};
+  return parseSyncFile(doc).attachments;
 }
 
 }  // namespace kalamo::data

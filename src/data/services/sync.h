@@ -2,10 +2,14 @@
 // The sync file of all user data: export it, and merge one in. Both raise NoPacksError in the
 // empty state.
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "data/study_data.h"
 #include "data/sync/merge_report.h"
+#include "data/sync/sync_file.h"
+#include "data/sync/sync_repo.h"
 
 namespace kalamo::data {
 
@@ -14,5 +18,12 @@ nlohmann::ordered_json exportSync(StudyData& data);
 // `file` is the sync file as JSON text or as a JSON document. A replaced note this device had
 // changed after its last exportSync counts as a conflict.
 MergeReport importSync(StudyData& data, const nlohmann::json& file);
+
+// The same as records, for the sync engine: the records changed after a change number (with the
+// counter they were read at), and a merge of those received.
+LocalChanges exportSyncChanges(StudyData& data, std::int64_t after);
+MergeReport mergeSyncRecords(StudyData& data, const SyncFile& file, const MergeOptions& options);
+// Live attachments whose bytes the server has not confirmed, as sync records.
+std::vector<SyncAttachment> unconfirmedSyncAttachments(StudyData& data);
 
 }  // namespace kalamo::data

@@ -7,9 +7,9 @@ import { createRoot } from 'react-dom/client';
 import { connectBridge } from '../../src/bridge/bridge';
 import { NoteBody, NoteEditor } from '../../src/editor';
 import { buildDecorations } from '../../src/editor/liveDisplay';
-import '../../src/styles/app.css';
-import '../../src/styles/reader.css';
-import '../../src/styles/editor.css';
+import '../../src/shell/app.css';
+import '../../src/reader/reader.css';
+import '../../src/editor/editor.css';
 
 declare global {
   interface Window {

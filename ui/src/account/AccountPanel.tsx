@@ -5,47 +5,13 @@ import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react'
 import { call } from '../bridge/methods';
 import { relativeTime } from '../notes/noteText';
 import { CLOUD_SYNCED_EVENT } from '../notes/syncStatus';
-import { errorMessage, initials, sentPrefix } from './account';
+import { errorMessage, sentPrefix, type Message } from './account';
+import { Avatar, forgetAvatars } from './Avatar';
 import { ProfileSheet } from './ProfileSheet';
-import type { CloudStatus, CloudUser } from './types';
+import type { CloudStatus } from '../bridge/types/account';
 import './account.css';
 
-export type Message = { text: string; error: boolean } | null;
-
 const STALE_MS = 120_000;
-
-// Photos fetched once per change of the photo, forgotten on sign-out.
-const avatarCache = new Map<string, string>();
-export function forgetAvatars() {
-  avatarCache.clear();
-}
-
-export function Avatar({ user, server, size = 40 }: { user: CloudUser; server: string; size?: number }) {
-  const key = `${server}|${user.id}|${user.avatarUpdatedAt ?? ''}`;
-  const [fetched, setFetched] = useState<{ key: string; url: string } | null>(null);
-  const hasPhoto = user.avatarUpdatedAt != null;
-  useEffect(() => {
-    if (!hasPhoto || avatarCache.has(key)) return;
-    let live = true;
-    call('cloud.avatar')
-      .then((a) => {
-        if (!a) return;
-        const url = `data:image/jpeg;base64,${a.data}`;
-        avatarCache.set(key, url);
-        if (live) setFetched({ key, url });
-      })
-      .catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, [key, hasPhoto]);
-  const src = hasPhoto ? (avatarCache.get(key) ?? (fetched?.key === key ? fetched.url : null)) : null;
-  return (
-    <span className="avatar" style={{ width: size, height: size }} aria-hidden="true">
-      {src ? <img src={src} alt="" width={size} height={size} /> : initials(user)}
-    </span>
-  );
-}
 
 export function AccountPanel({ onChanged }: { onChanged: () => void }) {
   const [status, setStatus] = useState<CloudStatus | null>(null);
@@ -103,7 +69,7 @@ export function AccountPanel({ onChanged }: { onChanged: () => void }) {
   useEffect(() => {
     if (opened.current) return;
     opened.current = true;
-    reload().then((s) => {
+    void reload().then((s) => {
       if (!s?.session) return;
       call('cloud.me')
         .then(() => reload())

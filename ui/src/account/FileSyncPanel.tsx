@@ -3,8 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import { errorMessage } from './account';
-import type { Message } from './AccountPanel';
+import { errorMessage, type Message } from './account';
 
 const FILE_NAME = 'kalamo-sincronizacao.json';
 

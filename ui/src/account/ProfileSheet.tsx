@@ -5,10 +5,10 @@ import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 
 import { call } from '../bridge/methods';
 import { relativeTime } from '../notes/noteText';
-import { errorMessage, isPhone, prepareAvatar, SESSION_ENDED, SIGNED_OUT_MESSAGE } from './account';
-import { Avatar, type Message } from './AccountPanel';
+import { errorMessage, isPhone, prepareAvatar, SESSION_ENDED, SIGNED_OUT_MESSAGE, type Message } from './account';
+import { Avatar } from './Avatar';
 import { ReminderCard } from '../reminder/ReminderCard';
-import type { AdminUser, CloudSession, DeviceRecord } from './types';
+import type { AdminUser, CloudSession, DeviceRecord } from '../bridge/types/account';
 
 type Props = {
   session: CloudSession;
@@ -67,7 +67,7 @@ export function ProfileSheet({ session, onClose, onSession, onSignedOut }: Props
   };
 
   const busy = running !== null;
-  const button = (label: string, text: ReactNode, onClick: () => void, opts: { primary?: boolean; disabled?: boolean } = {}) => (
+  const button = (label: string, text: ReactNode, onClick: () => unknown, opts: { primary?: boolean; disabled?: boolean } = {}) => (
     <button type="button" className={`button${opts.primary ? ' primary' : ''}`} disabled={busy || opts.disabled} onClick={onClick}>
       {running === label && <span className="spinner" aria-hidden="true" />}
       {text}

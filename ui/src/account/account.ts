@@ -1,6 +1,9 @@
 // What the account panels compute for display: initials, the photo prepared for upload, the
 // sync message and the device icon.
-import type { CloudUser } from './types';
+import type { CloudUser } from '../bridge/types/account';
+
+// A panel's line under its form: a result or an error.
+export type Message = { text: string; error: boolean } | null;
 
 export const SIGNED_OUT_MESSAGE = 'Você saiu. As anotações continuam neste aparelho.';
 export const SESSION_ENDED = 'Sua sessão terminou. Entre de novo.';

@@ -6,6 +6,6 @@ import { call } from '../bridge/methods';
 export function reportVisibility(): void {
   if (qtAvailable()) return;
   const report = () => call('cloud.visibility', document.visibilityState === 'visible').catch(() => undefined);
-  document.addEventListener('visibilitychange', report);
+  document.addEventListener('visibilitychange', () => void report());
   void report();
 }

@@ -13,7 +13,7 @@ import {
   type ReactNode,
 } from 'react';
 
-import type { TextMark } from '../reader/types';
+import type { TextMark } from '../bridge/types/reader';
 import type { Desk } from '../reader/useDesk';
 import { AnnotationBar } from './AnnotationBar';
 import { INK_HEX, NEW_STICKER_SIZE, PEN_WIDTHS, STICKER_WIDTH } from './colors';
@@ -33,9 +33,9 @@ import {
   toBox,
   type Box,
   type Drawn,
-  type InkStroke,
   type PenPoint,
 } from './ink';
+import type { InkStroke } from '../bridge/types/annotation';
 import { textPointAt, textPointNear, type TextPoint } from './locate';
 import { SelectionMarker } from './SelectionMarker';
 import { stickerPath } from './stickers';

@@ -5,7 +5,7 @@
 import { useEffect, useState } from 'react';
 import { createPortal } from 'react-dom';
 
-import type { MarkColor, MarkStyle } from '../reader/types';
+import type { MarkColor, MarkStyle } from '../bridge/types/reader';
 import type { Desk } from '../reader/useDesk';
 import { ColorRow } from '../versetools/ColorRow';
 import { LineStylePicker } from './LineStylePicker';

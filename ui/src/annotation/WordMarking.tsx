@@ -5,7 +5,7 @@ import { useState } from 'react';
 import { call } from '../bridge/methods';
 import { Snippet } from '../common/Snippet';
 import { useSnippetSearch } from '../common/useSnippetSearch';
-import type { MarkColor, MarkStyle, TextMark } from '../reader/types';
+import type { MarkColor, MarkStyle, TextMark } from '../bridge/types/reader';
 import { ColorRow } from '../versetools/ColorRow';
 import { LineStylePicker } from './LineStylePicker';
 import { MARK_FAILED, writeStretch } from './textMarks';

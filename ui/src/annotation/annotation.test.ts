@@ -16,15 +16,15 @@ import {
   toBox,
   toScreen,
   type Box,
-  type InkStroke,
   type PenPoint,
 } from './ink';
+import type { InkStroke } from '../bridge/types/annotation';
 import { markedVerseText } from './toNote';
 import { parseToolState, DEFAULT_TOOLS } from './toolState';
 import { combine, MAX_UNDO, UndoHistory } from './undo';
 import { tapWord } from './wordTaps';
 import { markAt, markOver, searchableText, snapToWords, wordsOf } from './words';
-import type { TextMark } from '../reader/types';
+import type { TextMark } from '../bridge/types/reader';
 
 const at = { book: 45, chapter: 8, verse: 1 };
 
@@ -75,7 +75,7 @@ describe('stroke coordinates', () => {
       return [2500 + r * Math.cos(t), 50 + r * Math.sin(t), 140];
     });
     const stroke = penStroke('id', at, { left: 0, top: 0, width: 5000, height: 100 }, raw, '#2C7FB8', 2.6);
-    const pts = JSON.parse(stroke.data).pts as PenPoint[];
+    const { pts } = JSON.parse(stroke.data) as { pts: PenPoint[] };
     expect(pts.length).toBeLessThanOrEqual(MAX_POINTS);
     expect(pts.every((p) => p[2] === 100 && Number.isInteger(p[0]) && Number.isInteger(p[1]))).toBe(true);
     expect(pts.length).toBeGreaterThan(3000);

@@ -1,6 +1,6 @@
 // The mark colours with their labels and the hex values ink stores, the underline styles, the
 // stickers and the pen widths.
-import type { MarkColor } from '../reader/types';
+import type { MarkColor } from '../bridge/types/reader';
 
 export const COLORS: [MarkColor, string][] = [
   ['yellow', 'Amarelo'],

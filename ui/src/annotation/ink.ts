@@ -2,17 +2,7 @@
 // conversion to and from the screen. A verse box is the rectangle of a verse's line relative to
 // the ink layer; box coordinates run 0..1000 across its width and height, so ink keeps its place
 // on the words when the font size, the line height or the window width change.
-
-export interface InkStroke {
-  id: string;
-  book: number;
-  chapter: number;
-  verse: number;
-  kind: 'pen' | 'sticker';
-  color: string;
-  width: number;
-  data: string;
-}
+import type { InkStroke } from '../bridge/types/annotation';
 
 export type PenPoint = [x: number, y: number, p: number];
 export interface PenData {

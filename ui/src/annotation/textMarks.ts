@@ -1,6 +1,6 @@
 // Writing word-range marks: a colour sets a mark over the stretch, none clears that style there.
 import { call } from '../bridge/methods';
-import type { MarkColor, MarkStyle } from '../reader/types';
+import type { MarkColor, MarkStyle } from '../bridge/types/reader';
 import type { LineStyle } from './colors';
 
 export interface Stretch {

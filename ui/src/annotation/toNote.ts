@@ -2,7 +2,7 @@
 // drawn as a PNG over the reading surface's colour and attached; the verse's line quotes the
 // main version's text with the selected highlight stretches as "==…==" and underline stretches
 // as "<u>…</u>".
-import type { MarkStyle, TextMark } from '../reader/types';
+import type { MarkStyle, TextMark } from '../bridge/types/reader';
 import { stickerPath } from './stickers';
 import { STICKER_WIDTH } from './colors';
 import type { Drawn } from './ink';
@@ -12,7 +12,7 @@ import { strokeBounds } from './ink';
 // styles is written as a highlight; adjoining stretches of one kind merge; stretches of white
 // space only stay plain.
 export function markedVerseText(text: string, marks: readonly Pick<TextMark, 'start' | 'end' | 'style'>[]): string {
-  const kind: (MarkStyle | null)[] = new Array(text.length).fill(null);
+  const kind = new Array<MarkStyle | null>(text.length).fill(null);
   for (const m of marks) {
     for (let i = Math.max(0, m.start); i < Math.min(text.length, m.end); i++) {
       if (m.style === 'highlight' || kind[i] === null) kind[i] = m.style;

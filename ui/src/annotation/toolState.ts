@@ -3,7 +3,7 @@
 import { useSyncExternalStore } from 'react';
 
 import { deviceStorage } from '../bridge/deviceStorage';
-import type { MarkColor } from '../reader/types';
+import type { MarkColor } from '../bridge/types/reader';
 import { COLORS, LINE_STYLES, PEN_WIDTHS, STICKERS, type LineStyle, type StickerKind } from './colors';
 
 export type Tool = 'pen' | 'highlight' | 'underline' | 'eraser' | 'sticker' | 'select';
@@ -83,7 +83,8 @@ export const annotationTools = {
     }
     listeners.forEach((l) => l());
   },
-  subscribe(listener: () => void) {
+  // A property, not a method: React calls it apart from the store.
+  subscribe: (listener: () => void) => {
     listeners.add(listener);
     return () => listeners.delete(listener);
   },

@@ -6,8 +6,8 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import type { MarkStyle, PassageView, TextMark } from '../reader/types';
-import type { InkStroke } from './ink';
+import type { MarkStyle, PassageView, TextMark } from '../bridge/types/reader';
+import type { InkStroke } from '../bridge/types/annotation';
 import { writeStretch, type Stretch } from './textMarks';
 import { annotationTools, useToolState } from './toolState';
 import { combine, UndoHistory, type UndoEntry } from './undo';

@@ -1,14 +1,12 @@
 // Words of a verse text and the offsets of word-range marks. Offsets count UTF-16 code units,
 // as stored, which is also what JavaScript strings and DOM text offsets count.
-import type { MarkStyle, TextMark } from '../reader/types';
+import type { MarkStyle, TextMark } from '../bridge/types/reader';
 
 export interface Word {
   start: number;
   end: number;
   text: string;
 }
-
-const SPACE = /\s/u;
 
 // The runs of non-space characters.
 export function wordsOf(text: string): Word[] {
@@ -64,5 +62,3 @@ export function searchableText(text: string): string {
     .replace(/\s+/gu, ' ')
     .trim();
 }
-
-export const isSpace = (ch: string) => SPACE.test(ch);

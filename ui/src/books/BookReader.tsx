@@ -12,7 +12,7 @@ import { useSnippetSearch } from '../common/useSnippetSearch';
 import { messageOf, useAsync } from '../common/useAsync';
 import { BOOK_SIZES, readStep } from '../hymnal/sizes';
 import { authorDisplay, LAST_KEY, positionKey, readPosition, SIZE_KEY } from './catalogue';
-import type { BookInfo, Section, SectionEntry } from './types';
+import type { BookInfo, Section, SectionEntry } from '../bridge/types/books';
 
 const SEARCH_DELAY_MS = 250;
 const MAX_DEPTH = 4;

@@ -2,7 +2,8 @@
 // full-text search across the books, and the reader of one book (BookReader).
 import { useEffect, useMemo, useState } from 'react';
 
-import { call, type SnippetSegment } from '../bridge/methods';
+import { call } from '../bridge/methods';
+import type { SnippetSegment } from '../bridge/types/text';
 import { deviceStorage } from '../bridge/deviceStorage';
 import { Icon } from '../common/icons';
 import { plural } from '../common/localDate';
@@ -14,8 +15,9 @@ import { messageOf, useAsync } from '../common/useAsync';
 import { PackPanel } from '../packs/PackPanel';
 import { authorDisplay, authorGroups, languageCounts, LAST_KEY, readLast } from './catalogue';
 import { BookReader } from './BookReader';
-import type { BookHit, BookInfo } from './types';
+import type { BookHit, BookInfo } from '../bridge/types/books';
 import '../common/library.css';
+import './books.css';
 
 export function BooksPage({ location, onNavigate, wide }: ScreenProps) {
   const books = useAsync(() => call('getEbooks').then((r) => r.ebooks), []);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { authorDisplay, authorGroups, languageCounts, readLast, readPosition } from './catalogue';
-import type { BookInfo } from './types';
+import type { BookInfo } from '../bridge/types/books';
 
 const book = (id: string, author: string, lang = 'en', langName = 'Inglês'): BookInfo => ({
   id,

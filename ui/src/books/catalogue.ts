@@ -1,6 +1,6 @@
 // The catalogue's presentation rules: the author a book is grouped under, the groups in pt-BR
 // order, the language chips, and the reading position the device keeps per book.
-import type { BookInfo } from './types';
+import type { BookInfo } from '../bridge/types/books';
 
 export const LAST_KEY = 'kalamo.ebook.last';
 export const SIZE_KEY = 'kalamo.ebook.size';

@@ -1,17 +1,20 @@
 // Every method the page calls on the core, with its arguments and its result. The page calls
 // them through `call`, never by a loose name; a new method is added to this table first.
-import type { ParsedReference } from '../shell/paletteItems';
-import type { AttachmentRecord, StoredBlob } from '../editor/attachments';
-import type { LinkMeaning } from '../editor/dialect';
-import type { Deck, DeckOptions } from '../create/deck';
-import type { NarrationChunk, NarrationItem } from '../create/narration';
-import type { VoiceboxStatus } from '../create/voicebox';
-import type { ClonedVoice, CloneVoiceRequest, ServerVoiceListsAnswer, ServerVoiceStatusAnswer } from '../listen/serverVoices';
-import type { NarrationPlan, Settings as NarrationSettings, VoiceChoice } from '../listen/engine';
-import type { RateTable, NarrationRequest } from '../listen/plan';
-import type { SystemVoice, Utterance } from '../listen/speaker';
-import type { AskResult } from '../search/ask';
-import type { NoteRevision } from './types/notes';
+import type { LinkMeaning, ParsedReference, SnippetSegment } from './types/text';
+import type { AttachmentRecord, StoredBlob } from './types/attachments';
+import type { Deck, DeckOptions } from './types/deck';
+import type {
+  NarrationItem,
+  NarrationPlan,
+  Settings as NarrationSettings,
+  VoiceChoice,
+  RateTable,
+  NarrationRequest,
+  SystemVoice,
+  Utterance,
+} from './types/narration';
+import type { VoiceboxStatus, ClonedVoice, CloneVoiceRequest, ServerVoiceListsAnswer, ServerVoiceStatusAnswer } from './types/voices';
+import type { AskResult, SearchResult } from './types/search';
 import type {
   AdminUser,
   CloudSession,
@@ -21,8 +24,8 @@ import type {
   MergeReport,
   SignInRequest,
   SyncReport,
-} from '../account/types';
-import type { CatalogueEntry, InstalledPack } from '../packs/types';
+} from './types/account';
+import type { CatalogueEntry, InstalledPack } from './types/packs';
 import type { MarkdownExport, MarkdownImport, MarkdownZipExport, NotesFolderState } from './types/markdown';
 import type {
   LanguageGroup,
@@ -30,56 +33,25 @@ import type {
   MarkedSegment,
   MarkStyle,
   PassageFailure,
+  PassageRequest,
   PassageResult,
   PassageView,
+  ReferenceText,
   TextMark,
+  VersesRequest,
   VersionDescriptor,
-} from '../reader/types';
-import type { Note, NoteGraph, NoteInput, NoteLinkItem, NoteList, SyncData, TopicResult } from '../notes/types';
-import type { BookHit, BookInfo, Section, SectionEntry } from '../books/types';
+} from './types/reader';
+import type { Note, NoteGraph, NoteInput, NoteLinkItem, NoteList, NoteRevision, SyncData, TopicResult } from './types/notes';
+import type { BookHit, BookInfo, Section, SectionEntry } from './types/books';
 import type { ChapterCommentary, CommentaryHit, CommentaryInfo, VerseCommentary } from './types/commentary';
-import type { HomeDay, HomeFailure } from '../home/types';
-import type { Failure, Hymn, HymnalInfo, HymnHit, HymnSummary } from '../hymnal/types';
-import type { PlanDay, PlanOverview } from '../plans/types';
-import type { ReminderContent, ReminderSettings } from '../reminder/types';
-import type { UpdateInfo, UpdaterState } from '../updates/types';
-import type { InkStroke } from '../annotation/ink';
-import type { CrossReferences, OriginalText, VerseVersions, WordStudy } from '../versetools/types';
+import type { HomeDay, HomeFailure } from './types/home';
+import type { Failure, Hymn, HymnalInfo, HymnHit, HymnSummary } from './types/hymnal';
+import type { PlanDay, PlanOverview } from './types/plans';
+import type { ReminderContent, ReminderSettings } from './types/reminder';
+import type { UpdateInfo, UpdaterState } from './types/updates';
+import type { InkStroke } from './types/annotation';
+import type { CrossReferences, OriginalText, VerseVersions, WordStudy } from './types/versetools';
 import { invoke } from './bridge';
-
-export interface PassageRequest {
-  ref: string | undefined;
-  version: string | null;
-  parallel: string[];
-}
-
-// A chapter or the selected verses of one chapter.
-export interface VersesRequest {
-  book: number;
-  chapter: number;
-  verses?: number[];
-}
-
-// The stored form ("Romanos 8:1-2, 4") and the display form ("Romanos 8:1–2, 4").
-export interface ReferenceText {
-  ref: string;
-  title: string;
-}
-
-export interface SearchHit {
-  title: string;
-  ref: string;
-  snippet: string;
-}
-
-export interface SearchResult {
-  reference: ReferenceText | null;
-  verses: (SearchHit & { translationId: string })[];
-  notes: (SearchHit & { id: string })[];
-}
-
-// A snippet cut into plain and highlighted stretches.
-export type SnippetSegment = { text: string; hit: boolean };
 
 type Prefs = Record<string, string | null>;
 type VerseAt = { book: number; chapter: number; verse: number };
@@ -194,12 +166,8 @@ export interface Methods {
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };
   'create.deckFileName': { args: [title: string]; result: string };
+  'create.cardFileName': { args: [reference: string, versionLabel: string | null]; result: string };
   'create.cardVersion': { args: [versions: { id: string; text: string }[], text: string, preferred: string | null]; result: number | null };
-  'narration.chunks': {
-    // The items, or the reader's passage record (its title and the main version's verses).
-    args: [request: { items: NarrationItem[] } | { passage: PassageView }];
-    result: NarrationChunk[];
-  };
   // What a server voice or Voicebox reads: the verses (or items) joined, at most 4000 characters.
   'narration.text': { args: [request: { items: NarrationItem[] } | { passage: PassageView; version?: string }]; result: string };
   // The chunks with their steps and the source id of a passage or devotional reading.

@@ -6,7 +6,7 @@ import { useEffect, useRef } from 'react';
 import { call } from '../bridge/methods';
 import type { ChapterCommentary, CommentaryEntry } from '../bridge/types/commentary';
 import { EmptyState, InlineError, Loading } from '../common/states';
-import { useLoad } from '../notes/useLoad';
+import { useLoad } from '../common/useAsync';
 import type { CommentaryColumnState } from './columnState';
 import { EntryView } from './EntryView';
 

@@ -1,5 +1,5 @@
 // A snippet's stretches, the hits marked.
-import type { SnippetSegment } from '../bridge/methods';
+import type { SnippetSegment } from '../bridge/types/text';
 
 export function Snippet({ segments, className }: { segments: SnippetSegment[] | undefined; className: string }) {
   return (

@@ -2,7 +2,8 @@
 // highlighted stretches by the core; null while the text is blank. The latest text wins.
 import { useEffect, useState } from 'react';
 
-import { call, type SnippetSegment } from '../bridge/methods';
+import { call } from '../bridge/methods';
+import type { SnippetSegment } from '../bridge/types/text';
 
 export interface SnippetHits<H> {
   hits: H[];

@@ -5,7 +5,7 @@
 import { useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import type { Column, PassageView } from '../reader/types';
+import type { Column, PassageView } from '../bridge/types/reader';
 import { AUDIO_LANGUAGES, audioVersion, startLanguage, versionsOf } from './audioVersion';
 import { ListenPlayer } from '../listen/ListenPlayer';
 import { useNarrationState } from '../listen/narration';

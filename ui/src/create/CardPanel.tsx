@@ -2,8 +2,9 @@
 // the PNG. Used by the "Imagem" tab and by the dialogs that share one verse.
 import { useEffect, useRef, useState } from 'react';
 
+import { call } from '../bridge/methods';
 import { qtAvailable } from '../bridge/qtTransport';
-import { CARD_FORMATS, CARD_THEMES, cardFileName, type CardFormat, type CardRequest } from './card';
+import { CARD_FORMATS, CARD_THEMES, type CardFormat, type CardRequest } from './card';
 import { CardError, encodePng, loadCardFonts, renderCard } from './drawCard';
 import { saveGeneratedFile, type SavedFile } from './saveFile';
 import { SavedNotice } from './SavedNotice';
@@ -67,7 +68,7 @@ export function CardPanel({ text, reference, versionLabel, rtl }: Omit<CardReque
     setResult(null);
     try {
       const blob = await encodePng(canvas.current);
-      const name = cardFileName(reference, versionLabel);
+      const name = await call('create.cardFileName', reference, versionLabel ?? null);
       const title = versionLabel ? `${reference} · ${versionLabel}` : reference;
       const outcome = share
         ? await shareOrSave(blob, name, title)

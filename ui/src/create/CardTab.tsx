@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import type { Column, PassageView } from '../reader/types';
+import type { Column, PassageView } from '../bridge/types/reader';
 import { CardPanel } from './CardPanel';
 
 const WHOLE_UP_TO = 4;

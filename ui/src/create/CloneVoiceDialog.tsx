@@ -4,7 +4,8 @@ import { useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { messageOf } from '../common/useAsync';
-import { cloneVoice, deleteVoiceProfile, listVoiceProfiles, type ClonedVoice } from '../listen/serverVoices';
+import { cloneVoice, deleteVoiceProfile, listVoiceProfiles } from '../listen/serverVoices';
+import type { ClonedVoice } from '../bridge/types/voices';
 import { NotesDialog } from '../notes/Dialog';
 import { CLONE_READINGS, SAMPLE_LANGUAGES, type SampleLanguage } from './cloneReading';
 
@@ -17,7 +18,7 @@ function recorderType(): string | undefined {
 function base64Of(blob: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result).replace(/^data:[^,]*,/, ''));
+    reader.onload = () => resolve((reader.result as string).replace(/^data:[^,]*,/, ''));
     reader.onerror = () => reject(reader.error ?? new Error('Erro ao ler a amostra.'));
     reader.readAsDataURL(blob);
   });

@@ -3,7 +3,7 @@
 // outline and the chosen tab start afresh; switching tabs keeps the outline.
 import { useRef, useState } from 'react';
 
-import type { Column, PassageView } from '../reader/types';
+import type { Column, PassageView } from '../bridge/types/reader';
 import { AskPanel } from '../search/AskPanel';
 import { AudioTab } from './AudioTab';
 import { CardTab } from './CardTab';

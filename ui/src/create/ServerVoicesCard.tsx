@@ -10,12 +10,10 @@ import {
   sampleSentence,
   serverVoiceStatus,
   synthesize,
-  type ClonedVoice,
   type GeneratedAudio,
-  type ServerPreset,
-  type ServerVoiceLists,
   type ServerVoiceStatus,
 } from '../listen/serverVoices';
+import type { ClonedVoice, ServerPreset, ServerVoiceLists } from '../bridge/types/voices';
 import { CloneVoiceDialog } from './CloneVoiceDialog';
 import { WaveStrip } from './WaveStrip';
 

@@ -3,8 +3,9 @@
 import { useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import type { PassageView } from '../reader/types';
-import { deckSummary, type Deck } from './deck';
+import type { PassageView } from '../bridge/types/reader';
+import { deckSummary } from './deck';
+import type { Deck } from '../bridge/types/deck';
 import { saveGeneratedFile, type SavedFile } from './saveFile';
 import { SavedNotice } from './SavedNotice';
 import { writePptx, type SchemeId } from './writePptx';

@@ -5,7 +5,7 @@ import { useEffect, useState } from 'react';
 import { call } from '../bridge/methods';
 import { messageOf } from '../common/useAsync';
 import { NotesDialog } from '../notes/Dialog';
-import type { PassageView } from '../reader/types';
+import type { PassageView } from '../bridge/types/reader';
 import { CardPanel } from './CardPanel';
 import { onVerseCardRequest, type VerseCardRequest } from './shareRequest';
 

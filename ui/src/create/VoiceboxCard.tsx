@@ -5,7 +5,7 @@ import { useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { messageOf } from '../common/useAsync';
-import type { VoiceboxStatus } from './voicebox';
+import type { VoiceboxStatus } from '../bridge/types/voices';
 
 export function VoiceboxCard({ text }: { text: string }) {
   const [status, setStatus] = useState<VoiceboxStatus | 'looking' | null>(null);

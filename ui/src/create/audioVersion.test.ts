@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import type { VersionDescriptor } from '../reader/types';
+import type { VersionDescriptor } from '../bridge/types/reader';
 import { audioVersion, startLanguage, versionsOf } from './audioVersion';
 
 const v = (id: string, lang: string): VersionDescriptor => ({

@@ -1,6 +1,6 @@
 // Which language and version the "Áudio" tab reads: one of the four languages the server's voices
 // speak, offered when an installed version of it holds the book, and a version of that language.
-import type { VersionDescriptor } from '../reader/types';
+import type { VersionDescriptor } from '../bridge/types/reader';
 
 export const AUDIO_LANGUAGES: [string, string][] = [
   ['pt', 'Português'],

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { cardColors, cardFileName, ellipsize, fitText, layoutCard, wrapText, type CardRequest, type Measure } from './card';
+import { cardColors, ellipsize, fitText, layoutCard, wrapText, type CardRequest, type Measure } from './card';
 
 // Every character is half the size wide; labels the same. Deterministic and easy to count with.
 const measure: Measure = (text, px) => Array.from(text).length * px * 0.5;
@@ -111,15 +111,6 @@ describe('layoutCard', () => {
 });
 
 describe('card names and colours', () => {
-  it.each([
-    ['João 3:16', 'ARA', 'kalamo-joao-3-16-ara.png'],
-    ['1 Coríntios 13:4–7', 'NVI', 'kalamo-1-corintios-13-4-7-nvi.png'],
-    ['Gênesis 1:1', null, 'kalamo-genesis-1-1.png'],
-    ['  ', '—', 'kalamo-versiculo.png'],
-  ])('%s with %s is saved as %s', (reference, label, name) => {
-    expect(cardFileName(reference, label)).toBe(name);
-  });
-
   it.each([
     ['today', '#0F4C43'],
     ['devotional-2', '#6B1724'],

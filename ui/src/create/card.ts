@@ -195,18 +195,3 @@ export function layoutCard(request: CardRequest, measure: Measure): CardLayout {
     quote,
   };
 }
-
-function slug(text: string): string {
-  return text
-    .normalize('NFD')
-    .replace(/[\u0300-\u036f]/g, '')
-    .toLowerCase()
-    .replace(/[^\p{L}\p{N}]+/gu, '-')
-    .replace(/^-+|-+$/g, '');
-}
-
-// "João 3:16" with "ARA" -> "kalamo-joao-3-16-ara.png".
-export function cardFileName(reference: string, versionLabel?: string | null): string {
-  const name = [slug(reference), slug(versionLabel ?? '')].filter(Boolean).join('-');
-  return `kalamo-${name || 'versiculo'}.png`;
-}

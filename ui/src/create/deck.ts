@@ -1,19 +1,5 @@
 // The slides of a passage as the core builds them, and the panel's summary of them.
-
-export type DeckSlide =
-  | { kind: 'title' | 'closing'; title: string; subtitle: string }
-  | { kind: 'text'; reference: string; text: string; version: string }
-  | { kind: 'points'; title: string; points: string[] };
-
-export interface Deck {
-  title: string;
-  slides: DeckSlide[];
-}
-
-export interface DeckOptions {
-  outline?: string | null;
-  includeNotes?: boolean;
-}
+import type { Deck } from '../bridge/types/deck';
 
 // "3 lâminas: capa, 1 de texto e encerramento."
 export function deckSummary(deck: Deck): string {

@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 
-import { deckSummary, type Deck } from './deck';
+import { deckSummary } from './deck';
+import type { Deck } from '../bridge/types/deck';
 import { deckDrawings, writePptx } from './writePptx';
 
 const deck: Deck = {

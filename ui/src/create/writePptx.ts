@@ -1,6 +1,6 @@
 // The deck written as a PPTX with PptxGenJS: the wide 16:9 layout, one solid background per
 // slide, the verse text shrunk to fit its box, the caption on a band, and bullet slides.
-import type { Deck, DeckSlide } from './deck';
+import type { Deck, DeckSlide } from '../bridge/types/deck';
 
 export type SchemeId = 'light' | 'dark';
 

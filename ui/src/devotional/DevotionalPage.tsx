@@ -14,6 +14,7 @@ import { PackPanel } from '../packs/PackPanel';
 import { chosenDevotional, LANG_KEY, LANGUAGES, PACK_KEY, readingFor, readLanguage, translationNote } from './language';
 import { Paragraphs, PeriodTabs } from './Paragraphs';
 import '../common/library.css';
+import './devotional.css';
 
 export function DevotionalPage({ onOpen }: ScreenProps) {
   const [today] = useState(localToday);

@@ -1,5 +1,5 @@
 // A reading's paragraphs, those that quote Scripture shown as quotations.
-import type { DevotionalReading } from '../home/types';
+import type { DevotionalReading } from '../bridge/types/home';
 
 export function Paragraphs({ reading, count }: { reading: DevotionalReading; count?: number }) {
   const shown = count === undefined ? reading.paragraphs : reading.paragraphs.slice(0, count);

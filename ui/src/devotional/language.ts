@@ -1,6 +1,6 @@
 // The devotional's stored choices (language, pack) and the note shown when a reading is not in
 // the language asked for.
-import type { DevotionalDay, DevotionalReading } from '../home/types';
+import type { DevotionalDay, DevotionalReading } from '../bridge/types/home';
 
 export const LANG_KEY = 'kalamo.devotional_lang';
 export const PACK_KEY = 'kalamo:devotional';

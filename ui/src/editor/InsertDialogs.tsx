@@ -1,11 +1,10 @@
 // The editor's insertion dialogs: a link, verses, audio (recorded or chosen) and a book quotation.
 import { useEffect, useRef, useState } from 'react';
 
-import type { BookHit, Section } from '../books/types';
+import type { BookHit, Section } from '../bridge/types/books';
 import { call } from '../bridge/methods';
-import type { PassageView } from '../reader/types';
 import { attach, elapsedText, recordingName, recordingType } from './attachFlow';
-import type { AttachmentRecord } from './attachments';
+import type { AttachmentRecord } from '../bridge/types/attachments';
 import { bookQuotation, verseRuns } from './commands';
 import { Dialog, errorText } from './Dialog';
 
@@ -75,7 +74,7 @@ export function VersesDialog(props: {
       if (n === null) return;
       const { ref } = await call('passageReference', { book: n, chapter: chapterNumber });
       const view = await call('getPassage', { ref, version: version || null, parallel: [] });
-      if (live && view.ok) setChapter({ book: n, name: (view as PassageView).bookName, verses: view.rows.map((r) => r.verse) });
+      if (live && view.ok) setChapter({ book: n, name: view.bookName, verses: view.rows.map((r) => r.verse) });
     })().catch(() => undefined);
     return () => {
       live = false;

@@ -3,9 +3,9 @@
 import { type ReactNode, useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import type { PassageView } from '../reader/types';
 import { buildSearch } from '../shell/location';
-import { type AttachmentRecord, attachmentRecords, attachmentUrl } from './attachments';
+import { attachmentRecords, attachmentUrl } from './attachments';
+import type { AttachmentRecord } from '../bridge/types/attachments';
 import { detachEmbed, detachedText } from './detach';
 import { type Block, type Inline, parseBody } from './dialect';
 import { useLinkMeanings } from './linkMeanings';
@@ -124,10 +124,10 @@ function useEmbed(reference: string, version: string, from: number | null, to: n
   const key = `${reference}\u0000${version}`;
   useEffect(() => {
     let live = true;
-    call('getPassage', { ref: reference, version: version || null, parallel: [] })
+    void call('getPassage', { ref: reference, version: version || null, parallel: [] })
       .then((r): EmbedState => {
         if (!r.ok) return { state: 'error', message: r.message };
-        const view = r as PassageView;
+        const view = r;
         const column = view.columns.find((c) => c.role === 'main') ?? view.columns[0];
         if (!column) return { state: 'error', message: 'Sem texto para este trecho.' };
         const first = from ?? 1;
@@ -207,7 +207,7 @@ export function useAttachment(id: string): AttachmentState {
   const [result, setResult] = useState<{ id: string; value: AttachmentState } | null>(null);
   useEffect(() => {
     let live = true;
-    attachmentRecords()
+    void attachmentRecords()
       .then(async (records): Promise<AttachmentState> => {
         const record = records.find((r) => r.id === id);
         const url = record ? await attachmentUrl(id) : null;

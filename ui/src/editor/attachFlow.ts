@@ -1,7 +1,8 @@
 // Getting a file into a note: the media type, the image preparation, then the core's attachFile
 // (which checks type and size, records the file and stores its bytes on this device).
 import { call } from '../bridge/methods';
-import { type AttachmentRecord, bytesToBase64, rememberAttachment } from './attachments';
+import { bytesToBase64, rememberAttachment } from './attachments';
+import type { AttachmentRecord } from '../bridge/types/attachments';
 
 export interface FileToAttach {
   bytes: Blob;

@@ -1,23 +1,7 @@
 // Attachment records and bytes as the page sees them: the records (reused for 30 seconds) and
 // the bytes of this device's store, handed over as base64 and kept as object URLs.
 import { call } from '../bridge/methods';
-
-export interface AttachmentRecord {
-  id: string;
-  kind: 'image' | 'audio';
-  mime: string;
-  name: string;
-  size: number;
-  durationMs: number | null;
-  sha256: string;
-  createdAt: number;
-  updatedAt: number;
-}
-
-export interface StoredBlob {
-  mime: string;
-  data: string; // base64
-}
+import type { AttachmentRecord } from '../bridge/types/attachments';
 
 const RECORDS_FOR_MS = 30_000;
 let records: { at: number; list: Promise<AttachmentRecord[]> } | null = null;
@@ -43,7 +27,7 @@ export async function bytesToBase64(bytes: Uint8Array): Promise<string> {
   // The reader's data URL is base64 already and avoids building a huge string by hand.
   const url = await new Promise<string>((resolve, reject) => {
     const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
+    reader.onload = () => resolve(reader.result as string);
     reader.onerror = () => reject(reader.error ?? new Error('leitura'));
     reader.readAsDataURL(new Blob([bytes as Uint8Array<ArrayBuffer>]));
   });

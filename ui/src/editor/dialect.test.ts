@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import { type Block, type Inline, type LinkMeaning, linkInsides, parseBody, parseInline } from './dialect';
+import { type Block, type Inline, linkInsides, parseBody, parseInline } from './dialect';
+import type { LinkMeaning } from '../bridge/types/text';
 
 // What the core answers for the insides these cases use (its own tests cover the rules).
 const meanings: Record<string, LinkMeaning | null> = {

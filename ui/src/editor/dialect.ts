@@ -1,25 +1,12 @@
 // The note dialect: how a body is read into blocks and inline runs. Whether "[[X]]" is a passage
 // or a topic is not decided here: the caller passes what the core said about each inside
 // (see linkMeanings.ts), so this reader stays a pure, synchronous function of its input.
-
-// What the core says one "[[X]]" inside means; null when it means nothing.
-export type LinkMeaning =
-  | {
-      kind: 'passage';
-      label: string;
-      book: number;
-      chapter: number | null;
-      verseStart: number | null;
-      verseEnd: number | null;
-      ref: string;
-    }
-  | { kind: 'topic'; label: string; topic: string; key: string };
+import type { LinkMeaning } from '../bridge/types/text';
 
 // The meaning of an inside, null when it means nothing, undefined when not known yet.
 export type LinkResolver = (inside: string) => LinkMeaning | null | undefined;
 
 export type FontFace = 'serif' | 'sans' | 'mono' | 'hand';
-export const fontFaces: readonly FontFace[] = ['serif', 'sans', 'mono', 'hand'];
 
 export type WikiLink = { kind: 'passage'; label: string; reference: string } | { kind: 'topic'; label: string; topic: string; key: string };
 
@@ -50,7 +37,6 @@ export type Block =
     };
 
 export const ATTACHMENT_MAX_CAPTION = 200;
-export const LINK_INSIDE_MAX = 120;
 export const MAX_LIST_DEPTH = 6;
 
 // Addresses a written link may have.

@@ -4,12 +4,11 @@
 import { useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import { type LinkMeaning, type LinkResolver, linkInsides } from './dialect';
+import { type LinkResolver, linkInsides } from './dialect';
+import type { LinkMeaning } from '../bridge/types/text';
 
 const known = new Map<string, LinkMeaning | null>();
 const asking = new Map<string, Promise<void>>();
-
-export const knownMeaning: LinkResolver = (inside) => known.get(inside);
 
 // Insides asked for in the same task go in one call: a passage with fifty notes asks once.
 let batch: string[] = [];

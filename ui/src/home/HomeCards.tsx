@@ -7,10 +7,10 @@ import { preferredPeriod } from '../common/localDate';
 import { chosenDevotional, LANGUAGES, PACK_KEY, readingFor, translationNote } from '../devotional/language';
 import { Paragraphs, PeriodTabs } from '../devotional/Paragraphs';
 import { numberOf } from '../hymnal/HymnView';
-import type { HymnalInfo, HymnSummary } from '../hymnal/types';
+import type { HymnalInfo, HymnSummary } from '../bridge/types/hymnal';
 import { StateBadge, Streak, streakLabel } from '../plans/PlanBits';
-import type { PlanEntry, PlanOverview } from '../plans/types';
-import type { DevotionalDay, StoryGroup, StorySlide } from './types';
+import type { PlanEntry, PlanOverview } from '../bridge/types/plans';
+import type { DevotionalDay, StoryGroup, StorySlide } from '../bridge/types/home';
 
 const COLLAPSE_CHARS = 480;
 

@@ -10,7 +10,7 @@ import type { ScreenProps } from '../common/screen';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { useAsync } from '../common/useAsync';
 import { LANG_KEY, readLanguage } from '../devotional/language';
-import type { LanguageGroup } from '../reader/types';
+import type { LanguageGroup } from '../bridge/types/reader';
 import { AccountPanel } from '../account/AccountPanel';
 import { FileSyncPanel } from '../account/FileSyncPanel';
 import { MarkdownNotesPanel } from '../account/MarkdownNotesPanel';
@@ -23,15 +23,16 @@ import { SearchBox } from '../search/SearchBox';
 import { DailyReadingCard, HymnCard, PlanCard, StoryRow, VerseCard, WeekStrip } from './HomeCards';
 import { seenCaption } from './story';
 import { StoryViewer } from './StoryViewer';
-import type { HomeDay, StorySlide } from './types';
+import type { HomeDay, StorySlide } from '../bridge/types/home';
 import '../common/library.css';
+import './home.css';
 
 // The hymn of the day: the stored hymnal when installed, else the first; the index entry at
 // (days since 1970-01-01) mod its length.
 async function suggestedHymn(today: string) {
   const { hymnals } = await call('getHymnals');
   if (!hymnals.length) return null;
-  const stored = (await call('getPrefs', ['hymnal']).catch(() => ({}) as Record<string, string | null>)).hymnal;
+  const stored = (await call('getPrefs', ['hymnal']).catch((): Record<string, string | null> => ({}))).hymnal;
   const hymnal = hymnals.find((h) => h.id === stored) ?? hymnals[0];
   const index = await call('getHymnalIndex', hymnal.id);
   if (!index.ok || !index.hymns.length) return null;

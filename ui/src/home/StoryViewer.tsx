@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 
 import { prefersReducedMotion } from '../common/viewport';
 import { gestureOf, nextSlide, previousSlide, slideDuration, TAP_SLOP_PX, type StoryAt } from './story';
-import type { StoryGroup, StorySlide } from './types';
+import type { StoryGroup, StorySlide } from '../bridge/types/home';
 
 const HOLD_MS = 250;
 

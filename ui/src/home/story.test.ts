@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { gestureOf, nextSlide, previousSlide, seenCaption, slideDuration } from './story';
-import type { StoryGroup } from './types';
+import type { StoryGroup } from '../bridge/types/home';
 
 const text = (n: number) => 'x'.repeat(n);
 const version = (n: number) => ({ label: 'WEB', langName: 'Inglês', direction: 'ltr', text: text(n) });

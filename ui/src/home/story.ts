@@ -1,6 +1,6 @@
 // The story viewer's rules: how long a slide stays, where Next and Previous lead, and what a
 // pointer gesture means.
-import type { StoryGroup, StorySlide } from './types';
+import type { StoryGroup, StorySlide } from '../bridge/types/home';
 
 export const MIN_SLIDE_MS = 8_000;
 export const MAX_SLIDE_MS = 90_000;

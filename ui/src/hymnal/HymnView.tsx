@@ -3,7 +3,7 @@ import type { ReactNode } from 'react';
 
 import { SizeButtons } from '../common/SizeButtons';
 
-import type { Hymn, HymnSummary, Stanza } from './types';
+import type { Hymn, HymnSummary, Stanza } from '../bridge/types/hymnal';
 
 export const numberOf = (h: HymnSummary): string => (h.number === null || h.number === undefined ? String(h.seq) : String(h.number));
 

@@ -15,9 +15,10 @@ import { plural } from '../common/localDate';
 import { arrowKeysAllowed } from '../common/pageKeys';
 import { HymnSizeButtons, HymnView, numberOf } from './HymnView';
 import { HYMN_SIZES, readStep } from './sizes';
-import type { HymnalInfo, HymnHit, HymnSummary } from './types';
+import type { HymnalInfo, HymnHit, HymnSummary } from '../bridge/types/hymnal';
 import { WorshipMode } from './WorshipMode';
 import '../common/library.css';
+import './hymnal.css';
 
 const CHOICE_KEY = 'kalamo.hymnal.choice';
 const SIZE_KEY = 'kalamo.hymnal.size';
@@ -60,7 +61,7 @@ export function HymnalPage({ location, onNavigate, wide }: ScreenProps) {
   useEffect(() => {
     if (!list || current || choosing || list.length === 0) return;
     let live = true;
-    call('migratePrefs', { hymnal: deviceStorage.getItem(CHOICE_KEY) })
+    void call('migratePrefs', { hymnal: deviceStorage.getItem(CHOICE_KEY) })
       .then((answer) => answer.hymnal ?? null)
       .catch(() => deviceStorage.getItem(CHOICE_KEY))
       .then((stored) => {

@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 
 import { HymnSizeButtons, numberOf, StanzaBlock } from './HymnView';
 import { WORSHIP_SIZES } from './sizes';
-import type { Hymn } from './types';
+import type { Hymn } from '../bridge/types/hymnal';
 import { worshipScreens } from './worship';
 
 type WakeLock = { release: () => Promise<void> };

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { readStep } from './sizes';
-import type { Stanza } from './types';
+import type { Stanza } from '../bridge/types/hymnal';
 import { worshipScreens } from './worship';
 
 const verse = (n: number): Stanza => ({ kind: 'verse', number: n, lines: [`v${n}`] });

@@ -1,6 +1,6 @@
 // Worship mode shows one stanza per screen; a heading stanza (kind label, not sung) goes on the
 // screen of the stanza that follows it instead of taking a screen of its own.
-import type { Stanza } from './types';
+import type { Stanza } from '../bridge/types/hymnal';
 
 export interface WorshipScreen {
   heading: string | null;

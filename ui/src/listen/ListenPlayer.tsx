@@ -6,9 +6,9 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { messageOf, useAsync } from '../common/useAsync';
-import type { VoiceChoice } from './engine';
+import type { VoiceChoice, NarrationRequest, RateTable, VoiceKind } from '../bridge/types/narration';
 import { narrationEngine, useNarrationState } from './narration';
-import { rateTable, storeRate, usePlan, type NarrationRequest, type RateTable, type VoiceKind } from './plan';
+import { rateTable, storeRate, usePlan } from './plan';
 import { EMPTY_VOICE_LISTS, listServerVoices, serverVoiceStatus, synthesize, type GeneratedAudio } from './serverVoices';
 import './listen.css';
 
@@ -241,7 +241,7 @@ export function ListenPlayer(props: ListenPlayerProps) {
   useEffect(() => {
     if (!plan || !sourceId) return;
     let live = true;
-    engine.consumeContinue().then((go) => {
+    void engine.consumeContinue().then((go) => {
       if (go && live) void playDevice();
     });
     return () => {

@@ -1,16 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
-import {
-  NarrationEngine,
-  NO_TEXT,
-  NO_VOICE,
-  START_TIMEOUT_MS,
-  VOICE_FAILED,
-  type EngineClock,
-  type NarrationCore,
-  type NarrationPlan,
-} from './engine';
-import type { Speaker, SystemVoice, Utterance, UtteranceEvents } from './speaker';
+import { NarrationEngine, NO_TEXT, NO_VOICE, START_TIMEOUT_MS, VOICE_FAILED, type EngineClock, type NarrationCore } from './engine';
+import type { NarrationPlan, SystemVoice, Utterance } from '../bridge/types/narration';
+import type { Speaker, UtteranceEvents } from './speaker';
 
 // A speaker of our own that records what it was asked to say; the test plays the platform's part
 // by starting, ending or failing the utterances.
@@ -56,15 +48,15 @@ class ManualClock implements EngineClock {
 
 // Fixed answers in place of the core: Portuguese and English have a tag, Syriac none.
 const core: NarrationCore = {
-  settings: async () => ({ rate: 1, voices: {}, continueNext: false }),
-  voice: async ({ language, voices }) => {
+  settings: () => Promise.resolve({ rate: 1, voices: {}, continueNext: false }),
+  voice: ({ language, voices }) => {
     const tag = language === 'syc' ? null : language === 'pt' ? 'pt-BR' : 'en-US';
     const candidates = voices.filter((v) => tag && v.lang === tag);
-    return { language, tag, candidates, chosen: candidates[0] ?? null };
+    return Promise.resolve({ language, tag, candidates, chosen: candidates[0] ?? null });
   },
-  engineRate: async (rate) => Math.round(rate * 20) / 20,
-  sleep: async (minutes, now) => now + minutes * 60_000,
-  continueValid: async (mark, now) => now - mark.armedAt <= 15_000,
+  engineRate: (rate) => Promise.resolve(Math.round(rate * 20) / 20),
+  sleep: (minutes, now) => Promise.resolve(now + minutes * 60_000),
+  continueValid: (mark, now) => Promise.resolve(now - mark.armedAt <= 15_000),
 };
 
 // Title, verse 1 in two chunks, verse 2, verse 3: 10 characters each.
@@ -181,7 +173,7 @@ describe('narration engine', () => {
     ['syc', psalm, NO_VOICE],
     ['pt', { sourceId: 'passage:x:Vazio', characters: 0, chunks: [] }, NO_TEXT],
   ])('a play in %s it cannot read ends idle with its reason', async (lang, plan, error) => {
-    const { speaker, engine } = await playing(plan as NarrationPlan, lang);
+    const { speaker, engine } = await playing(plan, lang);
     expect(engine.getState()).toMatchObject({ status: 'idle', error, sourceId: plan.sourceId });
     expect(speaker.said).toHaveLength(0);
   });

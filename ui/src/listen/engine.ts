@@ -4,30 +4,8 @@
 // (narration.*); the engine only sequences utterances and keeps the state.
 import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
-import type { Speaker, SystemVoice } from './speaker';
-
-export interface PlanChunk {
-  index: number;
-  unit: number | null;
-  text: string;
-  end: number; // characters up to the end of this chunk
-  progress: number; // share of the text before this chunk
-  next: number | null; // the chunk "next" goes to; null: playback finishes
-  previous: number; // the chunk "previous" goes to
-}
-
-export interface NarrationPlan {
-  sourceId: string | null;
-  characters: number;
-  chunks: PlanChunk[];
-}
-
-export interface VoiceChoice {
-  language: string; // the primary language the stored choice is kept under
-  tag: string | null; // null: no system voice reads the language
-  candidates: SystemVoice[];
-  chosen: SystemVoice | null;
-}
+import type { Speaker } from './speaker';
+import type { NarrationPlan, Settings, SystemVoice, VoiceChoice } from '../bridge/types/narration';
 
 export type EngineStatus = 'idle' | 'playing' | 'paused';
 
@@ -65,12 +43,6 @@ export const TTS_KEY = 'kalamo.tts';
 export const START_TIMEOUT_MS = 10_000;
 
 const QUIET_ERRORS = new Set(['canceled', 'cancelled', 'interrupted']);
-
-export interface Settings {
-  rate: number;
-  voices: Record<string, string>;
-  continueNext: boolean;
-}
 
 // What the engine asks of the core; the bridge answers it (narration.*).
 export interface NarrationCore {

@@ -4,29 +4,7 @@ import { useEffect, useState } from 'react';
 import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
 import { whenIdle } from '../common/idle';
-import type { NarrationItem } from '../create/narration';
-import type { DevotionalReading } from '../home/types';
-import type { PassageView } from '../reader/types';
-import type { NarrationPlan } from './engine';
-
-// A passage is read in its main version, or in `version`, another of its columns.
-export type NarrationRequest = { items: NarrationItem[] } | { passage: PassageView; version?: string } | { devotional: DevotionalReading };
-
-export type VoiceKind = 'system' | 'server' | 'cloned';
-
-export interface RateTable {
-  key: string; // "<kind>:<language>" in kalamo.rates
-  kind: VoiceKind;
-  language: string;
-  minimum: number;
-  maximum: number;
-  step: number;
-  defaultRate: number;
-  rate: number; // the stored rate, else the default
-  rateText: string;
-  scope: string;
-  steps: { rate: number; text: string }[];
-}
+import type { NarrationPlan, NarrationRequest, RateTable, VoiceKind } from '../bridge/types/narration';
 
 export const RATES_KEY = 'kalamo.rates';
 
@@ -42,7 +20,7 @@ export function planFor(request: NarrationRequest): Promise<NarrationPlan> {
   const record = recordOf(request);
   const version = ('passage' in request && request.version) || '';
   let byVersion = plans.get(record);
-  if (!byVersion) plans.set(record, (byVersion = new Map()));
+  if (!byVersion) plans.set(record, (byVersion = new Map<string, Promise<NarrationPlan>>()));
   let plan = byVersion.get(version);
   if (!plan) {
     plan = call('narration.plan', request);
@@ -61,11 +39,12 @@ export function usePlan(request: NarrationRequest | null): NarrationPlan | null 
     if (!request) return;
     let live = true;
     // Asked once the page has drawn the passage it is for.
-    const cancel = whenIdle(() =>
-      planFor(request).then(
-        (p) => live && setPlan({ record: recordOf(request), plan: p }),
-        () => live && setPlan({ record: recordOf(request), plan: null }),
-      ),
+    const cancel = whenIdle(
+      () =>
+        void planFor(request).then(
+          (p) => live && setPlan({ record: recordOf(request), plan: p }),
+          () => live && setPlan({ record: recordOf(request), plan: null }),
+        ),
     );
     return () => {
       live = false;

@@ -3,25 +3,7 @@
 // page can play. Listing failures give empty lists; synthesis failures reject with the message to
 // show. The core makes the calls (the session's token never reaches the page).
 import { call } from '../bridge/methods';
-
-export interface ServerPreset {
-  id: string; // server preset ids start with "server:"
-  name: string;
-  gender: string; // "female" or other
-  description: string;
-}
-
-export interface ClonedVoice {
-  id: string;
-  name: string;
-  createdAt: string | number;
-  language?: string;
-}
-
-export interface ServerVoiceLists {
-  presets: ServerPreset[];
-  cloned: ClonedVoice[];
-}
+import type { ClonedVoice, CloneVoiceRequest, ServerPreset, ServerVoiceLists } from '../bridge/types/voices';
 
 export interface ServerVoiceStatus {
   available: boolean;
@@ -41,28 +23,10 @@ export interface SynthesisRequest {
 // Generated audio: an object URL the page plays; `release` frees it.
 export interface GeneratedAudio {
   url: string;
-  release(): void;
+  release: () => void;
 }
 
 export const EMPTY_VOICE_LISTS: ServerVoiceLists = { presets: [], cloned: [] };
-
-// The lists as the core answers them (`voices` is presets then cloned).
-export interface ServerVoiceListsAnswer extends ServerVoiceLists {
-  voices: (ServerPreset | ClonedVoice)[];
-}
-
-export interface ServerVoiceStatusAnswer {
-  available: boolean;
-  engine?: string;
-  reason?: string;
-  testMode: boolean;
-}
-
-export interface CloneVoiceRequest {
-  name: string;
-  audioBase64: string;
-  language: string;
-}
 
 export async function listServerVoices(language: string): Promise<ServerVoiceLists> {
   try {

@@ -3,20 +3,7 @@
 // engine (speech.*); a browser through its own speechSynthesis.
 import { qtAvailable } from '../bridge/qtTransport';
 import { call } from '../bridge/methods';
-
-export interface SystemVoice {
-  name: string;
-  lang: string;
-  offline: boolean;
-  isDefault: boolean;
-}
-
-export interface Utterance {
-  text: string;
-  voice: string | null;
-  lang: string;
-  rate: number;
-}
+import type { SystemVoice, Utterance } from '../bridge/types/narration';
 
 export interface UtteranceEvents {
   onStart(): void;

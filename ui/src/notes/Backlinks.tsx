@@ -2,7 +2,7 @@
 // when the passage's note count changes and draws nothing while there are none.
 import { call } from '../bridge/methods';
 import { NoteLinkList } from './NoteLinkList';
-import { useLoad } from './useLoad';
+import { useLoad } from '../common/useAsync';
 
 export function Backlinks(props: { book: number; chapter: number; verse: number; noteCount: number; onOpen: (ref: string) => void }) {
   const { book, chapter, verse, noteCount } = props;

@@ -3,10 +3,10 @@ import { useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { EmptyState, InlineError, Loading } from '../common/states';
-import { MARK_COLORS, type MarkColor } from '../reader/types';
+import { MARK_COLORS, type MarkColor } from '../bridge/types/reader';
 import { NotesDialog } from './Dialog';
 import { BOOK_TYPE_LABEL, bookItems, filterBookItems, rangeRequest, type BookItem, type BookTypeFilter } from './lists';
-import { useLoad } from './useLoad';
+import { useLoad } from '../common/useAsync';
 
 const TYPE_CHIPS: [BookTypeFilter, string][] = [
   ['all', 'Tudo'],

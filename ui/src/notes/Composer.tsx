@@ -2,11 +2,11 @@
 import { useState } from 'react';
 
 import { call } from '../bridge/methods';
-import { NoteEditor } from '../editor';
+import { NoteEditor } from '../editor/index';
 import type { ComposerRequest } from '../reader/chapters';
 import { errorText } from './errors';
 import { isSermon, KIND_LABEL, localToday } from './noteText';
-import type { NoteKind } from './types';
+import type { NoteKind } from '../bridge/types/notes';
 
 const KINDS: NoteKind[] = ['note', 'sermon_heard', 'sermon_preached'];
 

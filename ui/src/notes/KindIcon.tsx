@@ -1,5 +1,5 @@
 // Small line icons of the notes screens, drawn in the current text colour.
-import type { NoteKind } from './types';
+import type { NoteKind } from '../bridge/types/notes';
 
 const PATHS = {
   note: 'M6 3.5h9l3.5 3.5V20.5H6zM9 11h6M9 14.5h6',

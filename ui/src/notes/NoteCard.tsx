@@ -3,12 +3,12 @@
 import { memo, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import { NoteBody, NoteEditor } from '../editor';
+import { NoteBody, NoteEditor } from '../editor/index';
 import { errorText } from './errors';
 import { KindIcon, NotesIcon } from './KindIcon';
 import { eventDateLabel, KIND_LABEL, verseLabel } from './noteText';
 import { RevisionsDialog } from './RevisionsDialog';
-import type { Note } from './types';
+import type { Note } from '../bridge/types/notes';
 
 const CLIP_FROM = 600;
 

@@ -1,5 +1,5 @@
 // Notes cited by title and reference, each opening its passage.
-import type { NoteLinkItem } from './types';
+import type { NoteLinkItem } from '../bridge/types/notes';
 
 export function NoteLinkList(props: { notes: NoteLinkItem[]; onOpen: (ref: string) => void }) {
   return (

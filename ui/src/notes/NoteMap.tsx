@@ -6,8 +6,8 @@ import { call } from '../bridge/methods';
 import { InlineError } from '../common/states';
 import { NotesDialog } from './Dialog';
 import { countsLine, layoutGraph, mapLabel, nodeName, nodeRadius, viewBox } from './mapLayout';
-import type { GraphNode, NoteGraph } from './types';
-import { useLoad } from './useLoad';
+import type { GraphNode, NoteGraph } from '../bridge/types/notes';
+import { useLoad } from '../common/useAsync';
 
 export function NoteMapDialog(props: { onOpenPassage: (ref: string) => void; onOpenTopic: (topic: string) => void; onClose: () => void }) {
   const [load, reload] = useLoad('map', () => call('getNoteGraph'));

@@ -8,8 +8,8 @@ import type { Location } from '../shell/location';
 import { KindIcon } from './KindIcon';
 import { filterRows, noteRows, rangeRequest, type KindFilter, type NoteRow } from './lists';
 import { inkLine, listDate } from './noteText';
-import type { Note, NoteList } from './types';
-import type { LoadState } from './useLoad';
+import type { Note, NoteList } from '../bridge/types/notes';
+import type { LoadState } from '../common/useAsync';
 
 const ROW_HEIGHT = 96;
 const OVERSCAN = 6;

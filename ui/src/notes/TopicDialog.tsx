@@ -4,7 +4,7 @@ import { call } from '../bridge/methods';
 import { InlineError } from '../common/states';
 import { NotesDialog } from './Dialog';
 import { NoteLinkList } from './NoteLinkList';
-import { useLoad } from './useLoad';
+import { useLoad } from '../common/useAsync';
 
 export function TopicDialog(props: {
   topic: string;

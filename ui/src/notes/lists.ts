@@ -1,8 +1,8 @@
 // The lists of the notes screens: every live note for the notes page, and the annotations of one
 // book from the sync file.
-import type { MarkColor } from '../reader/types';
+import type { MarkColor } from '../bridge/types/reader';
 import { bookItemTitle, isSermon, plainPreview } from './noteText';
-import type { Note, NoteList, SyncData } from './types';
+import type { Note, NoteList, SyncData } from '../bridge/types/notes';
 
 // The core's request for the reference of a verse range.
 export const rangeRequest = (book: number, chapter: number, start: number, end: number) => ({

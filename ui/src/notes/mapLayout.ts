@@ -1,7 +1,7 @@
 // The note map's layout: a force simulation over the nodes in the order given, so the same
 // graph always lands in the same place.
 import { cut } from './noteText';
-import type { GraphEdge, GraphNode, GraphNodeKind } from './types';
+import type { GraphEdge, GraphNode, GraphNodeKind } from '../bridge/types/notes';
 
 export const ITERATIONS = 300;
 

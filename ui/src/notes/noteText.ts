@@ -1,5 +1,5 @@
 // How a note reads in lists and cards: its title, labels, dates and plain preview.
-import type { Note, NoteKind } from './types';
+import type { Note, NoteKind } from '../bridge/types/notes';
 
 export const KIND_LABEL: Record<NoteKind, string> = {
   note: 'Nota',

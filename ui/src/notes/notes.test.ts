@@ -4,7 +4,7 @@ import { bookItems, filterBookItems, filterRows, noteRows } from './lists';
 import { countsLine, initialPositions, layoutGraph, layoutStep, mapLabel, nodeRadius, viewBox } from './mapLayout';
 import { eventDateLabel, noteTitle, plainPreview, relativeTime, verseLabel } from './noteText';
 import { syncLine } from './syncStatus';
-import type { GraphNode, Note, NoteKind, NoteList, SyncData } from './types';
+import type { GraphNode, Note, NoteKind, NoteList, SyncData } from '../bridge/types/notes';
 
 const note = (over: Partial<Note & { deletedAt: number | null }> & { id: string }): Note & { deletedAt: number | null } => ({
   book: 45,

@@ -20,11 +20,6 @@ export interface SyncSource {
   subscribe?(listener: () => void): () => void;
 }
 
-export const signedOut: SyncSource = {
-  read: () => ({ session: null, lastError: null }),
-  syncNow: () => undefined,
-};
-
 // The core's account state, refreshed on every sync event.
 export const cloudSource: SyncSource = (() => {
   let state: SyncState = { session: null, lastError: null };
@@ -40,8 +35,8 @@ export const cloudSource: SyncSource = (() => {
   const start = () => {
     if (started) return;
     started = true;
-    window.addEventListener(CLOUD_STATUS_EVENT, refresh);
-    window.addEventListener(CLOUD_SYNCED_EVENT, refresh);
+    window.addEventListener(CLOUD_STATUS_EVENT, () => void refresh());
+    window.addEventListener(CLOUD_SYNCED_EVENT, () => void refresh());
     void refresh();
   };
   return {

@@ -4,7 +4,7 @@ import { useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { entryDetails, KIND_GROUPS, sortEntries } from './packList';
-import type { CatalogueEntry, InstalledPack, PackKind } from './types';
+import type { CatalogueEntry, InstalledPack, PackKind } from '../bridge/types/packs';
 import './packs.css';
 
 export const PACK_PROGRESS_EVENT = 'kalamo:pack-progress';

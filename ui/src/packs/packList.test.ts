@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { entryDetails, formatPackSize, sortEntries } from './packList';
-import type { CatalogueEntry } from './types';
+import type { CatalogueEntry } from '../bridge/types/packs';
 
 const names: Record<string, string> = { pt: 'Português', en: 'Inglês', it: 'Italiano' };
 const langName = (c: string) => names[c] ?? c;

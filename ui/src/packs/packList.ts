@@ -1,5 +1,5 @@
 // How the pack panel orders and labels what the server offers.
-import type { CatalogueEntry, PackKind } from './types';
+import type { CatalogueEntry, PackKind } from '../bridge/types/packs';
 
 export const KIND_GROUPS: { kind: PackKind; heading: string }[] = [
   { kind: 'bible', heading: 'Bíblias' },

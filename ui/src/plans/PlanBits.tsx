@@ -1,6 +1,6 @@
 // Pieces the plans page and the home card share: the state badge, the streak and a plan's hue.
 import { plural } from '../common/localDate';
-import type { PlanStatus } from './types';
+import type { PlanStatus } from '../bridge/types/plans';
 
 const HUES = [0, 38, -32, 70, -65, 115];
 

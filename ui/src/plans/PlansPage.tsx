@@ -9,8 +9,9 @@ import { Page } from '../common/Page';
 import type { ScreenProps } from '../common/screen';
 import { messageOf, useAsync } from '../common/useAsync';
 import { planHue, StateBadge, Streak } from './PlanBits';
-import type { PlanDay, PlanEntry } from './types';
+import type { PlanDay, PlanEntry } from '../bridge/types/plans';
 import '../common/library.css';
+import './plans.css';
 import { ReminderCard } from '../reminder/ReminderCard';
 
 export function PlansPage({ onOpen }: ScreenProps) {

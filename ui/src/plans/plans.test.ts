@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 
 import { translationNote } from '../devotional/language';
-import type { DevotionalReading } from '../home/types';
+import type { DevotionalReading } from '../bridge/types/home';
 import { planHue, stateLabel } from './PlanBits';
-import type { PlanStatus } from './types';
+import type { PlanStatus } from '../bridge/types/plans';
 
 const status = (state: PlanStatus['state'], behindDays = 0) => ({ state, behindDays }) as PlanStatus;
 

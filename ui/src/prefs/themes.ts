@@ -11,8 +11,6 @@ export const THEME_BACKGROUND: Record<ConcreteTheme, string> = {
   oled: '#000000',
 };
 
-export const DARK_THEMES: readonly ConcreteTheme[] = ['dark', 'amber', 'charcoal', 'oled'];
-
 export const THEME_LABEL: Record<Theme, string> = {
   system: 'Sistema',
   light: 'Claro',

@@ -6,7 +6,7 @@ import { prefersReducedMotion } from '../common/viewport';
 import { ListenPlayer } from '../listen/ListenPlayer';
 import { useSpokenUnit } from '../listen/narration';
 import { usePlan } from '../listen/plan';
-import type { PassageView } from './types';
+import type { PassageView } from '../bridge/types/reader';
 import type { Desk } from './useDesk';
 
 export function useSpokenVerse(passage: PassageView): number | null {

@@ -5,14 +5,14 @@ import { memo, useCallback, useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { afterPaint, whenIdle } from '../common/idle';
-import { prefetchLinkMeanings } from '../editor';
+import { prefetchLinkMeanings } from '../editor/index';
 import { ErrorPage } from '../shell/ErrorPages';
 import { parallelIds, type Location } from '../shell/location';
 import { Loading } from '../common/states';
 import { loadOriginal } from '../versetools/useOriginal';
 import { composerForN, passageRange, type ComposerRequest } from './chapters';
 import { Reader, type ReaderTool } from './Reader';
-import type { PassageResult, PassageView } from './types';
+import type { PassageResult, PassageView } from '../bridge/types/reader';
 
 type Load = { status: 'loading' } | { status: 'ok'; passage: PassageResult; key: string } | { status: 'error' };
 

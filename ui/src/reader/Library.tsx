@@ -4,7 +4,8 @@ import { memo, useState } from 'react';
 
 import { PackPanel } from '../packs/PackPanel';
 
-import { TESTAMENT_LABEL, type BookEntry, type Column, type LanguageGroup, type NoteCard, type Testament } from './types';
+import type { BookEntry, Column, LanguageGroup, NoteCard, Testament } from '../bridge/types/reader';
+import { TESTAMENT_LABEL } from './books';
 
 function BookListOf(props: { books: BookEntry[]; current: number; onOpen: (book: BookEntry) => void }) {
   const groups = (['OT', 'NT', 'DC'] as Testament[])

@@ -1,5 +1,5 @@
 // The reader's pickers: chapter, main version and "+ Comparar versão".
-import type { LanguageGroup } from './types';
+import type { LanguageGroup } from '../bridge/types/reader';
 
 function GroupOptions({ groups }: { groups: LanguageGroup[] }) {
   return (

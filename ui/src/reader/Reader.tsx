@@ -10,7 +10,7 @@ import { prefersReducedMotion } from '../common/viewport';
 import { VerseCardDialog } from '../create/VerseCardDialog';
 import { NarrowDesk } from './NarrowDesk';
 import { EMPTY_SELECTION } from './selection';
-import type { PassageFailure, PassageResult, PassageView } from './types';
+import type { PassageFailure, PassageResult, PassageView } from '../bridge/types/reader';
 import { useDesk, type DeskInput } from './useDesk';
 import { useReaderKeys } from './useReaderKeys';
 import { useVerseActionsKeys } from './useVerseActionsKeys';

@@ -1,19 +1,12 @@
 // The verse actions bar: the selected verses' reference, the highlight colours and the actions.
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 
+import { COLOR_LABEL } from '../annotation/colors';
 import { call } from '../bridge/methods';
 import { commonColor } from './selection';
-import { MARK_COLORS, type MarkColor, type PassageView } from './types';
+import { MARK_COLORS, type MarkColor, type PassageView } from '../bridge/types/reader';
 
 export type ToolTab = 'xref' | 'versions' | 'original';
-
-const COLOR_LABEL: Record<MarkColor, string> = {
-  yellow: 'Amarelo',
-  green: 'Verde',
-  blue: 'Azul',
-  pink: 'Rosa',
-  purple: 'Roxo',
-};
 
 async function writeClipboard(text: string): Promise<void> {
   try {

@@ -2,7 +2,7 @@
 import { Fragment, memo, type MouseEvent } from 'react';
 
 import { splitDivineName } from './divineName';
-import type { Column, MarkedSegment, PassageRow, PassageView, VerseMark } from './types';
+import type { Column, MarkedSegment, PassageRow, PassageView, VerseMark } from '../bridge/types/reader';
 
 export type VerseLayout = 'paragraph' | 'study';
 

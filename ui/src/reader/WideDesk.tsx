@@ -23,7 +23,8 @@ import { VerseToolsPanel } from './panels/VerseToolsPanel';
 import { OriginalBox } from '../versetools/OriginalBox';
 import { CommentaryColumn, CommentaryToggle } from '../commentary/CommentaryColumn';
 import { useCommentaryColumn } from '../commentary/columnState';
-import { TESTAMENT_LABEL, type NoteCard } from './types';
+import type { NoteCard } from '../bridge/types/reader';
+import { TESTAMENT_LABEL } from './books';
 import type { Desk } from './useDesk';
 
 const showsProgress = (width: number) => width >= PROGRESS_FROM;

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 
 import { useAnnotation } from '../annotation/useAnnotation';
-import { call, type VersesRequest } from '../bridge/methods';
+import { call } from '../bridge/methods';
 import { whenIdle } from '../common/idle';
 import { verseTools } from '../versetools/tabState';
 import { useChapterVersions } from '../versetools/verseVersions';
@@ -12,7 +12,8 @@ import { useReadingPrefs } from '../prefs/useReadingPrefs';
 import { parallelIds, type Location } from '../shell/location';
 import { chapterIdentity, type ComposerRequest } from './chapters';
 import { EMPTY_SELECTION, selectOnly, toggleVerse, type Selection } from './selection';
-import { POETRY_BOOKS, type Column, type LanguageGroup, type MarkColor, type MarkedSegment, type PassageView } from './types';
+import type { Column, LanguageGroup, MarkColor, MarkedSegment, PassageView, VersesRequest } from '../bridge/types/reader';
+import { POETRY_BOOKS } from './books';
 import type { ToolTab } from './VerseActions';
 
 export type ReaderTool = ToolTab | 'notes';

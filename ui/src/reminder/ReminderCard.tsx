@@ -7,7 +7,7 @@ import { call } from '../bridge/methods';
 import { qtAvailable } from '../bridge/qtTransport';
 import { localToday } from '../common/localDate';
 import { ensureNotifications, showNotification } from './notify';
-import type { ReminderSettings } from './types';
+import type { ReminderSettings } from '../bridge/types/reminder';
 import './reminder.css';
 
 // The desktop program here runs on Linux, where the permission lives in the system's settings.

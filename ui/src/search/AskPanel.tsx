@@ -3,7 +3,8 @@
 import { useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import { answerParts, canAsk, MAX_QUESTION, type AskResult } from './ask';
+import { answerParts, canAsk, MAX_QUESTION } from './ask';
+import type { AskResult } from '../bridge/types/search';
 
 const DEFAULT_PLACEHOLDER = 'Ex.: O que Romanos 8 diz sobre a condenação? O que anotei sobre graça?';
 

@@ -2,7 +2,9 @@
 // the user's notes at once; the drop-down lists the three kinds of result.
 import { useEffect, useId, useMemo, useRef, useState } from 'react';
 
-import { call, type SearchResult, type SnippetSegment as Segment } from '../bridge/methods';
+import { call } from '../bridge/methods';
+import type { SearchResult } from '../bridge/types/search';
+import type { SnippetSegment as Segment } from '../bridge/types/text';
 import { focusHeadingOnOpen } from '../common/headingFocus';
 import { Icon } from '../common/icons';
 import { searchTarget } from '../shell/passage';
@@ -143,7 +145,7 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
     <div
       className="search-box-wrap"
       onBlur={(e) => {
-        if (!e.currentTarget.contains(e.relatedTarget as Node | null)) setOpen(false);
+        if (!e.currentTarget.contains(e.relatedTarget)) setOpen(false);
       }}
     >
       <div className="search-box" role="search">

@@ -3,23 +3,6 @@
 export const MAX_QUESTION = 500;
 export const MIN_QUESTION = 3;
 
-export interface AskSource {
-  n: number;
-  kind: 'passage' | 'verse' | 'note';
-  ref: string;
-  title: string;
-  text: string;
-}
-
-export interface AskResult {
-  question: string;
-  versionId: string | null;
-  sources: AskSource[];
-  answer: string | null;
-  cited: number[];
-  notice: string | null;
-}
-
 export function canAsk(question: string, running: boolean): boolean {
   return !running && [...question.trim()].length >= MIN_QUESTION;
 }

@@ -16,22 +16,30 @@ import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
 import { NotFoundPage, PageErrorBoundary } from './ErrorPages';
 import { Header } from './Header';
-import { buildSearch, parseLocation, selectPage, type Location, type Tab } from './location';
+import { buildSearch, parseLocation, screenLocation, selectPage, type Location } from './location';
 import { NavBar } from './NavBar';
 import { OPEN_REFERENCE_EVENT, openRequested } from './openRequests';
-import { destinationLocation, type DestinationId } from './navigation';
+import { destinationLocation } from './navigation';
 import { ONBOARDING_KEY, Onboarding } from './Onboarding';
 import { Palette } from './Palette';
 import type { PaletteAction, PaletteContext } from './paletteItems';
 import { slashOpensPalette } from './paletteItems';
 import { searchTarget } from './passage';
+import type { DestinationId, PageKind, Tab } from './screens';
 import { SearchNotice } from '../search/SearchNotice';
 import { focusText } from './skipLink';
 import { SectionChips } from './SectionChips';
 import { UpdateBanner } from '../updates/UpdateBanner';
 
 const KNOWN_PATHS = ['/', '/index.html'];
-const PAGES = { devotional: DevotionalPage, plans: PlansPage, hymnal: HymnalPage, books: BooksPage };
+// Each screen's component; the reader and the notes page take props of their own.
+const PAGES: Record<Exclude<PageKind, 'desk' | 'notes'>, typeof HomePage> = {
+  home: HomePage,
+  devotional: DevotionalPage,
+  plans: PlansPage,
+  hymnal: HymnalPage,
+  books: BooksPage,
+};
 
 function currentLocation(): Location {
   return parseLocation(window.location.search);
@@ -122,12 +130,8 @@ export function App() {
             if (target) navigate({ ref: target, v: loc.v, p: loc.p });
           }
           return;
-        case 'home':
-          return navigate({});
-        case 'devotional':
-          return navigate({ tab: 'devocional' });
-        case 'hymnal':
-          return navigate({ tab: 'hinario' });
+        case 'screen':
+          return navigate(screenLocation(a.screen));
         case 'theme':
           return store.setTheme(a.theme);
         case 'mode':
@@ -204,7 +208,7 @@ export function App() {
     );
   else if (page === 'notes') content = <NotesPage onNavigate={navigate} />;
   else {
-    const P = page === 'home' ? HomePage : PAGES[page];
+    const P = PAGES[page];
     content = <P location={loc} onNavigate={navigate} onOpen={openReference} wide={layout !== 'narrow'} />;
   }
 

@@ -3,7 +3,7 @@ import { memo, useState } from 'react';
 import { SearchBox } from '../search/SearchBox';
 
 import { Brand, Icon } from '../common/icons';
-import type { PageKind } from './location';
+import type { PageKind } from './screens';
 import { ReadingSettingsButton } from './ReadingSettings';
 import type { Layout } from '../common/viewport';
 

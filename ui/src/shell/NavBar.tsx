@@ -1,7 +1,6 @@
 import { memo } from 'react';
 
-import type { PageKind } from './location';
-import { DESTINATIONS, type DestinationId } from './navigation';
+import { DESTINATIONS, destinationScreens, type DestinationId, type PageKind } from './screens';
 import { Brand, Icon } from '../common/icons';
 import type { Layout } from '../common/viewport';
 
@@ -12,11 +11,11 @@ function NavBarOf(props: { layout: Layout; page: PageKind; onSelect: (id: Destin
       {layout === 'wide' && <Brand className="nav-brand" size={36} />}
       <ul>
         {DESTINATIONS.map((d) => {
-          const current = d.current.includes(page);
+          const current = destinationScreens(d.id).some((s) => s.kind === page);
           return (
             <li key={d.id}>
               <button type="button" className="nav-item" aria-current={current ? 'page' : undefined} onClick={() => props.onSelect(d.id)}>
-                <Icon name={d.id} />
+                <Icon name={d.icon} />
                 <span>{d.label}</span>
               </button>
             </li>

@@ -18,7 +18,7 @@ export const ONBOARDING_KEY = 'kalamo.onboarding-done';
 
 export function Onboarding({ onFinish }: { onFinish: () => void }) {
   const [step, setStep] = useState(0);
-  const [title, text] = STEPS[step]!;
+  const [title, text] = STEPS[step];
   const last = step === STEPS.length - 1;
   const returnFocus = useReturnFocus();
   // A modal: it takes the focus and keeps it; Escape is "Pular"; closing gives the focus back.

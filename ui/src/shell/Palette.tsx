@@ -4,7 +4,8 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { useReturnFocus } from '../common/returnFocus';
-import { nothingFound, paletteGroups, preferredIndex, type PaletteAction, type PaletteContext, type ParsedReference } from './paletteItems';
+import { nothingFound, paletteGroups, preferredIndex, type PaletteAction, type PaletteContext } from './paletteItems';
+import type { ParsedReference } from '../bridge/types/text';
 
 // Reads the text as a passage reference through the core (chapter defaulting to 1).
 export async function parseForPalette(text: string): Promise<ParsedReference | null> {
@@ -94,7 +95,7 @@ export function Palette(props: { context: PaletteContext; onClose: () => void; o
               aria-label="Comando"
               aria-expanded={groups.length > 0}
               aria-controls={groups.length > 0 ? 'palette-list' : undefined}
-              aria-activedescendant={flat[active] ? `palette-${flat[active]!.id}` : undefined}
+              aria-activedescendant={flat[active] ? `palette-${flat[active].id}` : undefined}
               placeholder="Ir para passagem (1 Co 13:4) ou escolher uma ação…"
               value={text}
               onChange={(e) => setText(e.target.value)}

@@ -1,23 +1,12 @@
 import { memo } from 'react';
 
-import type { PageKind, Tab } from './location';
+import { DESTINATIONS, SCREENS, type PageKind, type Tab } from './screens';
 
-const GROUPS: { label: string; chips: { page: PageKind; tab: Tab; label: string }[] }[] = [
-  {
-    label: 'Estudo',
-    chips: [
-      { page: 'devotional', tab: 'devocional', label: 'Devocional' },
-      { page: 'plans', tab: 'planos', label: 'Planos' },
-    ],
-  },
-  {
-    label: 'Biblioteca',
-    chips: [
-      { page: 'books', tab: 'livros', label: 'Livros' },
-      { page: 'hymnal', tab: 'hinario', label: 'Hinário' },
-    ],
-  },
-];
+// A destination of several screens shows them as chips.
+const GROUPS = DESTINATIONS.map((d) => ({
+  label: d.label,
+  chips: SCREENS.flatMap((s) => (s.destination === d.id && 'chip' in s && s.tab ? [{ page: s.kind, tab: s.tab, label: s.chip }] : [])),
+})).filter((g) => g.chips.length > 0);
 
 function SectionChipsOf(props: { page: PageKind; onOpen: (tab: Tab) => void }) {
   const group = GROUPS.find((g) => g.chips.some((c) => c.page === props.page));

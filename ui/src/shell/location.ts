@@ -1,8 +1,8 @@
 // The interface's one location: a handful of named parameters. Any parameter outside its limit
 // discards them all (the home page is shown); unknown parameters are ignored.
+import { SCREENS, type PageKind, type Tab } from './screens';
 
-export const TABS = ['devocional', 'hinario', 'livros', 'planos', 'notas'] as const;
-export type Tab = (typeof TABS)[number];
+const TABS: readonly string[] = SCREENS.flatMap((s) => (s.tab ? [s.tab] : []));
 
 export interface Location {
   ref?: string;
@@ -15,8 +15,6 @@ export interface Location {
   b?: string;
   s?: number;
 }
-
-export type PageKind = 'home' | 'desk' | 'notes' | 'devotional' | 'plans' | 'hymnal' | 'books';
 
 type Rule = (raw: string) => string | number | undefined; // undefined = invalid
 
@@ -41,7 +39,7 @@ const RULES: Record<keyof Location, Rule> = {
   v: text(40),
   p: text(200),
   n: int(1, 200),
-  tab: (raw) => ((TABS as readonly string[]).includes(raw) ? raw : undefined),
+  tab: (raw) => (TABS.includes(raw) ? raw : undefined),
   h: slug(40),
   hino: int(1, 5000),
   b: slug(64),
@@ -60,7 +58,7 @@ export function parseLocation(search: string): Location {
     if (value === undefined) return {};
     out[key] = value;
   }
-  return out as Location;
+  return out;
 }
 
 // Parameters that belong to the transport (browser mode's token) travel along unchanged.
@@ -82,20 +80,15 @@ export function buildSearch(location: Location, currentSearch = ''): string {
 }
 
 export function selectPage(location: Location): PageKind {
-  switch (location.tab) {
-    case 'devocional':
-      return 'devotional';
-    case 'hinario':
-      return 'hymnal';
-    case 'livros':
-      return 'books';
-    case 'planos':
-      return 'plans';
-    case 'notas':
-      return 'notes';
-    default:
-      return location.ref === undefined ? 'home' : 'desk';
-  }
+  const screen = location.tab && SCREENS.find((s) => s.tab === location.tab);
+  if (screen) return screen.kind;
+  return location.ref === undefined ? 'home' : 'desk';
+}
+
+// The location that opens a screen; the reader's needs a reference, so it has none of its own.
+export function screenLocation(kind: Exclude<PageKind, 'desk'>): Location {
+  const tab = SCREENS.find((s) => s.kind === kind)?.tab;
+  return tab ? { tab } : {};
 }
 
 // The parallel versions named by `p`.

@@ -1,49 +1,27 @@
-// The five navigation destinations and what each opens.
-import type { Location, PageKind } from './location';
-
-export type DestinationId = 'home' | 'read' | 'notes' | 'study' | 'library';
-
-export interface Destination {
-  id: DestinationId;
-  label: string;
-  current: PageKind[];
-}
-
-export const DESTINATIONS: Destination[] = [
-  { id: 'home', label: 'Início', current: ['home'] },
-  { id: 'read', label: 'Ler', current: ['desk'] },
-  { id: 'notes', label: 'Notas', current: ['notes'] },
-  { id: 'study', label: 'Estudo', current: ['devotional', 'plans'] },
-  { id: 'library', label: 'Biblioteca', current: ['hymnal', 'books'] },
-];
+// Where each navigation destination leads.
+import { screenLocation, type Location } from './location';
+import { destinationScreens, type DestinationId, type PageKind } from './screens';
 
 export const FALLBACK_REF = 'Romanos 8:1-4';
 
-// Where a destination leads from the current page; null = stay (Ler on the reader). `lastRef`
-// is read only for "Ler".
+// Where a destination leads from the current page: the screen shown when it is one of the
+// destination's, else its first; null = stay (Ler on the reader). `lastRef` is read only for "Ler".
 export async function destinationLocation(
   id: DestinationId,
   page: PageKind,
   lastRef: () => Promise<string | null>,
 ): Promise<Location | null> {
-  switch (id) {
-    case 'home':
-      return {};
-    case 'notes':
-      return { tab: 'notas' };
-    case 'study':
-      return { tab: page === 'plans' ? 'planos' : 'devocional' };
-    case 'library':
-      return { tab: page === 'hymnal' ? 'hinario' : 'livros' };
-    case 'read': {
-      if (page === 'desk') return null;
-      let ref: string | null = null;
-      try {
-        ref = await lastRef();
-      } catch {
-        ref = null;
-      }
-      return { ref: ref && ref.trim() ? ref : FALLBACK_REF };
+  if (id === 'read') {
+    if (page === 'desk') return null;
+    let ref: string | null = null;
+    try {
+      ref = await lastRef();
+    } catch {
+      ref = null;
     }
+    return { ref: ref && ref.trim() ? ref : FALLBACK_REF };
   }
+  const screens = destinationScreens(id);
+  const shown = screens.find((s) => s.kind === page) ?? screens[0];
+  return shown.kind === 'desk' ? null : screenLocation(shown.kind);
 }

@@ -1,7 +1,7 @@
 // Passages the desktop program asks the shell to open: the reference on its command line, or
 // one handed over by a later launch on the same data folder.
 import { parseForPalette } from './Palette';
-import type { ParsedReference } from './paletteItems';
+import type { ParsedReference } from '../bridge/types/text';
 
 export const OPEN_REFERENCE_EVENT = 'kalamo:open-reference';
 

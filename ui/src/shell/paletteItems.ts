@@ -2,20 +2,14 @@
 import { THEMES, type ReadingMode, type Theme } from '../prefs/readingPrefs';
 import { paletteThemeLabel } from '../prefs/themes';
 import { fold, fuzzyScore } from './fuzzy';
-import type { PageKind } from './location';
-
-export interface ParsedReference {
-  title: string; // formatted, chapter defaulting to 1
-  verse: number | null; // first verse, when the text names one
-}
+import { SCREENS, type PageKind } from './screens';
+import type { ParsedReference } from '../bridge/types/text';
 
 export type PaletteAction =
   | { kind: 'goto'; reference: ParsedReference }
   | { kind: 'search'; query: string }
   | { kind: 'chapter'; delta: -1 | 1 }
-  | { kind: 'home' }
-  | { kind: 'devotional' }
-  | { kind: 'hymnal' }
+  | { kind: 'screen'; screen: Exclude<PageKind, 'desk'> }
   | { kind: 'theme'; theme: Theme }
   | { kind: 'mode'; mode: ReadingMode }
   | { kind: 'contrast' };
@@ -77,11 +71,12 @@ export function paletteGroups(text: string, parsed: ParsedReference | null, ctx:
     if (ctx.hasNextChapter)
       chapter.push({ id: 'next', label: 'Próximo capítulo', match: ['Próximo capítulo'], action: { kind: 'chapter', delta: 1 } });
   }
-  const nav: Candidate[] = [{ id: 'home', label: 'Início', match: ['Início'], action: { kind: 'home' } }];
-  if (ctx.page !== 'notes') {
-    nav.push({ id: 'devotional', label: 'Devocional', match: ['Devocional'], action: { kind: 'devotional' } });
-    nav.push({ id: 'hymnal', label: 'Hinário', match: ['Hinário'], action: { kind: 'hymnal' } });
-  }
+  const nav: Candidate[] = SCREENS.flatMap((s) => {
+    if (!('palette' in s)) return [];
+    const except: readonly PageKind[] = 'except' in s.palette ? s.palette.except : [];
+    if (except.includes(ctx.page)) return [];
+    return [{ id: s.kind, label: s.palette.label, match: [s.palette.label], action: { kind: 'screen', screen: s.kind } }];
+  });
   const look: Candidate[] = THEMES.map((theme) => {
     const name = paletteThemeLabel(theme);
     return {
@@ -139,7 +134,7 @@ export function slashOpensPalette(el: Element | null): boolean {
 function startsLabel(typed: string, label: string): boolean {
   const l = fold(label.replace(/ ✓$/, ''));
   for (let i = 0; i < l.length; i++) {
-    const wordStart = i === 0 || !/[\p{L}\p{N}]/u.test(l[i - 1]!);
+    const wordStart = i === 0 || !/[\p{L}\p{N}]/u.test(l[i - 1]);
     if (wordStart && l.startsWith(typed, i)) return true;
   }
   return false;

@@ -1,5 +1,5 @@
 // Where a search result leads.
-import type { SearchResult } from '../bridge/methods';
+import type { SearchResult } from '../bridge/types/search';
 
 // The detected reference, else the first verse hit, else the first note.
 export function searchTarget(result: SearchResult | null | undefined): string | null {

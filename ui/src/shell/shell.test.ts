@@ -1,9 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
 import { fuzzyScore } from './fuzzy';
-import { buildSearch, parseLocation, selectPage } from './location';
+import { buildSearch, parseLocation, screenLocation, selectPage } from './location';
 import { destinationLocation } from './navigation';
 import { nothingFound, paletteGroups, preferredIndex, type PaletteContext } from './paletteItems';
+import { DESTINATIONS, destinationScreens, SCREENS } from './screens';
 
 describe('location', () => {
   it.each([
@@ -26,6 +27,14 @@ describe('location', () => {
     const loc = parseLocation(search);
     expect(loc).toEqual(expected);
     expect(selectPage(loc)).toBe(page);
+  });
+
+  // A row that shares another's tab, or a destination left without a screen, fails here.
+  it('opens every screen from its own address, and every destination holds one', () => {
+    for (const { kind } of SCREENS) {
+      if (kind !== 'desk') expect(selectPage(parseLocation(buildSearch(screenLocation(kind))))).toBe(kind);
+    }
+    for (const d of DESTINATIONS) expect(destinationScreens(d.id).length).toBeGreaterThan(0);
   });
 
   it('keeps the transport token when building an address', () => {
@@ -85,10 +94,10 @@ describe('command palette', () => {
   it('lists every group with marks on the current choices when nothing is typed', () => {
     const groups = labels(paletteGroups('', null, { ...ctx, page: 'desk', hasPrevChapter: true, hasNextChapter: true }));
     expect(groups.map((g) => g[0])).toEqual(['Capítulo', 'Navegar', 'Aparência']);
-    expect(groups[2]![1]).toContain('Tema: Escuro ✓');
-    expect(groups[2]![1]).toContain('Tema: Seguir o sistema');
-    expect(groups[2]![1]).toContain('Modo Estudo ✓');
-    expect(groups[2]![1]).toContain('Contraste reforçado');
+    expect(groups[2][1]).toContain('Tema: Escuro ✓');
+    expect(groups[2][1]).toContain('Tema: Seguir o sistema');
+    expect(groups[2][1]).toContain('Modo Estudo ✓');
+    expect(groups[2][1]).toContain('Contraste reforçado');
   });
 
   it('hides Devocional and Hinário on the notes page and chapter moves off the reader', () => {
@@ -117,8 +126,8 @@ describe('command palette', () => {
     ['cntr', 'Buscar “cntr” na Bíblia'], // a fuzzy match alone is not what was meant
   ])('"%s" first chooses %s', (text, label) => {
     const groups = paletteGroups(text, null, ctx);
-    expect(groups.flatMap((g) => g.items)[preferredIndex(groups, text)]!.label).toBe(label);
-    expect(groups[0]!.heading).toBe('Buscar');
+    expect(groups.flatMap((g) => g.items)[preferredIndex(groups, text)].label).toBe(label);
+    expect(groups[0].heading).toBe('Buscar');
   });
 
   it('a passage to go to stays first', () => {

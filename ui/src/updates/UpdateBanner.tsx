@@ -6,7 +6,7 @@ import { useEffect, useState } from 'react';
 import { call } from '../bridge/methods';
 import { UpdateBar } from './UpdateBar';
 import { progressDetail, useInstall } from './useInstall';
-import type { UpdateInfo, UpdaterState } from './types';
+import type { UpdateInfo, UpdaterState } from '../bridge/types/updates';
 import './updates.css';
 
 export const BANNER_DELAY_MS = 5000;

@@ -1,4 +1,4 @@
-import type { UpdateProgress } from './types';
+import type { UpdateProgress } from '../bridge/types/updates';
 
 // The bar: the fraction while downloading with a known size, else a pulsing full-width bar.
 export function UpdateBar({ progress }: { progress: UpdateProgress | null }) {

@@ -7,7 +7,7 @@ import { call } from '../bridge/methods';
 import { messageOf } from '../common/useAsync';
 import { UpdateBar } from './UpdateBar';
 import { progressDetail, useInstall } from './useInstall';
-import type { UpdateInfo, UpdaterState } from './types';
+import type { UpdateInfo, UpdaterState } from '../bridge/types/updates';
 
 type Check =
   { kind: 'idle' } | { kind: 'checking' } | { kind: 'current' } | { kind: 'available'; info: UpdateInfo } | { kind: 'error'; text: string };

@@ -4,7 +4,9 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { messageOf } from '../common/useAsync';
-import { UPDATE_PROGRESS_EVENT, type UpdateProgress } from './types';
+import type { UpdateProgress } from '../bridge/types/updates';
+
+const UPDATE_PROGRESS_EVENT = 'kalamo:update-progress';
 
 export type InstallState = { kind: 'idle'; failed: string | null } | { kind: 'working'; progress: UpdateProgress | null };
 

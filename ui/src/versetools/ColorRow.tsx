@@ -1,7 +1,7 @@
 // A row of the five mark colours with a remove button: the current colour is pressed, choosing
 // it again removes it.
 import { COLORS } from '../annotation/colors';
-import type { MarkColor } from '../reader/types';
+import type { MarkColor } from '../bridge/types/reader';
 
 export function ColorRow(props: {
   label: string;

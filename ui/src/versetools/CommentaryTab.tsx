@@ -3,8 +3,8 @@
 import { call } from '../bridge/methods';
 import { EntryView } from '../commentary/EntryView';
 import { EmptyState, InlineError, Loading } from '../common/states';
-import { useLoad } from '../notes/useLoad';
-import type { VerseAt } from './types';
+import { useLoad } from '../common/useAsync';
+import type { VerseAt } from '../bridge/types/versetools';
 
 export function CommentaryTab(props: { at: VerseAt; onOpen: (ref: string) => void }) {
   const { at } = props;

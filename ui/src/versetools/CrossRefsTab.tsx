@@ -1,8 +1,8 @@
 // "Cruzadas": the verse's cross references with their text in the main version.
 import { call } from '../bridge/methods';
 import { EmptyState, InlineError, Loading } from '../common/states';
-import { useLoad } from '../notes/useLoad';
-import type { VerseAt } from './types';
+import { useLoad } from '../common/useAsync';
+import type { VerseAt } from '../bridge/types/versetools';
 
 export function CrossRefsTab(props: { at: VerseAt; main: string; onOpen: (ref: string) => void }) {
   const { at, main } = props;

@@ -3,7 +3,7 @@
 // stays marked.
 import { memo } from 'react';
 
-import type { OriginalText, OriginalWord, WordTarget } from './types';
+import type { OriginalText, OriginalWord, WordTarget } from '../bridge/types/versetools';
 
 type Loaded = Extract<OriginalText, { ok: true }>;
 

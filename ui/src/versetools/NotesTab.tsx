@@ -3,9 +3,9 @@
 import { WordMarking } from '../annotation/WordMarking';
 import { Backlinks } from '../notes/Backlinks';
 import { KIND_LABEL, noteTitle, verseLabel } from '../notes/noteText';
-import type { Note } from '../notes/types';
+import type { Note } from '../bridge/types/notes';
 import type { ComposerKind } from '../reader/chapters';
-import type { PassageView, TextMark } from '../reader/types';
+import type { PassageView, TextMark } from '../bridge/types/reader';
 
 export const coversVerse = (n: Pick<Note, 'verseStart' | 'verseEnd'>, verse: number) => n.verseStart <= verse && verse <= n.verseEnd;
 

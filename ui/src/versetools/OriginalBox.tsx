@@ -2,11 +2,10 @@
 // or interlinear, with the word study; without the lexicon, the original column's text.
 import { memo, useState } from 'react';
 
-import type { VersesRequest } from '../bridge/methods';
+import type { VersesRequest, Column, PassageView } from '../bridge/types/reader';
 
-import type { Column, PassageView } from '../reader/types';
 import { HINT, Interlinear } from './Interlinear';
-import type { WordTarget } from './types';
+import type { WordTarget } from '../bridge/types/versetools';
 import { useOriginal } from './useOriginal';
 import { WordStudyDialog } from './WordStudyDialog';
 

@@ -3,7 +3,7 @@ import { useState } from 'react';
 
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { HINT, Interlinear } from './Interlinear';
-import type { Occurrence, VerseAt, WordTarget } from './types';
+import type { Occurrence, VerseAt, WordTarget } from '../bridge/types/versetools';
 import { useOriginal } from './useOriginal';
 import { WordStudyDialog } from './WordStudyDialog';
 

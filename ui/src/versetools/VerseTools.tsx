@@ -6,9 +6,9 @@ import { useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { requestVerseCard } from '../create/shareRequest';
-import type { Note } from '../notes/types';
+import type { Note } from '../bridge/types/notes';
 import { focusVerse, EMPTY_SELECTION } from '../reader/selection';
-import type { MarkColor, MarkStyle } from '../reader/types';
+import type { MarkColor, MarkStyle } from '../bridge/types/reader';
 import type { Desk } from '../reader/useDesk';
 import { ColorRow } from './ColorRow';
 import { CommentaryTab } from './CommentaryTab';

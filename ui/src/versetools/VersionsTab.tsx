@@ -3,10 +3,10 @@
 import { useMemo, useState } from 'react';
 
 import { InlineError, Loading } from '../common/states';
-import { useLoad } from '../notes/useLoad';
+import { useLoad } from '../common/useAsync';
 import { readPins, savePins, togglePin } from './tabState';
-import type { LanguageGroup } from '../reader/types';
-import type { VerseAt, VerseVersion } from './types';
+import type { LanguageGroup } from '../bridge/types/reader';
+import type { VerseAt, VerseVersion } from '../bridge/types/versetools';
 import { keyOf, knownVersions, versionsOf } from './verseVersions';
 
 const OPEN_GROUPS = ['pt', 'en', 'it'];

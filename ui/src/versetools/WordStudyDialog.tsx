@@ -6,7 +6,7 @@ import { useEffect, useState } from 'react';
 import { call } from '../bridge/methods';
 import { errorText } from '../notes/errors';
 import { langOf } from './Interlinear';
-import type { Occurrence, WordStudy, WordTarget } from './types';
+import type { Occurrence, WordStudy, WordTarget } from '../bridge/types/versetools';
 
 export const FIRST_PAGE = 20;
 export const PAGE_STEP = 40;

@@ -4,7 +4,7 @@
 import { useSyncExternalStore } from 'react';
 
 import { deviceStorage } from '../bridge/deviceStorage';
-import type { VerseTab } from './types';
+import type { VerseTab } from '../bridge/types/versetools';
 
 export const TAB_KEY = 'kalamo.verse-tab';
 export const PINS_KEY = 'kalamo.compare-versions';
@@ -68,7 +68,8 @@ export const verseTools = {
     open = false;
     emit();
   },
-  subscribe(listener: () => void) {
+  // A property, not a method: React calls it apart from the store.
+  subscribe: (listener: () => void) => {
     listeners.add(listener);
     return () => listeners.delete(listener);
   },

@@ -1,8 +1,8 @@
 // The original-language words of a passage, shared by the reader's box and the verse tools'
 // "Original" tab: one request per passage range, kept for the last few ranges.
 import { call } from '../bridge/methods';
-import { useLoad } from '../notes/useLoad';
-import type { OriginalText } from './types';
+import { useLoad } from '../common/useAsync';
+import type { OriginalText } from '../bridge/types/versetools';
 
 // The reader's chapters read ahead learn theirs too, so a turned page shows its words at once.
 const KEEP = 6;

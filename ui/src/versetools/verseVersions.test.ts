@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
-import type { VerseVersions } from './types';
+import type { VerseVersions } from '../bridge/types/versetools';
 
 // The core's answers, released by the test one call at a time.
 const calls: { method: string; args: unknown[]; resolve: (value: unknown) => void }[] = [];

@@ -6,8 +6,8 @@ import { useEffect } from 'react';
 
 import { call } from '../bridge/methods';
 import { whenIdle } from '../common/idle';
-import type { PassageView } from '../reader/types';
-import type { VerseAt, VerseVersions } from './types';
+import type { PassageView } from '../bridge/types/reader';
+import type { VerseAt, VerseVersions } from '../bridge/types/versetools';
 
 export const keyOf = (at: VerseAt) => `${at.book}:${at.chapter}:${at.verse}`;
 const pending = new Map<string, Promise<VerseVersions>>();

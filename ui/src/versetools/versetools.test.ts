@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import type { VerseVersion } from './types';
+import type { VerseVersion } from '../bridge/types/versetools';
 import { besideIds, groupLike } from './VersionsTab';
 import { parsePins, parseTab, togglePin } from './tabState';
 import { nextLimit } from './WordStudyDialog';

@@ -10,7 +10,7 @@ import { NoteCard, type NoteActions } from '../../notes/NoteCard';
 import { NoteMapDialog } from '../../notes/NoteMap';
 import { SyncStatusLine } from '../../notes/SyncStatusLine';
 import { TopicDialog } from '../../notes/TopicDialog';
-import type { Note } from '../../notes/types';
+import type { Note } from '../../bridge/types/notes';
 import { useDrawnCards } from '../../notes/useDrawnCards';
 import { chapterIdentity, passageRange } from '../chapters';
 import type { Desk } from '../useDesk';

@@ -12,7 +12,7 @@ export interface VersionDescriptor {
   name: string;
   lang: string;
   langName: string;
-  direction: 'ltr' | 'rtl' | string;
+  direction: 'ltr' | 'rtl' | (string & {});
 }
 
 export interface Column extends VersionDescriptor {
@@ -99,7 +99,7 @@ export interface PassageView {
 
 export interface PassageFailure {
   ok: false;
-  code: 'no-data' | 'bad-reference' | 'not-found' | string;
+  code: 'no-data' | 'bad-reference' | 'not-found' | (string & {});
   message: string;
 }
 
@@ -119,10 +119,21 @@ export interface MarkedSegment {
   line?: string;
 }
 
-export const TESTAMENT_LABEL: Record<Testament, string> = {
-  OT: 'Antigo Testamento',
-  NT: 'Novo Testamento',
-  DC: 'Deuterocanônicos',
-};
+export interface PassageRequest {
+  ref: string | undefined;
+  version: string | null;
+  parallel: string[];
+}
 
-export const POETRY_BOOKS: readonly number[] = [19, 20, 22, 25];
+// A chapter or the selected verses of one chapter.
+export interface VersesRequest {
+  book: number;
+  chapter: number;
+  verses?: number[];
+}
+
+// The stored form ("Romanos 8:1-2, 4") and the display form ("Romanos 8:1–2, 4").
+export interface ReferenceText {
+  ref: string;
+  title: string;
+}

@@ -1,5 +1,5 @@
 // The records the verse tools read from the study service.
-import type { VersionDescriptor } from '../reader/types';
+import type { VersionDescriptor } from './reader';
 
 export type VerseTab = 'versions' | 'original' | 'xref' | 'notes' | 'commentary';
 
@@ -35,7 +35,7 @@ export interface OriginalWord {
 export type OriginalText = Envelope<{
   textName: string;
   language: string;
-  direction: 'ltr' | 'rtl' | string;
+  direction: 'ltr' | 'rtl' | (string & {});
   verses: { verse: number; words: OriginalWord[] }[];
 }>;
 

@@ -1,5 +1,5 @@
 // The home page's day as the core assembles it (stories, resume point, notes, devotionals).
-import type { VersionDescriptor } from '../reader/types';
+import type { VersionDescriptor } from './reader';
 
 export interface StorySlide {
   kind: 'verse' | 'versions' | 'prompt' | 'action';
@@ -23,7 +23,7 @@ export interface StoryGroup {
 
 export interface DevotionalReading {
   id: number;
-  period: 'morning' | 'evening' | string;
+  period: 'morning' | 'evening' | (string & {});
   lang: string;
   work: string;
   author: string;

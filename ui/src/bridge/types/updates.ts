@@ -25,5 +25,3 @@ export interface UpdaterState {
   // For a system install: the sentence shown instead of installing.
   systemText: string | null;
 }
-
-export const UPDATE_PROGRESS_EVENT = 'kalamo:update-progress';
