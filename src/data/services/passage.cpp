@@ -471,7 +471,13 @@ json selectionText(StudyData& data, const json& request) {
     if (!body.empty()) body += ' ';
     body += verses.size() == 1 ? verseText : std::to_string(verse) + " " + verseText;
   }
-  return {{"ok", true}, {"reference", reference}, {"text", reference + " — " + body}};
+  // The version goes with the words: some licences (the Bíblia Livre's CC BY) ask to be named.
+  const TranslationInfo& info = data.bible->translation(*version);
+  const std::string abbreviation = info.abbreviation.empty() ? info.name : info.abbreviation;
+  return {{"ok", true},
+          {"reference", reference},
+          {"version", abbreviation},
+          {"text", "“" + body + "” — " + reference + " (" + abbreviation + ")"}};
 }
 
 }  // namespace kalamo::data

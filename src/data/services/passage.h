@@ -46,10 +46,12 @@ nlohmann::json getCrossReferences(StudyData& data, const nlohmann::json& request
 // chapter or verse out of range.
 nlohmann::json passageReference(const nlohmann::json& request);
 
-// Request {book, chapter, verses: [int], version?, ui?}. {ok, reference, text}: the verses'
-// reference as passageReference gives it, and what "Copiar" puts on the clipboard: the
-// reference, " — " and the text in the version, each verse preceded by its number when there
-// are several. Failures: no-data, not-found (no installed version has the book).
+// Request {book, chapter, verses: [int], version?, ui?}. {ok, reference, version, text}: the
+// verses' reference as passageReference gives it, the abbreviation of the version read (its name
+// when it has none), and what "Copiar" puts on the clipboard: the text in quotation marks, each
+// verse preceded by its number when there are several, then " — ", the reference and the
+// abbreviation in parentheses ("“Jesus chorou.” — João 11:35 (BLIVRE)"). Failures: no-data,
+// not-found (no installed version has the book).
 nlohmann::json selectionText(StudyData& data, const nlohmann::json& request);
 
 }  // namespace kalamo::data
