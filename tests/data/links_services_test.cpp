@@ -286,7 +286,7 @@ TEST_F(LinksServices, AskWithoutSourcesSaysSoAndNeverAnswers) {
   EXPECT_EQ(found["versionId"], "web");
   EXPECT_FALSE(found["sources"].empty());
   EXPECT_EQ(found["answer"], nullptr);
-  EXPECT_EQ(found["notice"], kAskDesktopNotice);
+  EXPECT_EQ(found["notice"], kAskLocalNotice);
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ describe('notes', { skip }, () => {
     const map = page.getByRole('dialog', { name: 'Mapa das notas' });
     await map.getByRole('group', { name: /^Grafo com/ }).waitFor();
     assert.equal(await map.getByRole('group', { name: /^Grafo com/ }).getAttribute('aria-label'), 'Grafo com 5 nós e 3 ligações');
-    assert.match(await map.locator('figcaption').textContent(), /^2 notas · 2 capítulos · 1 temas$/);
+    assert.match(await map.locator('figcaption').textContent(), /^2 notas · 2 capítulos · 1 tema$/);
     for (const name of ['Passagem: Romanos 8', 'Passagem: Romanos 5', 'Tema: Graça', 'Nota: Justificados pela fé'])
       assert.equal(await map.getByRole('button', { name }).count(), 1, name);
     await map.getByRole('button', { name: 'Tema: Graça' }).press('Enter');

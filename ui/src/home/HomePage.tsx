@@ -129,7 +129,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
       )}
       <WeekStrip overview={plans.value ?? null} seenShare={stories.length ? seenCount / stories.length : 0} />
       {stories.length > 0 && (
-        <section className="stories" aria-label="Stories de hoje">
+        <section className="stories" aria-label="Destaques de hoje">
           <p className="muted">{seenCaption(seenCount, stories.length)}</p>
           <StoryRow stories={stories} seen={seen} onOpen={setViewer} />
         </section>

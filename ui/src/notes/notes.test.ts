@@ -214,9 +214,12 @@ describe('note map', () => {
     const p = layoutGraph(['note:a'], []);
     expect(Number.isFinite(p.x[0])).toBe(true);
     expect(viewBox(p)).toMatchObject({ width: 700, height: 440 });
-    expect(countsLine([node('note:a', 'note')], 0)).toBe('1 notas · 0 capítulos · 0 temas');
+    expect(countsLine([node('note:a', 'note')], 0)).toBe('1 nota · 0 capítulos · 0 temas');
     expect(countsLine([node('note:a', 'note'), node('passage:1:1', 'passage'), node('topic:x', 'topic')], 50)).toBe(
-      '1 notas · 1 capítulos · 1 temas · 50 notas mais antigas ficaram de fora',
+      '1 nota · 1 capítulo · 1 tema · 50 notas mais antigas ficaram de fora',
+    );
+    expect(countsLine([node('note:a', 'note'), node('note:b', 'note'), node('topic:x', 'topic'), node('topic:y', 'topic')], 1)).toBe(
+      '2 notas · 0 capítulos · 2 temas · 1 nota mais antiga ficou de fora',
     );
   });
 
