@@ -289,6 +289,13 @@ describe('notes', { skip }, () => {
     assert.equal(await cards(page).first().locator('.note-card-blank').textContent(), 'Igreja Central');
     const [sermon] = (await rpc('exportSync')).notes.filter((n) => n.deletedAt === null);
     assert.deepEqual([sermon.kind, sermon.eventDate, sermon.source, sermon.body], ['sermon_heard', '2026-03-09', 'Igreja Central', '']);
+    // On the notes page its row tells the day it was heard and where, not the day it was written.
+    await page.goto(server.at('tab=notas'));
+    await page.locator('.note-row').first().waitFor();
+    assert.equal(
+      await page.locator('.note-row .note-row-ref').first().textContent(),
+      'Romanos 8:3–5 · Sermão ouvido em 9 de mar. de 2026 · Igreja Central',
+    );
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -7,7 +7,7 @@ import { EmptyState, InlineError, Loading } from '../common/states';
 import type { Location } from '../shell/location';
 import { KindIcon } from './KindIcon';
 import { filterRows, noteRows, rangeRequest, type KindFilter, type NoteRow } from './lists';
-import { inkLine, listDate } from './noteText';
+import { inkLine, rowDetails } from './noteText';
 import type { Note, NoteList } from './types';
 import type { LoadState } from './useLoad';
 
@@ -174,7 +174,7 @@ function NoteRows({ rows, count, onOpen }: { rows: PageRow[]; count: number; onO
             <KindIcon kind={r.note.kind} />
             <span className="note-row-text">
               <span className="note-row-ref">
-                {references.get(rangeKey(r.note)) ?? r.chapterRef} · {listDate(r.note.updatedAt)}
+                {references.get(rangeKey(r.note)) ?? r.chapterRef} · {rowDetails(r.note)}
               </span>
               <span className={r.preview ? 'note-row-preview' : 'note-row-preview empty'}>{r.preview || '(nota sem texto)'}</span>
               {r.ink > 0 && <span className="note-row-ink">{inkLine(r.ink)}</span>}
