@@ -268,6 +268,25 @@ describe('notes', { skip }, () => {
     await context.close();
   });
 
+  test('"Notas vinculadas" counts the notes that cite the chapter, as the verse tools list them', async () => {
+    await rpc('createNote', { book: 45, chapter: 8, verseStart: 28, body: 'Deus tornou o mal em bem: [[Gn 50:20]]' });
+    const { page, context, problems } = await openPage(browser);
+    await page.goto(server.at('ref=G%C3%AAnesis+50&v=livre'));
+    await page.locator('.verses').first().waitFor();
+    assert.equal(await panel(page).locator('.notes-head .count').textContent(), '1');
+    const cited = panel(page).getByRole('region', { name: 'Citado em outras notas' });
+    assert.equal(await cited.locator('.cited-note').textContent(), 'Deus tornou o mal em bem: Gn 50:20Romanos 8:28');
+    // The verse tools say the same of verse 20.
+    await page.getByRole('button', { name: 'Abrir o versículo 20', exact: true }).click();
+    await page.getByRole('region', { name: 'Versículo 20' }).getByRole('tab', { name: /Notas/ }).click();
+    await page.getByRole('region', { name: 'Versículo 20' }).getByRole('region', { name: 'Citado em outras notas' }).waitFor();
+    // The citing note opens its own passage.
+    await cited.locator('.cited-note').click();
+    await page.waitForFunction(() => new URL(location.href).searchParams.get('ref') === 'Romanos 8:28');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('a sermon heard with a date and a source and no text', async () => {
     const { page, context, problems } = await openPage(browser);
     await openRomans8(page);

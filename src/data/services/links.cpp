@@ -68,6 +68,24 @@ json getBacklinks(StudyData& data, std::int64_t book, std::int64_t chapter, std:
   return items;
 }
 
+json getPassageBacklinks(StudyData& data, int book, int chapter, int first, int last,
+                         std::string_view ui) {
+  if (data.empty() || !data.notes) return json::array();
+  json items = json::array();
+  for (const Note& note : data.notes->withLinks()) {
+    const bool attachedHere = note.book == book && note.chapter == chapter &&
+                              note.verseStart <= last && first <= note.verseEnd;
+    if (attachedHere) continue;
+    for (const text::NoteLink& link : text::noteLinks(note.body, ui)) {
+      if (text::linkMeetsVerses(link, book, chapter, first, last)) {
+        items.push_back(noteLinkItem(note, link, ui));
+        break;
+      }
+    }
+  }
+  return items;
+}
+
 json getTopic(StudyData& data, std::string_view topic, std::string_view ui) {
   data.needPacks();
   const std::string key = text::topicKey(topic);

@@ -20,7 +20,8 @@ extern const char* const kNoBibleMessage;
 
 // Request {ref, version?, parallel?, ui?}. The passage view: book, chapter, verseStart,
 // verseEnd, title, bookName, testament, chapterCount, verseCount, columns (version descriptors
-// with role main / parallel / original), rows, notes, marks, textMarks, ink, misaligned,
+// with role main / parallel / original), rows, notes, citedBy (getPassageBacklinks of the range
+// shown: the notes elsewhere that cite it), marks, textMarks, ink, misaligned,
 // available, books, recent, library, and the references: `reference` (the stored form of the
 // passage, as the last reading is saved), `previous` and `next` ({ref, title} of the chapters
 // before and after it in the main translation, crossing books; null at either end) and `nearby`
