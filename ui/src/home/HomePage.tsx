@@ -118,7 +118,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
       {header}
       {day.resume ? (
         <button type="button" className="card card-button resume-card" onClick={() => openPassage(day.resume!.ref)}>
-          <span className="card-kicker">Continue lendo</span>
+          <span className="card-kicker">{day.resume.read ? 'Continue lendo' : 'Comece a ler'}</span>
           <strong>{day.resume.title}</strong>
           <span className="muted">
             {day.resume.versionLabel} · {day.resume.langName}
