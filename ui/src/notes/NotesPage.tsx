@@ -7,7 +7,7 @@ import { EmptyState, InlineError, Loading } from '../common/states';
 import type { Location } from '../shell/location';
 import { KindIcon } from './KindIcon';
 import { filterRows, noteRows, rangeRequest, type KindFilter, type NoteRow } from './lists';
-import { inkLine, rowDetails } from './noteText';
+import { inkLine, isSermon, rowDetails } from './noteText';
 import type { Note, NoteList } from './types';
 import type { LoadState } from './useLoad';
 
@@ -170,7 +170,7 @@ function NoteRows({ rows, count, onOpen }: { rows: PageRow[]; count: number; onO
     <ol ref={list} className="note-rows" style={{ height: count * ROW_HEIGHT }} aria-rowcount={count}>
       {visible.map((r, i) => (
         <li key={r.note.id} style={{ top: (range.first + i) * ROW_HEIGHT, height: ROW_HEIGHT }}>
-          <button type="button" className="note-row" onClick={() => onOpen(r)}>
+          <button type="button" className={isSermon(r.note.kind) ? 'note-row sermon' : 'note-row'} onClick={() => onOpen(r)}>
             <KindIcon kind={r.note.kind} />
             <span className="note-row-text">
               <span className="note-row-ref">
