@@ -63,7 +63,7 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
         <div className={`reader-body reading-text${desk.columns.length ? ' with-columns' : ''}`}>
           {desk.parallels.length === 0 && desk.canAddParallel && !annotating && <DeskComparePicker desk={desk} />}
           <NumberingNotice desk={desk} />
-          {!annotating && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
+          {!annotating && desk.prefs.mode === 'study' && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
           {!annotating && <DeskListen desk={desk} />}
           <TurningVerses desk={desk} />
           {desk.parallels.length > 0 && desk.canAddParallel && !annotating && <DeskComparePicker desk={desk} />}
