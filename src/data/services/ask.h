@@ -39,7 +39,7 @@ struct SourceLimits {
 nlohmann::json gatherSources(StudyData& data, const AskRequest& request,
                              const SourceLimits& limits = {});
 
-// gatherSources plus answer null, cited [] and the desktop notice (kAskNothingFound when no
+// gatherSources plus answer null, cited [] and the notice (kAskNothingFound when no
 // source was found, else kAskLocalNotice). Raises NoPacksError in the empty state.
 nlohmann::json ask(StudyData& data, std::string_view question,
                    const std::optional<std::string>& version);
