@@ -219,8 +219,22 @@ std::string morphologyInPortuguese(std::string_view english) {
     list[i + 2].text = modifier;
     i += 2;
   }
+  // The voices are feminine (they qualify "voz": "Presente Ativa"), except right after
+  // "participle", which they qualify themselves ("particípio ativo").
   std::string out;
-  for (const Token& t : list) out += t.word ? translated(t.text) : t.text;
+  const Token* previousWord = nullptr;
+  for (const Token& t : list) {
+    if (!t.word) {
+      out += t.text;
+      continue;
+    }
+    std::string word = translated(t.text);
+    if (previousWord && lower(previousWord->text) == "participle" &&
+        (lower(t.text) == "active" || lower(t.text) == "passive"))
+      word.back() = 'o';
+    out += word;
+    previousWord = &t;
+  }
   return out;
 }
 

@@ -197,12 +197,16 @@ std::string noteTitle(std::string_view body) {
 }
 
 bool linkCoversVerse(const NoteLink& link, int book, int chapter, int verse) {
+  return linkMeetsVerses(link, book, chapter, verse, verse);
+}
+
+bool linkMeetsVerses(const NoteLink& link, int book, int chapter, int first, int last) {
   if (link.kind != NoteLink::Kind::passage || link.book != book) return false;
   if (!link.chapter) return true;
   if (*link.chapter != chapter) return false;
   if (!link.verseStart) return true;
   const int end = link.verseEnd ? *link.verseEnd : *link.verseStart;
-  return *link.verseStart <= verse && verse <= end;
+  return *link.verseStart <= last && first <= end;
 }
 
 }  // namespace kalamo::text

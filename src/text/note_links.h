@@ -82,4 +82,7 @@ std::string noteTitle(std::string_view body);
 // chapter with no verse, or verseStart <= verse <= verseEnd.
 bool linkCoversVerse(const NoteLink& link, int book, int chapter, int verse);
 
+// True when `link` cites a passage of that book sharing a verse with first..last of the chapter.
+bool linkMeetsVerses(const NoteLink& link, int book, int chapter, int first, int last);
+
 }  // namespace kalamo::text

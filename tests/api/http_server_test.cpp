@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "api/http/http_assets.h"
+#include "api/http/http_encoding.h"
 #include "support/temp_dir.h"
 
 namespace kalamo::api {
@@ -41,6 +42,27 @@ TEST(ResolveAsset, PathThenHtmlThenIndexForRoutes) {
   }
   EXPECT_EQ(assetMediaType("fonts/a.woff2"), "font/woff2");
   EXPECT_EQ(assetMediaType("x.unknown"), "application/octet-stream");
+}
+
+TEST(PreferredEncoding, BrotliThenGzipThenNoneAsTheRequestAccepts) {
+  struct Case {
+    const char* acceptEncoding;
+    ContentEncoding chosen;
+  } cases[] = {
+      {"", ContentEncoding::Identity},
+      {"gzip, deflate, br, zstd", ContentEncoding::Brotli},  // Chromium on 127.0.0.1
+      {"gzip, deflate", ContentEncoding::Gzip},
+      {"BR", ContentEncoding::Brotli},
+      {"br;q=0, gzip", ContentEncoding::Gzip},
+      {"br; q=0.000, gzip;q=0.0", ContentEncoding::Identity},
+      {"br;q=0.5", ContentEncoding::Brotli},
+      {"identity", ContentEncoding::Identity},
+      {"deflate, *", ContentEncoding::Brotli},
+      {"*;q=0, gzip", ContentEncoding::Gzip},
+      {"brotli, xgzip", ContentEncoding::Identity},  // names that only look alike
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(preferredEncoding(c.acceptEncoding), c.chosen) << c.acceptEncoding;
 }
 
 class HttpServerTest : public ::testing::Test {
@@ -119,6 +141,51 @@ TEST_F(HttpServerTest, ThePageGetsItsPolicyAndTheSnapshotScriptFirst) {
   auto js = client_->Get("/assets/app.js");
   ASSERT_TRUE(js);
   EXPECT_EQ(js->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+}
+
+TEST_F(HttpServerTest, PageFilesAreSentCompressedAsAcceptedAndFollowChangesOnDisk) {
+  std::string script;
+  for (int i = 0; i < 2000; ++i) script += "render(" + std::to_string(i) + ");\n";
+  std::ofstream(assets_.path() / "assets" / "app.js") << script;
+  std::ofstream(assets_.path() / "assets" / "font.woff2") << "wOF2 already compressed";
+  struct Case {
+    const char* path;
+    const char* acceptEncoding;
+    const char* contentEncoding;
+  } cases[] = {
+      {"/assets/app.js", "gzip, deflate, br", "br"},
+      {"/assets/app.js", "gzip", "gzip"},
+      {"/assets/app.js", "", ""},
+      {"/assets/font.woff2", "br", ""},
+      {"/", "br", "br"},
+  };
+  // The client decodes what it asked for: the decoded body must be the file as served plainly.
+  const std::string page = client_->Get("/")->body;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.path) + " " + c.acceptEncoding);
+      httplib::Headers headers;
+      if (*c.acceptEncoding) headers.emplace("Accept-Encoding", c.acceptEncoding);
+      const auto r = client_->Get(c.path, headers);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->status, 200);
+      EXPECT_EQ(r->get_header_value("Content-Encoding"), c.contentEncoding);
+      const std::string expected = std::string(c.path) == "/" ? page
+                                   : std::string(c.path) == "/assets/app.js"
+                                       ? script
+                                       : "wOF2 already compressed";
+      EXPECT_EQ(r->body, expected);
+      if (*c.contentEncoding) {
+        EXPECT_EQ(r->get_header_value("Vary"), "Accept-Encoding");
+        EXPECT_LT(std::stoul(r->get_header_value("Content-Length")), expected.size());
+      }
+    }
+    // A rebuilt page while the server runs: the next request sends the new file.
+    script += "rebuilt();\n";
+    std::ofstream(assets_.path() / "assets" / "app.js") << script;
+  }
+  std::filesystem::remove(assets_.path() / "assets" / "app.js");
+  EXPECT_EQ(client_->Get("/assets/app.js", {{"Accept-Encoding", "br"}})->status, 404);
 }
 
 TEST_F(HttpServerTest, CoreEventsReachAnOpenEventStream) {

@@ -79,7 +79,7 @@ TEST_F(LinksMethodsTest, NotesCitingEachOtherThroughTheDispatcher) {
   const json answer = ok("ask", {"Jo 3:16"});
   EXPECT_EQ(answer["versionId"], "ara");
   EXPECT_EQ(answer["sources"][0]["text"], "16 Porque Deus amou o mundo de tal maneira");
-  EXPECT_EQ(answer["notice"], data::kAskDesktopNotice);
+  EXPECT_EQ(answer["notice"], data::kAskLocalNotice);
 }
 
 }  // namespace

@@ -68,17 +68,18 @@ TEST_F(HomeTest, ResumesTheLastPassageOrFallsBackToRomans8) {
   struct Case {
     std::optional<std::string> ref, version;
     std::string resumeRef, title, id;
+    bool read;  // the user's own last passage, not the suggestion
   };
   const Case cases[] = {
-      {std::nullopt, std::nullopt, "Romanos 8:1-4", "Romanos 8:1–4", "livre"},
-      {"Salmos 23", "almeida", "Salmos 23", "Salmos 23", "almeida"},
-      {"sl 23:4", "web", "sl 23:4", "Salmos 23:4", "web"},
-      {"Jo 3:16-17", "kjv", "Jo 3:16-17", "João 3:16–17", "livre"},      // kjv is not installed
-      {"Provérbios 3", "livre", "Provérbios 3", "Provérbios 3", "bpm"},  // livre lacks the book
-      {"Apocalipse 22", "livre", "Romanos 8:1-4", "Romanos 8:1–4", "livre"},
-      {"João 30", "livre", "Romanos 8:1-4", "Romanos 8:1–4", "livre"},
-      {"Salmos 23:99", "almeida", "Romanos 8:1-4", "Romanos 8:1–4", "livre"},
-      {"nada disso", std::nullopt, "Romanos 8:1-4", "Romanos 8:1–4", "livre"},
+      {std::nullopt, std::nullopt, "Romanos 8:1-4", "Romanos 8:1–4", "livre", false},
+      {"Salmos 23", "almeida", "Salmos 23", "Salmos 23", "almeida", true},
+      {"sl 23:4", "web", "sl 23:4", "Salmos 23:4", "web", true},
+      {"Jo 3:16-17", "kjv", "Jo 3:16-17", "João 3:16–17", "livre", true},  // kjv is not installed
+      {"Provérbios 3", "livre", "Provérbios 3", "Provérbios 3", "bpm", true},  // livre lacks it
+      {"Apocalipse 22", "livre", "Romanos 8:1-4", "Romanos 8:1–4", "livre", false},
+      {"João 30", "livre", "Romanos 8:1-4", "Romanos 8:1–4", "livre", false},
+      {"Salmos 23:99", "almeida", "Romanos 8:1-4", "Romanos 8:1–4", "livre", false},
+      {"nada disso", std::nullopt, "Romanos 8:1-4", "Romanos 8:1–4", "livre", false},
   };
   for (const Case& c : cases) {
     if (c.ref) saveLastRead(*service_.open(), *c.ref, c.version);
@@ -88,6 +89,7 @@ TEST_F(HomeTest, ResumesTheLastPassageOrFallsBackToRomans8) {
     EXPECT_EQ(result["resume"]["ref"], c.resumeRef) << c.ref.value_or("-");
     EXPECT_EQ(result["resume"]["title"], c.title) << c.ref.value_or("-");
     EXPECT_EQ(result["resume"]["version"], c.id) << c.ref.value_or("-");
+    EXPECT_EQ(result["resume"]["read"], c.read) << c.ref.value_or("-");
     const TranslationInfo& t = service_.require()->bible->translation(c.id);
     EXPECT_EQ(result["resume"]["versionLabel"], versionDescriptor(t).label);
     EXPECT_EQ(result["resume"]["langName"], versionDescriptor(t).langName);

@@ -98,6 +98,35 @@ TEST_F(LinksServices, BacklinksListEachCitingNoteOnceNewestFirst) {
   (void)self;
 }
 
+TEST_F(LinksServices, PassageBacklinksAreTheNotesCitingAnyVerseOfTheRangeShown) {
+  const Note joseph = note(45, 8, 28, "Como em [[Gn 50:20]]");
+  const Note chapter = note(19, 23, 1, "[[Gênesis 50|o fim de Gênesis]]");
+  const Note book = note(19, 23, 2, "[[Gênesis]]");
+  const Note start = note(19, 23, 3, "[[Gn 49:1]] e [[Gn 50:1-2]]");
+  note(1, 50, 20, "Anexada a Gn 50:20 e citando [[Gn 50:20]]");
+  const Note sameChapter = note(1, 50, 1, "O v. 20: [[Gn 50:20]]");
+  const json bookItem = item(book, "Gênesis", "Salmos 23:2", "Gênesis");
+  const json chapterItem = item(chapter, "o fim de Gênesis", "Salmos 23:1", "o fim de Gênesis");
+  const json josephItem = item(joseph, "Como em Gn 50:20", "Romanos 8:28", "Gn 50:20");
+  struct Case {
+    int first, last;
+    json expected;  // newest first; a note attached to a verse of the range is the passage's own
+  } cases[] = {
+      {1,
+       26,
+       {item(start, "Gn 49:1 e Gn 50:1-2", "Salmos 23:3", "Gn 50:1-2"), bookItem, chapterItem,
+        josephItem}},
+      {20,
+       20,
+       {item(sameChapter, "O v. 20: Gn 50:20", "Gênesis 50:1", "Gn 50:20"), bookItem, chapterItem,
+        josephItem}},
+      {3, 10, {bookItem, chapterItem}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(getPassageBacklinks(data(), 1, 50, c.first, c.last), c.expected) << c.first;
+  EXPECT_EQ(getPassageBacklinks(data(), 2, 1, 1, 22), json::array());
+}
+
 TEST_F(LinksServices, TopicPageGathersSpellingsRelatedTopicsAndPassages) {
   const Note older = note(45, 8, 1,
                           "[[fe]] e [[Graça]], [[Graça]] de novo; [[Romanos 8]] e [[Rm 8|outra "
@@ -287,7 +316,7 @@ TEST_F(LinksServices, AskWithoutSourcesSaysSoAndNeverAnswers) {
   EXPECT_EQ(found["versionId"], "web");
   EXPECT_FALSE(found["sources"].empty());
   EXPECT_EQ(found["answer"], nullptr);
-  EXPECT_EQ(found["notice"], kAskDesktopNotice);
+  EXPECT_EQ(found["notice"], kAskLocalNotice);
 }
 
 TEST_F(LinksServices, TheTopicPageListsTheTopicalIndexPassages) {

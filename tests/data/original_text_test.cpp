@@ -62,6 +62,25 @@ TEST_F(OriginalTextTest, WordsGroupedByVerse) {
   EXPECT_EQ(empty["verses"], json::array());
 }
 
+TEST_F(OriginalTextTest, TextNameFromTheLexiconPackElseTheUsualEditions) {
+  struct Case {
+    StudyData& data;
+    int book;
+    const char* textName;
+  };
+  // lexicon2 names its Greek edition only.
+  const std::vector<Case> cases = {
+      {desk.data(), 43, "Nestlé-Aland (grego)"},
+      {desk.data(), 1, "Leningrado (hebraico)"},
+      {desk.wordStudyData(), 43, "Textus Receptus (grego)"},
+      {desk.wordStudyData(), 31, "Leningrado (hebraico)"},
+  };
+  for (const Case& c : cases) {
+    const json result = getOriginalText(c.data, {{"book", c.book}, {"chapter", 1}});
+    EXPECT_EQ(result["textName"], c.textName) << c.book << " " << result["textName"];
+  }
+}
+
 TEST_F(OriginalTextTest, WordStudyOfTheFixtureLexicon) {
   const json study = getWordStudy(
       desk.data(),

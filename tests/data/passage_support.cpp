@@ -55,9 +55,11 @@ void writeSourceTextPacks(const fs::path& packsDir) {
 }
 
 void writeWordStudyLexicon(const fs::path& packsDir) {
-  pack::LexiconWriter w(
-      packsDir / "lexicon2.db",
-      {"lexicon2", "Léxico de estudo", pack::SourceInfo{"CC BY 4.0", "Léxico de teste", ""}, {}});
+  pack::LexiconWriter w(packsDir / "lexicon2.db",
+                        {"lexicon2",
+                         "Léxico de estudo",
+                         pack::SourceInfo{"CC BY 4.0", "Léxico de teste", ""},
+                         {{"text_name_grc", "Textus Receptus (grego)"}}});
   w.addWord({31, 1, 1, 1, "חֲזוֹן", "chazon", "vision", "G9999", "", "N"});
   w.addWord(
       {43, 3, 16, 1, "Οὕτως", "houtos", "thus", "G9999", "G9999 + G2316/G2316 + G0025", "ADV"});

@@ -23,7 +23,8 @@ void writeGiovanniPack(const std::filesystem::path& packsDir);
 // tischendorf (grc): Matthew 1:1, John 3:16-18. codex (hbo, rtl): Genesis 1:1-5, Psalm 23.
 void writeSourceTextPacks(const std::filesystem::path& packsDir);
 // lexicon2: G9999 in Obadiah 1:1 (a book no translation has), John 3:16 (position 1, a compound
-// with G2316 and G0025) and 250 verses of Matthew; entries for G9999, G2316, G0025.
+// with G2316 and G0025) and 250 verses of Matthew; entries for G9999, G2316, G0025; it names its
+// Greek edition (Textus Receptus) and not its Hebrew one.
 void writeWordStudyLexicon(const std::filesystem::path& packsDir);
 
 class StudyDesk {

@@ -257,14 +257,18 @@ TEST_F(PassageTest, SelectionTextForTheClipboard) {
       "Quem nele crê não é condenado; mas quem não crê já está condenado, porque não creu no "
       "nome do Filho unigênito de Deus.";
   const json one = selectionText(desk.data(), {{"book", 43}, {"chapter", 3}, {"verses", {16}}});
-  EXPECT_EQ(one, (json{{"ok", true}, {"reference", "João 3:16"}, {"text", "João 3:16 — " + v16}}));
+  EXPECT_EQ(one, (json{{"ok", true},
+                       {"reference", "João 3:16"},
+                       {"version", "BLIVRE"},
+                       {"text", "“" + v16 + "” — João 3:16 (BLIVRE)"}}));
   // Several verses, each after its number; the version's text under the reader's book names.
   EXPECT_EQ(
       selectionText(desk.data(), {{"book", 43}, {"chapter", 3}, {"verses", {18, 16}}})["text"],
-      "João 3:16, 18 — 16 " + v16 + " 18 " + v18);
+      "“16 " + v16 + " 18 " + v18 + "” — João 3:16, 18 (BLIVRE)");
   const std::string english = selectionText(
       desk.data(), {{"book", 43}, {"chapter", 3}, {"verses", {16}}, {"version", "web"}})["text"];
-  EXPECT_TRUE(english.starts_with("João 3:16 — For God so loved")) << english;
+  EXPECT_TRUE(english.starts_with("“For God so loved")) << english;
+  EXPECT_TRUE(english.ends_with("” — João 3:16 (WEB)")) << english;
 
   EXPECT_EQ(selectionText(desk.data(), {{"book", 2}, {"chapter", 1}, {"verses", {1}}}),
             (json{{"ok", false},

@@ -136,7 +136,9 @@ TEST_F(LexiconBuild, WordsEntriesAndMorphologyFromEachSource) {
                                         {"kind", "1"},
                                         {"license", "1"},
                                         {"name", "1"},
-                                        {"source_url", "1"}}));
+                                        {"source_url", "1"},
+                                        {"text_name_grc", "1"},
+                                        {"text_name_hbo", "1"}}));
 }
 
 TEST_F(LexiconBuild, BadSourceLineKeepsThePreviousPack) {

@@ -39,12 +39,12 @@ std::string row(const std::string& ref, const std::string& word, const std::stri
 
 TEST(TagntSource, WordsInStandardVersesAndEditionOrder) {
   // Romans 9:12's first words are the end of the standard 9:11 and come interleaved in the file;
-  // "{…}" names another tradition's place and changes nothing.
+  // "{…}" names another tradition's place and changes nothing; the paragraph sign "¶" is dropped.
   const std::string text =
       "# comment line\n" +
       row("Rom.9.11#01=NKO", "μήπω (mēpō)", "not yet", "G3380=ADV", "μήπω=not yet") +
       row("Rom.9.12[9.11]#01=NKO", "οὐκ (ouk)", "not", "G3756=PRT-N", "οὐ=not") +
-      row("Rom.9.11#02=NKO", "γὰρ (gar)", "for", "G1063=CONJ", "γάρ=for") +
+      row("Rom.9.11#02=NKO", "γὰρ¶ (gar)", "for", "G1063=CONJ", "γάρ=for") +
       row("Rom.9.12#02=NKO", "ἐρρέθη (errethē)", "it was said", "G4483=V-API-3S", "ῥέω=to say") +
       row("Rom.16.25{14.24}#01=NKO", "Τῷ (Tō)", "To the [One]", "G3588=T-DSM", "ὁ=the") +
       row("Mat.2.8#19=NKO", "κἀγὼ (kagō)", "I myself also", "G1473=P-1NS + G2532=CONJ",

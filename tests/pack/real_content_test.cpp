@@ -67,6 +67,21 @@ TEST_F(RealPacks, LivreHasEveryVerseWithCrossReferences) {
                        "SELECT text FROM verses WHERE book = 43 AND "
                        "ref_chapter = 11 AND ref_verse = 35"),
             "Jesus chorou.");
+  // No footnote text in a verse: the footnotes' own words (editions, alternative renderings,
+  // literal readings, cross references by chapter and verse).
+  EXPECT_EQ(
+      queryRows(pack("livre.db"),
+                "SELECT book, ref_chapter, ref_verse FROM verses WHERE text GLOB '*N4*' "
+                "OR text GLOB '*RP[,:]*' OR text GLOB '*TR[,:]*' OR text GLOB '*SBL*' "
+                "OR text GLOB '* [Oo]u: [a-z]*' OR text GLOB 'Ou: [a-z]*' OR text GLOB '*Lit. *' "
+                "OR text GLOB '*Trad. alt*' OR text GLOB '*Comparar*' "
+                "OR text GLOB '*[0-9]:[0-9]*'"),
+      std::vector<Row>{});
+  EXPECT_EQ(queryValue(pack("livre.db"),
+                       "SELECT text FROM verses WHERE book = 40 AND "
+                       "ref_chapter = 5 AND ref_verse = 44"),
+            "Porém eu vos digo: amai vossos inimigos, bendizei os que vos maldizem, fazei bem "
+            "aos que vos odeiam, e orai pelos que vos maltratam e vos perseguem,");
   // Every OpenBible row is kept; 655 ranges across chapters keep their first verse only.
   EXPECT_EQ(xrefs_.rows, 344799u);
   EXPECT_EQ(queryValue(pack("livre.db"), "SELECT count(*) FROM xrefs"), "344799");

@@ -15,6 +15,7 @@
 #include "pack/sources/lexicon_build.h"
 #include "pack/sqlite_rows.h"
 #include "support/temp_dir.h"
+#include "text/nfc.h"
 
 namespace kalamo::pack {
 namespace {
@@ -81,11 +82,30 @@ TEST_F(RealLexicon, EveryWordInStandardCoordinatesWithEntryAndMorphology) {
             std::string::npos);
 }
 
+TEST_F(RealLexicon, WordsAreComposedWithoutParagraphSignsAndNameTheirEditions) {
+  std::size_t notComposed = 0;
+  for (const char* query : {"SELECT text FROM words", "SELECT lemma FROM lexicon"})
+    for (const Row& r : queryRows(pack(), query))
+      if (text::toNfc(r[0]) != r[0]) ++notComposed;
+  EXPECT_EQ(notComposed, 0u);
+  EXPECT_EQ(queryValue(pack(), "SELECT count(*) FROM words WHERE text LIKE '%¶%'"), "0");
+  EXPECT_EQ(queryValue(pack(),
+                       "SELECT text FROM words WHERE book = 40 AND chapter = 1 AND "
+                       "verse = 11 ORDER BY position DESC LIMIT 1"),
+            "Βαβυλῶνος.");
+  EXPECT_EQ(queryRows(pack(),
+                      "SELECT key, value FROM resource WHERE key LIKE 'text_name_%' "
+                      "ORDER BY key"),
+            (std::vector<Row>{{"text_name_grc", "Textus Receptus (grego)"},
+                              {"text_name_hbo", "Leningrado (hebraico)"}}));
+}
+
 TEST_F(RealLexicon, KnownEntriesAndWordsThroughTheReader) {
   Reader r;
   const auto agape = r.lexicon.entry("G0026");
   ASSERT_TRUE(agape);
-  EXPECT_EQ(agape->lemma, "\u1F00\u03B3\u1F71\u03C0\u03B7");  // ἀγάπη as the source writes it
+  EXPECT_EQ(agape->lemma,
+            "\u1F00\u03B3\u03AC\u03C0\u03B7");  // ἀγάπη, composed (the source has oxia)
   EXPECT_EQ(agape->translit, "agápē");
   EXPECT_EQ(agape->gloss, "love");
   EXPECT_EQ(agape->pos, "n");
@@ -100,7 +120,7 @@ TEST_F(RealLexicon, KnownEntriesAndWordsThroughTheReader) {
   const auto john = r.lexicon.words(43, 3, 16);
   ASSERT_EQ(john.size(), 26u);
   EXPECT_EQ(john[0].text, "οὕτως");
-  EXPECT_EQ(john[2].text, "\u1F20\u03B3\u1F71\u03C0\u03B7\u03C3\u03B5\u03BD");  // ἠγάπησεν
+  EXPECT_EQ(john[2].text, "\u1F20\u03B3\u03AC\u03C0\u03B7\u03C3\u03B5\u03BD");  // ἠγάπησεν
   EXPECT_EQ(john[2].translit, "ēgapēsen");
   EXPECT_EQ(john[2].gloss, "loved");
   EXPECT_EQ(john[2].strong, "G0025");
@@ -108,12 +128,12 @@ TEST_F(RealLexicon, KnownEntriesAndWordsThroughTheReader) {
   EXPECT_EQ(john[2].morph, "V-AAI-3S");
   EXPECT_EQ(john[2].morphText, "Verb Aorist Active Indicative 3rd Singular");
   EXPECT_EQ(john[4].strong, "G2316");
-  EXPECT_EQ(john[25].text, "\u03B1\u1F30\u1F7D\u03BD\u03B9\u03BF\u03BD.");  // αἰώνιον.
+  EXPECT_EQ(john[25].text, "\u03B1\u1F30\u03CE\u03BD\u03B9\u03BF\u03BD.");  // αἰώνιον.
 
   const auto genesis = r.lexicon.words(1, 1, 1);
   ASSERT_EQ(genesis.size(), 7u);
-  EXPECT_EQ(genesis[0].text,  // בְּרֵאשִׁ֖ית
-            "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u0596\u05D9\u05EA");
+  EXPECT_EQ(genesis[0].text,  // בְּרֵאשִׁ֖ית, its points in canonical order
+            "\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u0596\u05D9\u05EA");
   EXPECT_EQ(genesis[0].strong, "H7225");
   EXPECT_EQ(genesis[0].parts, (std::vector<std::string>{"H9003", "H7225"}));
   EXPECT_EQ(genesis[0].morphText, "Hebrew: Preposition; Noun common feminine singular absolute");

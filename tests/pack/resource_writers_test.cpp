@@ -65,6 +65,33 @@ TEST(ResourceWriters, LexiconWordsEntriesAndMorphology) {
             (std::vector<Row>{{"N-DSF", "noun dative singular feminine"}}));
 }
 
+TEST(ResourceWriters, LexiconWordsAndLemmasAreStoredComposed) {
+  struct Case {
+    const char* written;
+    const char* stored;
+  };
+  const std::vector<Case> cases = {
+      {"\u1F00\u03B3\u1F71\u03C0\u03B7", "\u1F00\u03B3\u03AC\u03C0\u03B7"},  // oxia -> tonos
+      {"\u03B1\u0301", "\u03AC"},                                            // decomposed accent
+      {"\u05D1\u05BC\u05B0", "\u05D1\u05B0\u05BC"},  // Hebrew points in canonical order
+      {"λόγος", "λόγος"},
+  };
+  testing::TempDir dir;
+  const auto path = dir / "lexicon.db";
+  LexiconWriter w(path, info("lexicon"));
+  std::vector<Row> words, lemmas;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string strong = "G000" + std::to_string(i + 1);
+    w.addWord({43, 1, 1, static_cast<int>(i + 1), cases[i].written, "", "", strong, "", "N"});
+    w.addEntry({strong, cases[i].written, "", "", "", ""});
+    words.push_back({cases[i].stored});
+    lemmas.push_back({cases[i].stored});
+  }
+  w.finish();
+  EXPECT_EQ(queryRows(path, "SELECT text FROM words ORDER BY position"), words);
+  EXPECT_EQ(queryRows(path, "SELECT lemma FROM lexicon ORDER BY strong"), lemmas);
+}
+
 TEST(ResourceWriters, DevotionalReadingsKeepJsonListsAndNullVerses) {
   testing::TempDir dir;
   const auto path = dir / "dl.db";

@@ -29,6 +29,11 @@ TEST(MorphologyInPortuguese, TranslatesTermsAndPutsModifiersAfter) {
             "Adjetivo Acusativo Plural Feminino Lugar Gentílico"},
            {"preposition + noun common feminine singular absolute",
             "preposição + substantivo comum feminino singular absoluto"},
+           {"Hebrew: Verb qal participle active masculine singular",
+            "Hebraico: Verbo qal particípio ativo masculino singular"},
+           {"Hebrew: Verb qal participle passive feminine plural",
+            "Hebraico: Verbo qal particípio passivo feminino plural"},
+           {"Verb Perfect Passive Participle", "Verbo Perfeito Passiva Particípio"},
            {"Unknownterm hiphil", "Unknownterm hiphil"},
            {"", ""},
        }) {

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
-import { dataDirWith, defaultPacks, launchBrowser, serves, startServer } from './day_harness.mjs';
+import { dataDirWith, defaultPacks, eventually, launchBrowser, serves, startServer } from './day_harness.mjs';
 
 const skip = !serves('plans.overview') ? 'this build has no plans.overview' : defaultPacks() ? false : 'no content folder or pack builder';
 
@@ -43,7 +43,7 @@ describe('home page', { skip }, () => {
     await page.getByRole('heading', { name: 'Bom dia' }).waitFor();
     for (const text of [
       'sexta-feira, 25 de dezembro',
-      'Continue lendo',
+      'Comece a ler', // nothing read yet: a place to start, not a reading to resume
       'Esta semana',
       'A sequência começa quando você marca uma leitura',
       'Hoje · 0 de 6 stories vistos',
@@ -236,7 +236,14 @@ describe('a missing kind of pack shows its empty state', { skip }, () => {
     try {
       const { page, context } = await pageAt(s, '2026-05-01T10:00:00');
       await page.goto(s.at());
-      await page.getByText('Continue lendo').waitFor();
+      await page.getByText('Comece a ler').waitFor();
+      // After a reading the card resumes it.
+      await page.goto(s.at('ref=Salmos+23&v=livre'));
+      await page.locator('.verses').first().waitFor();
+      // The reader keeps its place once the page is idle.
+      await eventually(async () => assert.equal((await rpc(s, 'getPrefs', ['last_ref'])).last_ref, 'Salmos 23'));
+      await page.goto(s.at());
+      await page.locator('.resume-card', { hasText: 'Continue lendo' }).getByText('Salmos 23', { exact: true }).waitFor();
       assert.equal(await page.getByText('Hino sugerido').count(), 0);
       assert.equal(await page.getByRole('tab', { name: 'Manhã' }).count(), 0);
       await page.goto(s.at('tab=devocional'));

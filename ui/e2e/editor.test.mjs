@@ -116,6 +116,24 @@ describe('note editor', { skip }, () => {
     await context.close();
   });
 
+  test('typing the next number or bullet of a continued list keeps one marker', async () => {
+    const { page, context, problems } = await editorPage();
+    await editor(page).click();
+    // Each line typed in full, as people do, after Enter has already continued the list.
+    for (const line of ['1. um', '2. dois', '3) três']) {
+      await page.keyboard.type(line);
+      await page.keyboard.press('Enter');
+    }
+    await page.keyboard.press('Enter'); // the empty item ends the list
+    for (const line of ['- a', '- b', '* c']) {
+      await page.keyboard.type(line);
+      await page.keyboard.press('Enter');
+    }
+    assert.equal(await noteValue(page), '1. um\n2. dois\n3) três\n- a\n- b\n* c\n* ');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('attaches a photo and a recording from the microphone and shows both', async () => {
     const { page, context, problems } = await editorPage();
     await editor(page).click();

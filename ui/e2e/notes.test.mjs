@@ -175,7 +175,7 @@ describe('notes', { skip }, () => {
     const map = page.getByRole('dialog', { name: 'Mapa das notas' });
     await map.getByRole('group', { name: /^Grafo com/ }).waitFor();
     assert.equal(await map.getByRole('group', { name: /^Grafo com/ }).getAttribute('aria-label'), 'Grafo com 5 nós e 3 ligações');
-    assert.match(await map.locator('figcaption').textContent(), /^2 notas · 2 capítulos · 1 temas$/);
+    assert.match(await map.locator('figcaption').textContent(), /^2 notas · 2 capítulos · 1 tema$/);
     for (const name of ['Passagem: Romanos 8', 'Passagem: Romanos 5', 'Tema: Graça', 'Nota: Justificados pela fé'])
       assert.equal(await map.getByRole('button', { name }).count(), 1, name);
     await map.getByRole('button', { name: 'Tema: Graça' }).press('Enter');
@@ -315,6 +315,25 @@ describe('notes', { skip }, () => {
     await context.close();
   });
 
+  test('"Notas vinculadas" counts the notes that cite the chapter, as the verse tools list them', async () => {
+    await rpc('createNote', { book: 45, chapter: 8, verseStart: 28, body: 'Deus tornou o mal em bem: [[Gn 50:20]]' });
+    const { page, context, problems } = await openPage(browser);
+    await page.goto(server.at('ref=G%C3%AAnesis+50&v=livre'));
+    await page.locator('.verses').first().waitFor();
+    assert.equal(await panel(page).locator('.notes-head .count').textContent(), '1');
+    const cited = panel(page).getByRole('region', { name: 'Citado em outras notas' });
+    assert.equal(await cited.locator('.cited-note').textContent(), 'Deus tornou o mal em bem: Gn 50:20Romanos 8:28');
+    // The verse tools say the same of verse 20.
+    await page.getByRole('button', { name: 'Abrir o versículo 20', exact: true }).click();
+    await page.getByRole('region', { name: 'Versículo 20' }).getByRole('tab', { name: /Notas/ }).click();
+    await page.getByRole('region', { name: 'Versículo 20' }).getByRole('region', { name: 'Citado em outras notas' }).waitFor();
+    // The citing note opens its own passage.
+    await cited.locator('.cited-note').click();
+    await page.waitForFunction(() => new URL(location.href).searchParams.get('ref') === 'Romanos 8:28');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('a sermon heard with a date and a source and no text', async () => {
     const { page, context, problems } = await openPage(browser);
     await openRomans8(page);
@@ -336,6 +355,13 @@ describe('notes', { skip }, () => {
     assert.equal(await cards(page).first().locator('.note-card-blank').textContent(), 'Igreja Central');
     const [sermon] = (await rpc('exportSync')).notes.filter((n) => n.deletedAt === null);
     assert.deepEqual([sermon.kind, sermon.eventDate, sermon.source, sermon.body], ['sermon_heard', '2026-03-09', 'Igreja Central', '']);
+    // On the notes page its row tells the day it was heard and where, not the day it was written.
+    await page.goto(server.at('tab=notas'));
+    await page.locator('.note-row').first().waitFor();
+    assert.equal(
+      await page.locator('.note-row .note-row-ref').first().textContent(),
+      'Romanos 8:3–5 · Sermão ouvido em 9 de mar. de 2026 · Igreja Central',
+    );
     assert.deepEqual(problems, []);
     await context.close();
   });

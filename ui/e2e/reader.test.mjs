@@ -68,7 +68,7 @@ describe('reader', { skip }, () => {
     await context.close();
   });
 
-  test('copying verses 1, 2 and 4 puts the compressed reference and the numbered verses on the clipboard', async () => {
+  test('copying verses 1, 2 and 4 puts the numbered verses, the compressed reference and the version on the clipboard, and says so', async () => {
     const { page, context } = await fresh();
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: desk.server.origin });
     await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
@@ -78,8 +78,13 @@ describe('reader', { skip }, () => {
     await bar.getByRole('button', { name: 'Copiado' }).waitFor();
     const passage = await rpc('getPassage', { ref: 'Romanos 8', version: 'livre', parallel: [] });
     const text = (v) => passage.rows.find((r) => r.verse === v).texts.livre.trim();
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), `Romanos 8:1-2, 4 — 1 ${text(1)} 2 ${text(2)} 4 ${text(4)}`);
+    assert.equal(
+      await page.evaluate(() => navigator.clipboard.readText()),
+      `“1 ${text(1)} 2 ${text(2)} 4 ${text(4)}” — Romanos 8:1-2, 4 (BLIVRE)`,
+    );
+    assert.equal(await bar.getByRole('status').textContent(), 'Romanos 8:1-2, 4 (BLIVRE) copiado.');
     await bar.getByRole('button', { name: 'Copiar' }).waitFor();
+    assert.equal(await bar.getByRole('status').textContent(), '');
     await context.close();
   });
 

@@ -177,7 +177,7 @@ describe('reading preferences', () => {
 });
 
 describe('onboarding', () => {
-  test('shown below 1024 px until "Pular", never again', async () => {
+  test('shown until "Pular", never again', async () => {
     const { page, context } = await fresh({ width: 800, height: 700, onboarding: true });
     await page.goto(server.at());
     const card = page.getByRole('dialog', { name: 'Ler' });
@@ -194,13 +194,20 @@ describe('onboarding', () => {
     await context.close();
   });
 
-  test('never shown at 1024 px or wider', async () => {
-    const { page, context } = await fresh({ width: 1024, height: 700, onboarding: true });
-    await page.goto(server.at());
-    await page.locator('main h1').waitFor();
-    assert.equal(await page.getByRole('dialog').count(), 0);
-    await context.close();
-  });
+  for (const [width, height] of [
+    [390, 844],
+    [1024, 700],
+    [1440, 900],
+  ])
+    test(`at ${width} px it opens with the focus on "Próximo", not on "Pular"`, async () => {
+      const { page, context } = await fresh({ width, height, onboarding: true });
+      await page.goto(server.at());
+      await page.getByRole('dialog', { name: 'Ler' }).waitFor();
+      await page.waitForFunction(() => document.activeElement?.textContent === 'Próximo');
+      await page.keyboard.press('Enter');
+      await page.getByRole('dialog', { name: 'Notas' }).waitFor();
+      await context.close();
+    });
 });
 
 describe('navigation bar', () => {

@@ -104,6 +104,7 @@ describe('the original box above the verses', { skip }, () => {
     test(`at ${width} px the Hebrew of Salmos 23 is drawn in Noto Serif Hebrew`, async () => {
       const { page, context } = await fresh({ mode: 'study' }, { width, height });
       await open(page, q({ ref: 'Salmos 23', v: 'livre' }));
+      if (width < 1024) await page.getByRole('button', { name: /^Texto original/ }).click();
       const text = page.locator('.original-box [lang="hbo"], .original-box [lang="he"]').first();
       await text.waitFor();
       const seen = await text.evaluate(async (el) => {
@@ -117,6 +118,39 @@ describe('the original box above the verses', { skip }, () => {
       await context.close();
     });
   }
+});
+
+describe('the original box and the reading mode', { skip }, () => {
+  test('390 px: a one-line bar until opened, open after a reload; never in "Leitura"', async () => {
+    const { page, context } = await fresh({ mode: 'study' }, { width: 390, height: 844 });
+    await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+    const bar = page.getByRole('button', { name: /^Texto original/ });
+    await bar.waitFor();
+    assert.equal(await bar.getAttribute('aria-expanded'), 'false');
+    assert.equal(await page.locator('.original-box .original-box-scroll').count(), 0);
+    // The first verse of the translation is on the first screen.
+    const first = await page.locator('[data-verse="1"]').first().boundingBox();
+    assert.ok(first && first.y < 844, JSON.stringify(first));
+    await bar.click();
+    await page.locator('.original-box .original-box-scroll').first().waitFor();
+    await eventually(async () => assert.equal(await rpc('device.get', 'kalamo.original-open'), '1'));
+    await page.reload();
+    await page.locator('.original-box .original-box-scroll').first().waitFor();
+    assert.equal(await bar.getAttribute('aria-expanded'), 'true');
+    await context.close();
+  });
+
+  for (const [width, height] of [
+    [1440, 900],
+    [390, 844],
+  ])
+    test(`${width} px: "Leitura" shows no original box`, async () => {
+      const { page, context } = await fresh({ mode: 'read' }, { width, height });
+      await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
+      await page.locator('.verses').first().waitFor();
+      assert.equal(await page.getByRole('region', { name: 'Texto original' }).count(), 0);
+      await context.close();
+    });
 });
 
 describe('reading settings panel', { skip }, () => {

@@ -140,6 +140,14 @@ describe('word-range marks', { skip }, () => {
     await words.getByRole('button', { name: 'nenhuma', exact: true }).click();
     await words.getByRole('button', { name: 'condenação', exact: true }).click();
     await words.getByText('Trecho: “nenhuma condenação”').waitFor();
+    // Each colour row's remove button says what it removes.
+    for (const [where, name] of [
+      [tools.getByRole('group', { name: 'Grifar', exact: true }), 'Remover grifo'],
+      [tools.getByRole('group', { name: 'Sublinhar', exact: true }), 'Remover sublinhado'],
+      [words.getByRole('group', { name: 'Grifar trecho' }), 'Remover grifo do trecho'],
+      [words.getByRole('group', { name: 'Sublinhar trecho' }), 'Remover sublinhado do trecho'],
+    ])
+      await where.getByRole('button', { name, exact: true }).waitFor();
     await words.getByRole('group', { name: 'Estilo do sublinhado' }).getByRole('button', { name: 'Tracejado' }).click();
     await words.getByRole('group', { name: 'Sublinhar trecho' }).getByRole('button', { name: 'Azul' }).click();
     await words
@@ -319,6 +327,11 @@ describe('verse tools', { skip }, () => {
     const tools = page.getByRole('region', { name: 'Versículo 1' });
     const words = tools.locator('.original-words');
     await words.waitFor();
+    // The lexicon's Greek words are the Textus Receptus, and the box says so.
+    assert.equal(
+      await page.getByRole('region', { name: 'Texto original' }).locator('.original-box-name').textContent(),
+      'Textus Receptus (grego)',
+    );
     assert.equal(await words.getAttribute('lang'), 'grc');
     const logos = words.getByRole('button', { name: /: Word, G3056$/ }).first();
     assert.ok((await logos.locator('.ow-gloss').textContent()).length > 0);
@@ -343,6 +356,7 @@ describe('verse tools', { skip }, () => {
     await box.locator('.original-words').waitFor();
     assert.equal(await box.locator('.original-words').getAttribute('dir'), 'rtl');
     assert.equal(await box.locator('.original-words').getAttribute('lang'), 'hbo');
+    assert.equal(await box.locator('.original-box-name').textContent(), 'Leningrado (hebraico)');
     await box.getByRole('button', { name: 'Interlinear' }).click();
     const first = box.locator('.original-verse').first().locator('.original-word').first();
     assert.equal(await first.evaluate((b) => getComputedStyle(b).fontFamily.includes('Noto Serif Hebrew')), true);

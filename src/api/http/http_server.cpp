@@ -7,6 +7,7 @@
 #include <deque>
 #include <fstream>
 #include <future>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -16,6 +17,7 @@
 
 #include "api/call_request.h"
 #include "api/http/http_assets.h"
+#include "api/http/http_encoding.h"
 #include "text/json_input.h"
 
 namespace kalamo::api {
@@ -93,6 +95,13 @@ struct HttpServer::Impl {
   std::thread thread;
   std::mutex subscribersMutex;
   std::set<std::shared_ptr<Subscriber>> subscribers;
+  struct AssetCopy {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed;
+    std::shared_ptr<const std::string> body;
+  };
+  std::mutex assetsMutex;
+  std::map<std::pair<std::string, ContentEncoding>, AssetCopy> assetCopies;
 
   Impl(Core& c, std::filesystem::path a, std::string t)
       : core(c), assets(std::move(a)), token(t.empty() ? randomToken() : std::move(t)) {
@@ -187,32 +196,65 @@ struct HttpServer::Impl {
     });
 
     server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-      serveAsset(req.path, res);
+      serveAsset(req, res);
     });
   }
 
-  void serveAsset(const std::string& path, httplib::Response& res) {
-    auto name = resolveAsset(path, [this](const std::string& rel) {
+  // The bytes to send for a page file in one encoding, made once per file version (its size and
+  // time of change) and kept for the run; none when the file cannot be read.
+  std::shared_ptr<const std::string> assetBody(const std::string& name, ContentEncoding encoding) {
+    std::error_code ec;
+    const std::filesystem::path file = assets / name;
+    const auto size = std::filesystem::file_size(file, ec);
+    const auto changed = ec ? std::filesystem::file_time_type() : last_write_time(file, ec);
+    if (ec) return nullptr;
+    std::lock_guard lock(assetsMutex);
+    AssetCopy& copy = assetCopies[{name, encoding}];
+    if (copy.body && copy.size == size && copy.changed == changed) return copy.body;
+    std::optional<std::string> body = readFile(file);
+    if (!body) return nullptr;
+    if (name == "index.html") {
+      // The snapshot script goes before the page's first script (the appearance step).
+      std::size_t at = body->find("<script");
+      if (at != std::string::npos)
+        body->insert(at, "<script src=\"/__kalamo/device.js?token=" + token + "\"></script>\n    ");
+    }
+    copy = {size, changed, std::make_shared<const std::string>(encodeContent(*body, encoding))};
+    return copy.body;
+  }
+
+  void serveAsset(const httplib::Request& req, httplib::Response& res) {
+    auto name = resolveAsset(req.path, [this](const std::string& rel) {
       std::error_code ec;
       return std::filesystem::is_regular_file(assets / rel, ec);
     });
-    std::optional<std::string> body = name ? readFile(assets / *name) : std::nullopt;
+    const std::string type = name ? assetMediaType(*name) : std::string();
+    const bool compressible = worthCompressing(type);
+    const ContentEncoding encoding =
+        compressible ? preferredEncoding(req.get_header_value("Accept-Encoding"))
+                     : ContentEncoding::Identity;
+    std::shared_ptr<const std::string> body = name ? assetBody(*name, encoding) : nullptr;
     if (!body) {
       res.status = 404;
       res.set_content("Não encontrado.", "text/plain; charset=utf-8");
       return;
     }
     if (*name == "index.html") {
-      // The snapshot script goes before the page's first script (the appearance step).
-      std::size_t at = body->find("<script");
-      if (at != std::string::npos)
-        body->insert(at, "<script src=\"/__kalamo/device.js?token=" + token + "\"></script>\n    ");
       res.set_header("Cache-Control", "no-store");
       if (!csp.empty()) res.set_header("Content-Security-Policy", csp);
     } else if (name->starts_with("assets/")) {
       res.set_header("Cache-Control", "public, max-age=31536000, immutable");
     }
-    res.set_content(std::move(*body), assetMediaType(*name));
+    if (compressible) res.set_header("Vary", "Accept-Encoding");
+    if (encoding != ContentEncoding::Identity)
+      res.set_header("Content-Encoding", std::string(encodingToken(encoding)));
+    // Sent as it is: a body given with set_content would be compressed again by the HTTP
+    // library, on every request.
+    res.set_content_provider(
+        body->size(), type,
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          return sink.write(body->data() + offset, length);
+        });
   }
 };
 

@@ -179,7 +179,7 @@ json ask(StudyData& data, std::string_view question, const std::optional<std::st
   const bool nothing = result["sources"].empty();
   result["answer"] = nullptr;
   result["cited"] = json::array();
-  result["notice"] = nothing ? kAskNothingFound : kAskDesktopNotice;
+  result["notice"] = nothing ? kAskNothingFound : kAskLocalNotice;
   return result;
 }
 

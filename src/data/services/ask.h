@@ -16,8 +16,9 @@ inline constexpr const char* kSummaryUnavailable =
     "O esboço por IA precisa de um servidor e ainda não funciona no app local.";
 inline constexpr const char* kAskNothingFound =
     "Não achei passagens nem notas sobre isso. Tente outras palavras ou cite uma passagem.";
-inline constexpr const char* kAskDesktopNotice =
-    "No app de desktop a resposta por IA ainda não está disponível (ela roda no servidor). Estas "
+// Said in the window and in browser mode alike: both answer from this computer only.
+inline constexpr const char* kAskLocalNotice =
+    "Neste programa a resposta por IA ainda não está disponível (ela roda no servidor). Estas "
     "são as passagens e notas encontradas.";
 
 struct AskRequest {
@@ -38,8 +39,8 @@ struct SourceLimits {
 nlohmann::json gatherSources(StudyData& data, const AskRequest& request,
                              const SourceLimits& limits = {});
 
-// gatherSources plus answer null, cited [] and the desktop notice (kAskNothingFound when no
-// source was found, else kAskDesktopNotice). Raises NoPacksError in the empty state.
+// gatherSources plus answer null, cited [] and the notice (kAskNothingFound when no
+// source was found, else kAskLocalNotice). Raises NoPacksError in the empty state.
 nlohmann::json ask(StudyData& data, std::string_view question,
                    const std::optional<std::string>& version);
 

@@ -90,6 +90,8 @@ json getHome(StudyData& data, const json& request) {
 
   std::optional<Resume> resume;
   if (lastRef) resume = tryResume(library, *lastRef, lastVersion);
+  // Whether the passage is one the user read, or the suggestion for someone who has read nothing.
+  const bool read = resume.has_value();
   if (!resume) resume = tryResume(library, kFallbackResume, std::nullopt);
 
   StoryOptions options{lastVersion, {}, verseTheme};
@@ -126,7 +128,8 @@ json getHome(StudyData& data, const json& request) {
                      {"title", resume->title},
                      {"version", resume->version.id},
                      {"versionLabel", resume->version.label},
-                     {"langName", resume->version.langName}};
+                     {"langName", resume->version.langName},
+                     {"read", read}};
   return out;
 }
 

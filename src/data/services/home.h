@@ -13,6 +13,8 @@ namespace kalamo::data {
 // readings. {ok: true, date, stories, seen, lastRef, lastVersion, resume, versions, recent,
 // readings, devotionals}, or {ok: false, code, message}: bad-reference for a date that is not a
 // real day, no-data without any Bible. Anything else missing only leaves its part out.
+// `resume` is {ref, title, version, versionLabel, langName, read}: the last passage read
+// (`read` true), else Romanos 8:1-4 as a place to start (`read` false).
 nlohmann::json getHome(StudyData& data, const nlohmann::json& request);
 
 }  // namespace kalamo::data

@@ -52,15 +52,20 @@ json noteLinkItem(const Note& note, const text::NoteLink& link, std::string_view
 
 json getBacklinks(StudyData& data, std::int64_t book, std::int64_t chapter, std::int64_t verse,
                   std::string_view ui) {
-  if (data.empty()) return json::array();
+  return getPassageBacklinks(data, static_cast<int>(book), static_cast<int>(chapter),
+                             static_cast<int>(verse), static_cast<int>(verse), ui);
+}
+
+json getPassageBacklinks(StudyData& data, int book, int chapter, int first, int last,
+                         std::string_view ui) {
+  if (data.empty() || !data.notes) return json::array();
   json items = json::array();
   for (const Note& note : data.notes->withLinks()) {
     const bool attachedHere = note.book == book && note.chapter == chapter &&
-                              note.verseStart <= verse && verse <= note.verseEnd;
+                              note.verseStart <= last && first <= note.verseEnd;
     if (attachedHere) continue;
     for (const text::NoteLink& link : text::noteLinks(note.body, ui)) {
-      if (text::linkCoversVerse(link, static_cast<int>(book), static_cast<int>(chapter),
-                                static_cast<int>(verse))) {
+      if (text::linkMeetsVerses(link, book, chapter, first, last)) {
         items.push_back(noteLinkItem(note, link, ui));
         break;
       }

@@ -32,6 +32,12 @@ nlohmann::json noteLinkItem(const Note& note, const text::NoteLink& link, std::s
 nlohmann::json getBacklinks(StudyData& data, std::int64_t book, std::int64_t chapter,
                             std::int64_t verse, std::string_view ui = "pt");
 
+// The notes that cite a passage sharing a verse with first..last of the chapter, each once, with
+// the label of its first such citation: the backlinks of a passage on screen. A note attached to
+// a verse of that range is left out (the passage lists it already).
+nlohmann::json getPassageBacklinks(StudyData& data, int book, int chapter, int first, int last,
+                                   std::string_view ui = "pt");
+
 // {ok: true, topic, key, notes, related: [{topic, key, count}], passages: [{ref, count}],
 // packTopics: [{pack, packName, topic, attribution, passages}]} (the installed topical indexes).
 // `topic` is the spelling of the most recently changed note citing it, else the trimmed request.

@@ -89,13 +89,18 @@ json getOriginalText(StudyData& data, const json& request) {
     verses.back()["words"].push_back(std::move(word));
   }
 
+  // The lexicon pack names the edition its words come from; packs that name none get the
+  // usual editions' names.
   const bool greek = book.testament == "NT";
+  const std::string textName =
+      greek ? data.lexicon->info().metaValue("text_name_grc", "Nestlé-Aland (grego)")
+            : data.lexicon->info().metaValue("text_name_hbo", "Leningrado (hebraico)");
   return json{{"ok", true},
               {"book", book.id},
               {"chapter", chapter},
               {"language", greek ? "grc" : "hbo"},
               {"direction", greek ? "ltr" : "rtl"},
-              {"textName", greek ? "Nestlé-Aland (grego)" : "Leningrado (hebraico)"},
+              {"textName", textName},
               {"verses", std::move(verses)},
               {"attribution", data.lexicon->info().attribution}};
 }

@@ -18,6 +18,7 @@
 #include "data/repos/notes_repo.h"
 #include "data/repos/text_marks_repo.h"
 #include "data/services/envelope.h"
+#include "data/services/links.h"
 #include "data/services/note_card.h"
 #include "data/services/request_fields.h"
 #include "data/services/verse_text.h"
@@ -323,6 +324,8 @@ json getPassage(StudyData& data, const json& request) {
       {"columns", std::move(columns)},
       {"rows", std::move(rows)},
       {"notes", std::move(notes)},
+      {"citedBy", getPassageBacklinks(data, book.id, chapter, verseStart.value_or(1),
+                                      verseEnd.value_or(verseCount), lang)},
       {"misaligned", library.misalignedIn(ids, book.id, chapter)},
       {"available", descriptors(candidates)},
       {"books", bookList(library, main, lang)},
@@ -471,7 +474,13 @@ json selectionText(StudyData& data, const json& request) {
     if (!body.empty()) body += ' ';
     body += verses.size() == 1 ? verseText : std::to_string(verse) + " " + verseText;
   }
-  return {{"ok", true}, {"reference", reference}, {"text", reference + " — " + body}};
+  // The version goes with the words: some licences (the Bíblia Livre's CC BY) ask to be named.
+  const TranslationInfo& info = data.bible->translation(*version);
+  const std::string abbreviation = info.abbreviation.empty() ? info.name : info.abbreviation;
+  return {{"ok", true},
+          {"reference", reference},
+          {"version", abbreviation},
+          {"text", "“" + body + "” — " + reference + " (" + abbreviation + ")"}};
 }
 
 }  // namespace kalamo::data

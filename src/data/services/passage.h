@@ -20,7 +20,8 @@ extern const char* const kNoBibleMessage;
 
 // Request {ref, version?, parallel?, ui?}. The passage view: book, chapter, verseStart,
 // verseEnd, title, bookName, testament, chapterCount, verseCount, columns (version descriptors
-// with role main / parallel / original), rows, notes, marks, textMarks, ink, misaligned,
+// with role main / parallel / original), rows, notes, citedBy (getPassageBacklinks of the range
+// shown: the notes elsewhere that cite it), marks, textMarks, ink, misaligned,
 // available, books, recent, library, and the references: `reference` (the stored form of the
 // passage, as the last reading is saved), `previous` and `next` ({ref, title} of the chapters
 // before and after it in the main translation, crossing books; null at either end) and `nearby`
@@ -46,10 +47,12 @@ nlohmann::json getCrossReferences(StudyData& data, const nlohmann::json& request
 // chapter or verse out of range.
 nlohmann::json passageReference(const nlohmann::json& request);
 
-// Request {book, chapter, verses: [int], version?, ui?}. {ok, reference, text}: the verses'
-// reference as passageReference gives it, and what "Copiar" puts on the clipboard: the
-// reference, " — " and the text in the version, each verse preceded by its number when there
-// are several. Failures: no-data, not-found (no installed version has the book).
+// Request {book, chapter, verses: [int], version?, ui?}. {ok, reference, version, text}: the
+// verses' reference as passageReference gives it, the abbreviation of the version read (its name
+// when it has none), and what "Copiar" puts on the clipboard: the text in quotation marks, each
+// verse preceded by its number when there are several, then " — ", the reference and the
+// abbreviation in parentheses ("“Jesus chorou.” — João 11:35 (BLIVRE)"). Failures: no-data,
+// not-found (no installed version has the book).
 nlohmann::json selectionText(StudyData& data, const nlohmann::json& request);
 
 }  // namespace kalamo::data

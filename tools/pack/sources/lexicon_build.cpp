@@ -36,7 +36,8 @@ const ResourceInfo kInfo{
      "index: Open Scriptures Hebrew Bible Project (github.com/openscriptures/HebrewLexicon). "
      "Strong's Hebrew and Greek dictionaries (openscriptures/strongs).",
      "https://github.com/STEPBible/STEPBible-Data"},
-    {}};
+    // The editions the words are taken from, as the reader labels the original text.
+    {{"text_name_grc", "Textus Receptus (grego)"}, {"text_name_hbo", "Leningrado (hebraico)"}}};
 
 // A short part-of-speech code in the style of Strong's Hebrew ("n-m", "v"): the brief lexicon's
 // "H:N-M" and the Greek grammar code's function ("V-AAI-3S" -> "v"), in lower case.

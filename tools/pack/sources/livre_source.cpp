@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -74,8 +75,61 @@ void repairFootnotes(std::vector<Item>& items) {
   }
 }
 
+bool startsWithAlternative(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return false;
+  text.remove_prefix(start);
+  return text.size() > 3 && (text[0] == 'O' || text[0] == 'o') && text.substr(1, 2) == "u:";
+}
+
+// "RP, TR, NA e SBL: temos": the editions a footnote names, then its reading.
+bool startsWithEditions(std::string_view text) {
+  static const std::set<std::string, std::less<>> editions = {"N4", "NA", "RP", "SBL", "TR"};
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string names(text.substr(0, colon));
+  for (char& c : names)
+    if (c == ',') c = ' ';
+  std::size_t at = 0;
+  bool any = false;
+  while ((at = names.find_first_not_of(' ', at)) != std::string::npos) {
+    const std::size_t end = std::min(names.find(' ', at), names.size());
+    const std::string_view name = std::string_view(names).substr(at, end - at);
+    if (name != "e" && !editions.count(name)) return false;
+    any = any || name != "e";
+    at = end;
+  }
+  return any;
+}
+
+// Footnote text that the upstream files let into the verse: an alternative rendering ("Ou:
+// perfeito") marked as added words instead of as a footnote; a footnote's second reading left
+// after its closing marker ("\*fn" then "RP, TR, NA e SBL: temos"); and the tail of a footnote
+// whose opening was lost, recognisable by the editors' "Comparar com" (a cross reference, never
+// Scripture). Each becomes part of a footnote, or nothing.
+void recoverLeakedFootnotes(std::vector<Item>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    Item& item = items[i];
+    if (item.kind == ItemKind::Open && item.value == "added" && i + 1 < items.size() &&
+        items[i + 1].kind == ItemKind::Text && startsWithAlternative(items[i + 1].value)) {
+      item.value = "fn";
+      for (std::size_t j = i + 1; j < items.size(); ++j)
+        if (items[j].kind == ItemKind::Close && items[j].value == "added") {
+          items[j].value = "fn";
+          break;
+        }
+    } else if (item.kind == ItemKind::Text &&
+               ((i > 0 && items[i - 1].kind == ItemKind::Close && items[i - 1].value == "fn" &&
+                 startsWithEditions(item.value)) ||
+                item.value.find("Comparar com") != std::string::npos)) {
+      item.value.clear();
+    }
+  }
+}
+
 std::string verseText(std::vector<Item> items) {
   repairFootnotes(items);
+  recoverLeakedFootnotes(items);
   std::string out;
   std::vector<std::string> dropped;  // open elements whose content is not kept
   for (const Item& item : items) {

@@ -9,7 +9,10 @@
 // The upstream files carry a few slips that the reader repairs: a closing marker written without
 // its backslash ("*fn") or followed by punctuation ("\*added."), a marker with a trailing space,
 // and a footnote whose closing marker was typed as a second "\fn" (told apart from a stray opening
-// "\fn" by whether a "\*fn" follows in the verse). Anything else unexpected is a SourceError.
+// "\fn" by whether a "\*fn" follows in the verse), and footnote text left in the verse (an
+// alternative rendering "Ou: …" marked as added words, a footnote's second reading after its
+// closing marker, the "Comparar com …" tail of a footnote that lost its opening). Anything else
+// unexpected is a SourceError.
 
 #include <string>
 #include <string_view>

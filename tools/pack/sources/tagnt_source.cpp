@@ -103,7 +103,9 @@ TagntText parseTagnt(std::string_view text, const std::string& file) {
     const std::size_t open = f[1].rfind(" (");
     if (open == std::string_view::npos || f[1].back() != ')')
       fail("palavra sem transliteração: " + std::string(f[1]));
+    // The edition's paragraph sign ("Βαβυλῶνος.¶") is a mark of the layout, not of the word.
     w.text = std::string(f[1].substr(0, open));
+    for (std::size_t at; (at = w.text.find("\xC2\xB6")) != std::string::npos;) w.text.erase(at, 2);
     w.translit = std::string(f[1].substr(open + 2, f[1].size() - open - 3));
     w.gloss = std::string(f[2]);
 

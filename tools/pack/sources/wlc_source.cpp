@@ -6,6 +6,7 @@
 #include "pack/sources/book_codes.h"
 #include "pack/sources/source_error.h"
 #include "pack/sources/xml_source.h"
+#include "text/nfc.h"
 
 namespace kalamo::pack {
 
@@ -27,7 +28,7 @@ WlcBook parseWlcBook(const std::string& xml, const std::string& file) {
     for (const pugi::xml_node& child : verse.children()) {
       const std::string name = child.name();
       if (name == "w") {
-        const std::string word = allText(child);
+        const std::string word = text::toNfc(allText(child));
         if (!text.empty() && !joinNext) text += ' ';
         text += withoutSlashes(word);
         joinNext = false;

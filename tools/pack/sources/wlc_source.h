@@ -3,8 +3,9 @@
 // <verse osisID="Gen.1.1"><w lemma="b/7225" morph="HR/Ncfsa">בְּ/רֵאשִׁ֖ית</w>…<seg
 // type="x-sof-pasuq">׃</seg></verse>. Morpheme slashes are removed from the displayed words,
 // notes (Qere readings, editorial remarks) are left out, a maqqef joins its neighbours, the
-// paragraph marks (pe, samekh) are dropped. VerseMap.xml lists where the Hebrew numbering differs
-// from the KJV; a verse split between two KJV verses goes whole to the first.
+// paragraph marks (pe, samekh) are dropped; words are composed (NFC). VerseMap.xml lists where the
+// Hebrew numbering differs from the KJV; a verse split between two KJV verses goes whole to the
+// first.
 
 #include <filesystem>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "text/nfc.h"
+
 namespace kalamo::pack {
 
 namespace {
@@ -34,14 +36,14 @@ void LexiconWriter::addWord(const LexiconWord& w) {
     throw std::invalid_argument("Palavra fora do texto: " + std::to_string(w.book) + " " +
                                 std::to_string(w.chapter) + ":" + std::to_string(w.verse) + "." +
                                 std::to_string(w.position));
-  insertWord_->run(w.book, w.chapter, w.verse, w.position, w.text, w.translit, w.gloss, w.strong,
-                   w.parts, w.morph);
+  insertWord_->run(w.book, w.chapter, w.verse, w.position, text::toNfc(w.text), w.translit, w.gloss,
+                   w.strong, w.parts, w.morph);
 }
 
 void LexiconWriter::addEntry(const LexiconEntry& e) {
   if (!entries_.insert(e.strong).second)
     throw std::invalid_argument("Entrada repetida no léxico: " + e.strong);
-  insertEntry_->run(e.strong, e.lemma, e.translit, e.pos, e.gloss, e.definition);
+  insertEntry_->run(e.strong, text::toNfc(e.lemma), e.translit, e.pos, e.gloss, e.definition);
 }
 
 void LexiconWriter::addMorphology(const std::string& code, const std::string& description) {

@@ -1,6 +1,7 @@
 #pragma once
 // Writes a lexicon pack: `words` (one row per word of the Hebrew OT and Greek NT in standard
 // coordinates), `lexicon` (one entry per Strong number) and `morphology` (code descriptions).
+// Words and lemmas are stored composed (NFC), the form a user types and searches.
 
 #include <filesystem>
 #include <optional>

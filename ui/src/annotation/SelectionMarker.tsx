@@ -136,12 +136,14 @@ export function SelectionMarker({ desk }: { desk: Desk }) {
       </div>
       <ColorRow
         label="Grifar trecho"
+        removeLabel="Remover grifo do trecho"
         kind="highlight"
         current={markOver(marks, 'highlight', found.start, found.end)?.color}
         onChoose={(c) => void choose('highlight', c)}
       />
       <ColorRow
         label="Sublinhar trecho"
+        removeLabel="Remover sublinhado do trecho"
         kind="underline"
         current={markOver(marks, 'underline', found.start, found.end)?.color}
         onChoose={(c) => void choose('underline', c)}

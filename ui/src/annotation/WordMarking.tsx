@@ -134,12 +134,14 @@ export function WordMarking(props: {
           </p>
           <ColorRow
             label="Grifar trecho"
+            removeLabel="Remover grifo do trecho"
             kind="highlight"
             current={markOver(marks, 'highlight', range.start, range.end)?.color}
             onChoose={(c) => void write('highlight', c)}
           />
           <ColorRow
             label="Sublinhar trecho"
+            removeLabel="Remover sublinhado do trecho"
             kind="underline"
             current={markOver(marks, 'underline', range.start, range.end)?.color}
             onChoose={(c) => void write('underline', c)}

@@ -62,7 +62,7 @@ export interface Methods {
   passageReferences: { args: [VersesRequest[]]; result: ReferenceText[] };
   selectionText: {
     args: [VersesRequest & { version: string }];
-    result: { ok: true; reference: string; text: string } | PassageFailure;
+    result: { ok: true; reference: string; version: string; text: string } | PassageFailure;
   };
   saveLastRead: { args: [ref: string, version: string | null]; result: null };
   setMark: { args: [at: VerseAt, style: MarkStyle, color: MarkColor]; result: unknown };

@@ -23,6 +23,7 @@ import {
   setFont,
   toggleInline,
   toggleLinePrefix,
+  typeOverMarker,
 } from './commands';
 import { Dialog, errorText } from './Dialog';
 import type { FontFace } from './dialect';
@@ -183,6 +184,11 @@ export function NoteEditor({ ref, ...props }: NoteEditorProps) {
           ...historyKeymap,
           ...defaultKeymap,
         ]),
+        EditorView.inputHandler.of((v, from, to, typed) => {
+          const edit = typeOverMarker(v.state.doc.toString(), from, to, typed);
+          if (edit) apply(v, () => edit, { from, to });
+          return edit !== null;
+        }),
         EditorView.lineWrapping,
         EditorView.contentAttributes.of({ 'aria-label': props.label, 'aria-multiline': 'true' }),
         placeholderText(props.placeholder ?? ''),

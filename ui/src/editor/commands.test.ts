@@ -13,6 +13,7 @@ import {
   setFont,
   toggleInline,
   toggleLinePrefix,
+  typeOverMarker,
 } from './commands';
 
 // Cases write the selection into the text: "‹" and "›" around a selection, "¦" for a caret.
@@ -123,6 +124,26 @@ describe('continueList', () => {
     ['---¦', '---\n¦'],
   ])('%j → %j', (input, expected) => {
     expect(run(input, continueList)).toBe(expected);
+  });
+});
+
+describe('typeOverMarker', () => {
+  it.each([
+    // Enter continued "1. a" with "2. "; typing "2. " keeps one marker.
+    ['1. a\n2. 2.¦', ' ', '1. a\n2. ¦'],
+    ['1. a\n2. 5)¦', ' ', '1. a\n5) ¦'],
+    ['  - um\n  - -¦', ' ', '  - um\n  - ¦'],
+    ['- um\n- *¦', ' ', '- um\n* ¦'],
+    ['1. a\n2. ‹x›', ' ', null],
+    ['2. 2.¦ fim', ' ', null],
+    ['2. 2¦', ' ', null],
+    ['2. ¦', '2', null],
+    ['texto 2.¦', ' ', null],
+    ['- [ ] -¦', ' ', null],
+  ])('%j typing %j → %j', (input, typed, expected) => {
+    const { text, start, end } = at(input);
+    const edit = typeOverMarker(text, start, end, typed);
+    expect(edit && mark(edit)).toBe(expected);
   });
 });
 

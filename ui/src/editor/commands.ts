@@ -193,6 +193,22 @@ export function continueList(text: string, start: number, end: number): Edit {
   return { text: replace(text, s, s, inserted), start: s + inserted.length, end: s + inserted.length };
 }
 
+// "2. 2. " or "- - " at a line's start: a list marker typed after the one Enter continued.
+const DOUBLED_MARKER = /^([ \t]*)(?:\d{1,6}[.)] (\d{1,6}[.)])|[-*+] ([-*+])) $/;
+
+// Typing `typed` over the selection. After Enter continues a list, a user who types the item's
+// marker anyway ("2. " after the editor's "2. ") means one marker: the typed one replaces the
+// continued one. Null when the typing is plain text (the editor inserts it itself).
+export function typeOverMarker(text: string, start: number, end: number, typed: string): Edit | null {
+  const [s, e] = ordered(text, start, end);
+  if (!typed.endsWith(' ') || lineEnd(text, e) !== e) return null;
+  const from = lineStart(text, s);
+  const m = DOUBLED_MARKER.exec(text.slice(from, s) + typed);
+  if (!m) return null;
+  const line = `${m[1]}${m[2] ?? m[3]} `;
+  return { text: replace(text, from, e, line), start: from + line.length, end: from + line.length };
+}
+
 // Whole lines after the caret's line: the caret moves to that line's end, a line break ends it
 // when it has text, the lines follow with a break, and the break that followed the caret's line
 // is taken in so that no empty line appears.

@@ -120,7 +120,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
       {header}
       {day.resume ? (
         <button type="button" className="card card-button resume-card" onClick={() => openPassage(day.resume!.ref)}>
-          <span className="card-kicker">Continue lendo</span>
+          <span className="card-kicker">{day.resume.read ? 'Continue lendo' : 'Comece a ler'}</span>
           <strong>{day.resume.title}</strong>
           <span className="muted">
             {day.resume.versionLabel} · {day.resume.langName}
@@ -131,7 +131,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
       )}
       <WeekStrip overview={plans.value ?? null} seenShare={stories.length ? seenCount / stories.length : 0} />
       {stories.length > 0 && (
-        <section className="stories" aria-label="Stories de hoje">
+        <section className="stories" aria-label="Destaques de hoje">
           <p className="muted">{seenCaption(seenCount, stories.length)}</p>
           <StoryRow stories={stories} seen={seen} onOpen={setViewer} />
         </section>

@@ -3,6 +3,7 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { plural } from '../common/localDate';
 import { InlineError } from '../common/states';
 import { NotesDialog } from './Dialog';
 import { countsLine, layoutGraph, mapLabel, nodeName, nodeRadius, viewBox } from './mapLayout';
@@ -61,7 +62,7 @@ function MapDrawing({ graph, onChoose }: { graph: NoteGraph; onChoose: (node: Gr
       <div className="note-map-scroll" ref={scroller}>
         <svg
           role="group"
-          aria-label={`Grafo com ${nodes.length} nós e ${edges.length} ligações`}
+          aria-label={`Grafo com ${plural(nodes.length, 'nó', 'nós')} e ${plural(edges.length, 'ligação', 'ligações')}`}
           viewBox={`${box.x} ${box.y} ${box.width} ${box.height}`}
           preserveAspectRatio="xMidYMid meet"
         >

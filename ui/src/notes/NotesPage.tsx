@@ -7,7 +7,7 @@ import { EmptyState, InlineError, Loading } from '../common/states';
 import type { Location } from '../shell/location';
 import { KindIcon } from './KindIcon';
 import { filterRows, noteRows, rangeRequest, type KindFilter, type NoteRow } from './lists';
-import { inkLine, listDate } from './noteText';
+import { inkLine, isSermon, rowDetails } from './noteText';
 import type { Note, NoteList } from '../bridge/types/notes';
 import type { LoadState } from '../common/useAsync';
 
@@ -170,11 +170,11 @@ function NoteRows({ rows, count, onOpen }: { rows: PageRow[]; count: number; onO
     <ol ref={list} className="note-rows" style={{ height: count * ROW_HEIGHT }} aria-rowcount={count}>
       {visible.map((r, i) => (
         <li key={r.note.id} style={{ top: (range.first + i) * ROW_HEIGHT, height: ROW_HEIGHT }}>
-          <button type="button" className="note-row" onClick={() => onOpen(r)}>
+          <button type="button" className={isSermon(r.note.kind) ? 'note-row sermon' : 'note-row'} onClick={() => onOpen(r)}>
             <KindIcon kind={r.note.kind} />
             <span className="note-row-text">
               <span className="note-row-ref">
-                {references.get(rangeKey(r.note)) ?? r.chapterRef} · {listDate(r.note.updatedAt)}
+                {references.get(rangeKey(r.note)) ?? r.chapterRef} · {rowDetails(r.note)}
               </span>
               <span className={r.preview ? 'note-row-preview' : 'note-row-preview empty'}>{r.preview || '(nota sem texto)'}</span>
               {r.ink > 0 && <span className="note-row-ink">{inkLine(r.ink)}</span>}

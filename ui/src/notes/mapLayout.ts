@@ -1,5 +1,6 @@
 // The note map's layout: a force simulation over the nodes in the order given, so the same
 // graph always lands in the same place.
+import { plural } from '../common/localDate';
 import { cut } from './noteText';
 import type { GraphEdge, GraphNode, GraphNodeKind } from '../bridge/types/notes';
 
@@ -117,6 +118,10 @@ export const nodeName = (node: GraphNode) => `${NODE_WORD[node.kind]}: ${node.la
 
 export function countsLine(nodes: GraphNode[], truncated: number): string {
   const count = (kind: GraphNodeKind) => nodes.filter((n) => n.kind === kind).length;
-  const line = `${count('note')} notas · ${count('passage')} capítulos · ${count('topic')} temas`;
-  return truncated > 0 ? `${line} · ${truncated} notas mais antigas ficaram de fora` : line;
+  const line = [
+    plural(count('note'), 'nota', 'notas'),
+    plural(count('passage'), 'capítulo', 'capítulos'),
+    plural(count('topic'), 'tema', 'temas'),
+  ].join(' · ');
+  return truncated > 0 ? `${line} · ${plural(truncated, 'nota mais antiga ficou', 'notas mais antigas ficaram')} de fora` : line;
 }

@@ -50,6 +50,18 @@ export function eventDateLabel(date: string): string {
 const LIST_DATE = new Intl.DateTimeFormat('pt-BR', { day: 'numeric', month: 'short', year: 'numeric' });
 export const listDate = (ms: number) => LIST_DATE.format(new Date(ms));
 
+// What a row of the notes page says after the reference: for a sermon, its kind, the day it was
+// heard or preached and who preached or where ("Sermão ouvido em 3 de jan. de 2027 · Pr. João");
+// for a note, the day of its last change.
+export function rowDetails(note: Pick<Note, 'kind' | 'eventDate' | 'source' | 'updatedAt'>): string {
+  if (!isSermon(note.kind)) return listDate(note.updatedAt);
+  const m = note.eventDate ? /^(\d{4})-(\d{2})-(\d{2})$/.exec(note.eventDate) : null;
+  const day = m ? LIST_DATE.format(new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))) : note.eventDate;
+  const parts = [day ? `${KIND_LABEL[note.kind]} em ${day}` : KIND_LABEL[note.kind]];
+  if (note.source?.trim()) parts.push(note.source.trim());
+  return parts.join(' · ');
+}
+
 // Today's date in the device's calendar, as YYYY-MM-DD.
 export function localToday(now = new Date()): string {
   const pad = (n: number) => String(n).padStart(2, '0');

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { bookItems, filterBookItems, filterRows, noteRows } from './lists';
 import { countsLine, initialPositions, layoutGraph, layoutStep, mapLabel, nodeRadius, viewBox } from './mapLayout';
-import { eventDateLabel, noteTitle, plainPreview, relativeTime, verseLabel } from './noteText';
+import { eventDateLabel, noteTitle, plainPreview, relativeTime, rowDetails, verseLabel } from './noteText';
 import { syncLine } from './syncStatus';
 import type { GraphNode, Note, NoteKind, NoteList, SyncData } from '../bridge/types/notes';
 
@@ -45,6 +45,17 @@ describe('labels and dates', () => {
   ])('verses %d..%d → %s', (a, b, label) => expect(verseLabel(a, b)).toBe(label));
 
   it('writes an event date day first', () => expect(eventDateLabel('2026-03-09')).toBe('09/03/2026'));
+  it.each([
+    [{ kind: 'note', eventDate: null, source: null }, '4 de jan. de 2027'],
+    [
+      { kind: 'sermon_heard', eventDate: '2026-12-27', source: ' Pr. João, Igreja Central ' },
+      'Sermão ouvido em 27 de dez. de 2026 · Pr. João, Igreja Central',
+    ],
+    [{ kind: 'sermon_preached', eventDate: '2026-03-09', source: '' }, 'Sermão pregado em 9 de mar. de 2026'],
+    [{ kind: 'sermon_heard', eventDate: null, source: 'Célula' }, 'Sermão ouvido · Célula'],
+  ] as const)('a notes-page row tells a sermon by the day heard or preached and who preached: %o', (note, details) =>
+    expect(rowDetails({ ...note, updatedAt: new Date(2027, 0, 4, 12).getTime() })).toBe(details),
+  );
 
   const now = Date.UTC(2026, 0, 10, 12);
   it.each([
@@ -214,9 +225,12 @@ describe('note map', () => {
     const p = layoutGraph(['note:a'], []);
     expect(Number.isFinite(p.x[0])).toBe(true);
     expect(viewBox(p)).toMatchObject({ width: 700, height: 440 });
-    expect(countsLine([node('note:a', 'note')], 0)).toBe('1 notas · 0 capítulos · 0 temas');
+    expect(countsLine([node('note:a', 'note')], 0)).toBe('1 nota · 0 capítulos · 0 temas');
     expect(countsLine([node('note:a', 'note'), node('passage:1:1', 'passage'), node('topic:x', 'topic')], 50)).toBe(
-      '1 notas · 1 capítulos · 1 temas · 50 notas mais antigas ficaram de fora',
+      '1 nota · 1 capítulo · 1 tema · 50 notas mais antigas ficaram de fora',
+    );
+    expect(countsLine([node('note:a', 'note'), node('note:b', 'note'), node('topic:x', 'topic'), node('topic:y', 'topic')], 1)).toBe(
+      '2 notas · 0 capítulos · 2 temas · 1 nota mais antiga ficou de fora',
     );
   });
 

@@ -83,7 +83,9 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
             </button>
           </div>
           <NumberingNotice desk={desk} />
-          {!desk.annotation.active && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
+          {!desk.annotation.active && desk.prefs.mode === 'study' && (
+            <OriginalBox passage={passage} main={desk.main.id} collapsible onOpen={desk.goToVerses} />
+          )}
           {!desk.annotation.active && <DeskListen desk={desk} />}
           <div className="reading-text">
             <TurningVerses desk={desk} />

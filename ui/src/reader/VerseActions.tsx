@@ -57,7 +57,8 @@ export function VerseActions(props: {
   onClear: () => void;
 }) {
   const { passage, verses } = props;
-  const [copied, setCopied] = useState(false);
+  // The confirmation of the last copy ("João 3:16 (BLIVRE) copiado."), while "Copiado" shows.
+  const [copied, setCopied] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
@@ -83,7 +84,8 @@ export function VerseActions(props: {
     };
   }, [passage.book, passage.chapter, versesKey]);
 
-  // What "Copiar" and "Enviar" hand over: the reference and the verses of the main version.
+  // What "Copiar" and "Enviar" hand over: the verses of the main version with their reference
+  // and the version's abbreviation.
   const selectionText = async () => {
     const r = await call('selectionText', { ...at, version: passage.columns[0].id });
     if (!r.ok) throw new Error(r.message);
@@ -149,10 +151,11 @@ export function VerseActions(props: {
           onClick={async () => {
             setError(null);
             try {
-              await writeClipboard((await selectionText()).text);
-              setCopied(true);
+              const selection = await selectionText();
+              await writeClipboard(selection.text);
+              setCopied(`${selection.reference} (${selection.version}) copiado.`);
               clearTimeout(timer.current);
-              timer.current = setTimeout(() => setCopied(false), 1800);
+              timer.current = setTimeout(() => setCopied(null), 1800);
             } catch {
               setError('Não foi possível copiar. Selecione o texto e copie manualmente.');
             }
@@ -183,6 +186,9 @@ export function VerseActions(props: {
           {error}
         </p>
       )}
+      <p className={`toast copy-toast${copied ? ' shown' : ''}`} role="status">
+        {copied}
+      </p>
     </div>
   );
 }

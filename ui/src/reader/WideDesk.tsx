@@ -1,5 +1,6 @@
 // The wide desk (1024 px and wider): library sidebar, the reader panel, the notes and creation
 // aside, and the verse actions floating over the text.
+import { plural } from '../common/localDate';
 import { PROGRESS_FROM, useViewport } from '../common/viewport';
 import { ReadingSettingsButton } from '../shell/ReadingSettings';
 import {
@@ -43,7 +44,7 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
         <p className="lib-local">
           <strong>Biblioteca local</strong>
           <span>
-            {passage.library.translations} versões · {passage.library.languages} idiomas
+            {plural(passage.library.translations, 'versão', 'versões')} · {plural(passage.library.languages, 'idioma', 'idiomas')}
           </span>
         </p>
       </aside>
@@ -67,7 +68,7 @@ export function WideDesk({ desk, actions }: { desk: Desk; actions: React.ReactNo
         <div className={`reader-body reading-text${desk.columns.length ? ' with-columns' : ''}`}>
           {desk.parallels.length === 0 && desk.canAddParallel && !annotating && <DeskComparePicker desk={desk} />}
           <NumberingNotice desk={desk} />
-          {!annotating && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
+          {!annotating && desk.prefs.mode === 'study' && <OriginalBox passage={passage} main={desk.main.id} onOpen={desk.goToVerses} />}
           {!annotating && <DeskListen desk={desk} />}
           {commentary.shown && !annotating ? (
             <div className="with-commentary">

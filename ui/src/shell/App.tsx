@@ -55,9 +55,7 @@ export function App() {
   const [desk, setDesk] = useState<DeskSummary | null>(null);
   // A palette search that opened nothing: found nothing, or failed.
   const [searchNotice, setSearchNotice] = useState<{ query: string; failed: boolean } | null>(null);
-  const [onboarding, setOnboarding] = useState(
-    () => deviceStorage.getItem(ONBOARDING_KEY) === null && layoutFor(window.innerWidth) !== 'wide',
-  );
+  const [onboarding, setOnboarding] = useState(() => deviceStorage.getItem(ONBOARDING_KEY) === null);
   const layout = useViewport(layoutFor);
   const prefs = useReadingPrefs();
   const page = selectPage(loc);

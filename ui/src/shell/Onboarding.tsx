@@ -1,5 +1,5 @@
 import * as Dialog from '@radix-ui/react-dialog';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 
 import { useReturnFocus } from '../common/returnFocus';
 
@@ -21,7 +21,9 @@ export function Onboarding({ onFinish }: { onFinish: () => void }) {
   const [title, text] = STEPS[step];
   const last = step === STEPS.length - 1;
   const returnFocus = useReturnFocus();
-  // A modal: it takes the focus and keeps it; Escape is "Pular"; closing gives the focus back.
+  const next = useRef<HTMLButtonElement>(null);
+  // A modal: it takes the focus (on "Próximo", the way forward, not on "Pular") and keeps it;
+  // Escape is "Pular"; closing gives the focus back.
   return (
     <Dialog.Root open onOpenChange={(open) => !open && onFinish()}>
       <Dialog.Portal>
@@ -30,6 +32,10 @@ export function Onboarding({ onFinish }: { onFinish: () => void }) {
             className="onboarding"
             aria-describedby="onboarding-text"
             onPointerDownOutside={(e) => e.preventDefault()}
+            onOpenAutoFocus={(e) => {
+              e.preventDefault();
+              next.current?.focus();
+            }}
             onCloseAutoFocus={returnFocus}
           >
             <p className="onboarding-step">
@@ -46,7 +52,7 @@ export function Onboarding({ onFinish }: { onFinish: () => void }) {
               <button type="button" className="button ghost" onClick={onFinish}>
                 Pular
               </button>
-              <button type="button" className="button primary" onClick={() => (last ? onFinish() : setStep(step + 1))}>
+              <button ref={next} type="button" className="button primary" onClick={() => (last ? onFinish() : setStep(step + 1))}>
                 {last ? 'Começar a estudar' : 'Próximo'}
               </button>
             </div>

@@ -1,10 +1,11 @@
-// A row of the five mark colours with a remove button: the current colour is pressed, choosing
-// it again removes it.
+// A row of the five mark colours with a remove button (named by `removeLabel`, "Remover grifo"):
+// the current colour is pressed, choosing it again removes it.
 import { COLORS } from '../annotation/colors';
 import type { MarkColor } from '../bridge/types/reader';
 
 export function ColorRow(props: {
   label: string;
+  removeLabel: string;
   current: MarkColor | null | undefined;
   kind: 'highlight' | 'underline';
   onChoose: (color: MarkColor | null) => void;
@@ -28,7 +29,7 @@ export function ColorRow(props: {
       <button
         type="button"
         className="color-remove"
-        aria-label={`Remover ${props.label.toLowerCase()}`}
+        aria-label={props.removeLabel}
         title="Remover"
         disabled={!current}
         onClick={() => props.onChoose(null)}

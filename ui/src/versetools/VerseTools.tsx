@@ -132,8 +132,20 @@ function Panel({ desk, verse }: { desk: Desk; verse: number }) {
           Compartilhar
         </button>
       </div>
-      <ColorRow label="Grifar" kind="highlight" current={markOf('highlight')} onChoose={(c) => void setMark('highlight', c)} />
-      <ColorRow label="Sublinhar" kind="underline" current={markOf('underline')} onChoose={(c) => void setMark('underline', c)} />
+      <ColorRow
+        label="Grifar"
+        removeLabel="Remover grifo"
+        kind="highlight"
+        current={markOf('highlight')}
+        onChoose={(c) => void setMark('highlight', c)}
+      />
+      <ColorRow
+        label="Sublinhar"
+        removeLabel="Remover sublinhado"
+        kind="underline"
+        current={markOf('underline')}
+        onChoose={(c) => void setMark('underline', c)}
+      />
       {error && (
         <p className="va-error" role="alert">
           {error}

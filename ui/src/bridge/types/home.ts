@@ -57,7 +57,8 @@ export interface HomeDay {
   seen: string[];
   lastRef: string | null;
   lastVersion: string | null;
-  resume: null | { ref: string; title: string; version: string; versionLabel: string; langName: string };
+  // `read`: the user's own last passage; otherwise the passage suggested to start with.
+  resume: null | { ref: string; title: string; version: string; versionLabel: string; langName: string; read: boolean };
   versions: VersionDescriptor[];
   recent: NoteCard[];
   devotionals: DevotionalDay[];

@@ -63,6 +63,13 @@ export interface NoteCard {
   verse: number;
 }
 
+// A note that cites the passage: its title and its own reference.
+export interface CitingNote {
+  id: string;
+  title: string;
+  ref: string;
+}
+
 // A chapter to go to: the reference to open and its display form.
 export interface ChapterLink {
   ref: string;
@@ -83,6 +90,8 @@ export interface PassageView {
   columns: Column[];
   rows: PassageRow[];
   notes: unknown[];
+  // The notes elsewhere that cite a verse of the passage shown.
+  citedBy: CitingNote[];
   marks: VerseMark[];
   textMarks: TextMark[];
   ink: unknown[];

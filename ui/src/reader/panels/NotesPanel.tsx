@@ -4,6 +4,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../../bridge/methods';
 import { EmptyState } from '../../common/states';
+import { CitedIn } from '../../notes/Backlinks';
 import { BookDialog } from '../../notes/BookDialog';
 import { Composer } from '../../notes/Composer';
 import { NoteCard, type NoteActions } from '../../notes/NoteCard';
@@ -20,6 +21,7 @@ const UNDO_MS = 8000;
 export function NotesPanel({ desk }: { desk: Desk }) {
   const { passage, composer, onComposer, onRefresh } = desk;
   const notes = passage.notes as Note[];
+  const { citedBy } = passage;
   const [topic, setTopic] = useState<string | null>(null);
   const [mapOpen, setMapOpen] = useState(false);
   const [bookOpen, setBookOpen] = useState(false);
@@ -106,7 +108,7 @@ export function NotesPanel({ desk }: { desk: Desk }) {
       <SyncStatusLine onSignIn={() => desk.onNavigate({})} />
       <header className="notes-head">
         <h2 className="slot-title">
-          Notas vinculadas <span className="count">{notes.length}</span>
+          Notas vinculadas <span className="count">{notes.length + citedBy.length}</span>
         </h2>
         <button
           type="button"
@@ -156,7 +158,7 @@ export function NotesPanel({ desk }: { desk: Desk }) {
           {error}
         </p>
       )}
-      {notes.length === 0 && !composer && (
+      {notes.length === 0 && citedBy.length === 0 && !composer && (
         <EmptyState
           title="Nenhuma nota nesta passagem."
           text="Toque em um versículo para ver outras versões, grifar, anotar ou registrar um sermão."
@@ -172,7 +174,8 @@ export function NotesPanel({ desk }: { desk: Desk }) {
           <NoteCard key={n.id} note={n} actions={actions} later={i >= drawn} />
         ))}
       </div>
-      {!desk.wide && !composer && notes.length > 0 && (
+      <CitedIn notes={citedBy} onOpen={openPassage} />
+      {!desk.wide && !composer && notes.length + citedBy.length > 0 && (
         <button type="button" className="button primary notes-new" onClick={newNote}>
           Nova nota
         </button>
