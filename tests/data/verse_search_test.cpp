@@ -95,6 +95,7 @@ TEST_F(VerseSearchTest, PagesThroughTheHits) {
   EXPECT_EQ(hit["chapter"], 3);
   EXPECT_EQ(hit["verse"], 16);
   EXPECT_EQ(hit["label"], "Bíblia Livre");
+  EXPECT_EQ(hit["chapterRef"], "João 3");
   EXPECT_EQ(hit["segments"][1], (json{{"text", "mundo"}, {"hit", true}}));
 }
 
@@ -122,6 +123,8 @@ TEST_F(VerseSearchTest, ListsMatchingNotesOnTheFirstPage) {
   EXPECT_EQ(noteTitles({{"query", "amor"}, {"wholeWord", false}}).size(), 2u);
   EXPECT_EQ(noteTitles({{"query", "graca fabio"}}), (std::vector<std::string>{"Romanos 8:28"}));
   EXPECT_TRUE(noteTitles({{"query", "amor"}, {"offset", 60}}).empty());
+  EXPECT_EQ(search({{"query", "amor"}})["catalogue"].size(), 82u);
+  EXPECT_TRUE(search({{"query", "amor"}, {"offset", 60}})["catalogue"].empty());
 }
 
 TEST_F(VerseSearchTest, AnswersWithoutData) {

@@ -91,7 +91,7 @@ json searchVerses(StudyData& data, const json& request) {
   json result{{"query", query},         {"wholeWord", wholeWords},      {"version", nullptr},
               {"versions", json::array()}, {"references", json::array()}, {"books", json::array()},
               {"total", 0},             {"offset", offset},             {"hits", json::array()},
-              {"notes", json::array()}};
+              {"notes", json::array()}, {"catalogue", json::array()}};
   if (data.empty() || text::utf16Length(query) < 2) return result;
   result["references"] = passageOffers(query, lang);
   const std::string searched = text::searchedText(query);
@@ -162,11 +162,18 @@ json searchVerses(StudyData& data, const json& request) {
          {"verse", p.at.verse},
          {"title", ref},
          {"ref", ref},
+         {"chapterRef", text::formatReference({p.at.book, p.at.chapter, {}, {}}, lang)},
          {"segments",
           segmentsOf(text::makeQuotedSnippet(found->second.text, searched, kSnippetRadius,
                                              !wholeWords))}});
   }
-  if (offset == 0 && data.notes) result["notes"] = noteHitsOf(*data.notes, searched, wholeWords, lang);
+  if (offset == 0) {
+    for (const text::BookInfo& b : text::allBooks())
+      result["catalogue"].push_back({{"book", b.id},
+                                     {"name", std::string(b.name(lang))},
+                                     {"testament", std::string(b.testament)}});
+    if (data.notes) result["notes"] = noteHitsOf(*data.notes, searched, wholeWords, lang);
+  }
   return result;
 }
 

@@ -19,9 +19,10 @@ namespace kalamo::data {
 // query reads as passages, title in display form, ref where the reader opens it), books ([{book,
 // name, testament, count}] in catalogue order: hits per book inside the testament and range,
 // before the book filter), total (hits after every filter), offset, hits ([{translationId,
-// label, book, chapter, verse, title, ref, segments}] from offset on, by book, chapter, verse and
-// then library order), notes ([{id, title, ref, segments}], at most 200, best first; offset 0
-// only, else empty)}. A query shorter than 2 UTF-16 units, or with no word, gives no hits.
+// label, book, chapter, verse, title, ref, chapterRef, segments}] from offset on, by book,
+// chapter, verse and then library order), and on the first page only (offset 0, else empty):
+// notes ([{id, title, ref, segments}], at most 200, best first) and catalogue ([{book, name,
+// testament}], every book, for the range filter)}. A query shorter than 2 UTF-16 units, or with no word, gives no hits.
 nlohmann::json searchVerses(StudyData& data, const nlohmann::json& request);
 
 }  // namespace kalamo::data

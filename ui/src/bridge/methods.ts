@@ -42,6 +42,7 @@ import type { ReminderContent, ReminderSettings } from '../reminder/types';
 import type { UpdateInfo, UpdaterState } from '../updates/types';
 import type { InkStroke } from '../annotation/ink';
 import type { CrossReferences, OriginalText, VerseVersions, WordStudy } from '../versetools/types';
+import type { VerseSearchRequest, VerseSearchResult } from './types/search';
 import { invoke } from './bridge';
 
 export interface PassageRequest {
@@ -71,6 +72,7 @@ export interface SearchHit {
 
 export interface SearchResult {
   reference: ReferenceText | null;
+  references: ReferenceText[]; // every passage the whole query names
   verses: (SearchHit & { translationId: string })[];
   notes: (SearchHit & { id: string })[];
 }
@@ -93,6 +95,7 @@ export interface Methods {
   setMark: { args: [at: VerseAt, style: MarkStyle, color: MarkColor]; result: unknown };
   clearMark: { args: [at: VerseAt, style: MarkStyle]; result: unknown };
   searchBible: { args: [{ query: string; version: string | null }]; result: SearchResult };
+  searchVerses: { args: [VerseSearchRequest]; result: VerseSearchResult };
   ask: { args: [question: string, version: string | null]; result: AskResult };
   createNote: { args: [NoteInput]; result: Note };
   updateNote: { args: [id: string, patch: { body: string }]; result: Note };
@@ -115,7 +118,7 @@ export interface Methods {
   'text.segmentByMarks': { args: [{ text: string; marks: TextMark[] }[]]; result: MarkedSegment[][] };
   'text.splitSnippets': { args: [snippets: string[]]; result: SnippetSegment[][] };
   'text.parseLinkTargets': { args: [insides: string[]]; result: (LinkMeaning | null)[] };
-  'text.parseReference': { args: [text: string]; result: ParsedReference | null };
+  'text.parsePassages': { args: [text: string]; result: ParsedReference[] };
   getHome: { args: [{ date: string; lang: string }]; result: HomeDay | HomeFailure };
   markStorySeen: { args: [date: string, id: string]; result: null };
   setPref: { args: [key: string, value: string | null]; result: null };

@@ -1,7 +1,7 @@
 // The interface's one location: a handful of named parameters. Any parameter outside its limit
 // discards them all (the home page is shown); unknown parameters are ignored.
 
-export const TABS = ['devocional', 'hinario', 'livros', 'planos', 'notas'] as const;
+export const TABS = ['devocional', 'hinario', 'livros', 'planos', 'notas', 'busca'] as const;
 export type Tab = (typeof TABS)[number];
 
 export interface Location {
@@ -14,11 +14,15 @@ export interface Location {
   hino?: number;
   b?: string;
   s?: number;
+  q?: string;
 }
 
-export type PageKind = 'home' | 'desk' | 'notes' | 'devotional' | 'plans' | 'hymnal' | 'books';
+export type PageKind = 'home' | 'desk' | 'notes' | 'devotional' | 'plans' | 'hymnal' | 'books' | 'search';
 
 type Rule = (raw: string) => string | number | undefined; // undefined = invalid
+
+// The longest search the location carries, in characters (openSearch cuts a longer one).
+export const MAX_QUERY = 2000;
 
 const text =
   (max: number): Rule =>
@@ -46,6 +50,7 @@ const RULES: Record<keyof Location, Rule> = {
   hino: int(1, 5000),
   b: slug(64),
   s: int(1, 100000),
+  q: text(MAX_QUERY),
 };
 
 const KEYS = Object.keys(RULES) as (keyof Location)[];
@@ -93,6 +98,8 @@ export function selectPage(location: Location): PageKind {
       return 'plans';
     case 'notas':
       return 'notes';
+    case 'busca':
+      return 'search';
     default:
       return location.ref === undefined ? 'home' : 'desk';
   }

@@ -4,8 +4,10 @@ import { paletteThemeLabel } from '../prefs/themes';
 import { fold, fuzzyScore } from './fuzzy';
 import type { PageKind } from './location';
 
+// One passage of what was typed, as the core read it.
 export interface ParsedReference {
-  title: string; // formatted, chapter defaulting to 1
+  title: string; // display form of the passage as written ("Mateus 5–7")
+  ref: string; // where the reader opens it: the passage, or its first chapter when it spans several
   verse: number | null; // first verse, when the text names one
 }
 
@@ -55,13 +57,14 @@ function filtered(heading: string, query: string, candidates: Candidate[]): Pale
   return items.length ? { heading, items } : null;
 }
 
-export function paletteGroups(text: string, parsed: ParsedReference | null, ctx: PaletteContext): PaletteGroup[] {
+// `parsed`: every passage the text names (a list offers each), empty when it names none.
+export function paletteGroups(text: string, parsed: ParsedReference[], ctx: PaletteContext): PaletteGroup[] {
   const groups: PaletteGroup[] = [];
   const trimmed = text.trim();
-  if (parsed) {
+  if (parsed.length) {
     groups.push({
       heading: 'Ir para passagem',
-      items: [{ id: 'goto', label: `Ir para ${parsed.title}`, action: { kind: 'goto', reference: parsed } }],
+      items: parsed.map((p, i) => ({ id: i ? `goto-${i}` : 'goto', label: `Ir para ${p.title}`, action: { kind: 'goto', reference: p } })),
     });
   } else if ([...trimmed].length >= 2) {
     groups.push({
