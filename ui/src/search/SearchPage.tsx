@@ -293,19 +293,23 @@ function HitRows(props: { first: VerseSearchResult; q: string; filters: Filters;
     };
   }, [count]);
 
+  // A page asked for is kept when it arrives, however far the list has scrolled meanwhile.
+  const mounted = useRef(true);
   useEffect(() => {
-    let live = true;
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+  useEffect(() => {
     for (const p of pagesFor(range.first, range.last)) {
       if (asked.current.has(p)) continue;
       asked.current.add(p);
       call('searchVerses', searchRequest(q, filters, p)).then(
-        (r) => live && setPages((m) => new Map(m).set(p, r.hits)),
+        (r) => mounted.current && setPages((m) => new Map(m).set(p, r.hits)),
         () => asked.current.delete(p), // asked again when it comes into view again
       );
     }
-    return () => {
-      live = false;
-    };
   }, [range, q, filters]);
 
   const rows: { index: number; hit: VerseSearchHit | undefined }[] = [];
