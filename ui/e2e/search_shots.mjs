@@ -51,7 +51,12 @@ try {
     await page.goto(server.at('tab=busca&q=amor'));
     await page.locator('.hit-row').first().waitFor();
     await shoot(page, name('amor'));
+    if (size === NARROW) {
+      await page.getByRole('button', { name: 'Filtros e livros' }).click();
+      await shoot(page, name('filters'));
+    }
     await page.getByRole('button', { name: /^1 João: / }).click();
+    if (size === NARROW) await page.getByRole('button', { name: 'Fechar filtros' }).click();
     await page.waitForFunction(() => [...document.querySelectorAll('.hit-row-ref')].every((r) => r.textContent.startsWith('1 João')));
     await page.locator('.hit-rows').scrollIntoViewIfNeeded();
     await shoot(page, name('book'));

@@ -26,7 +26,8 @@ import {
 import { SearchNotice } from './SearchNotice';
 import './search.css';
 
-const ROW_HEIGHT = 104;
+// Room for the reference and three lines of text at the page's size.
+const ROW_HEIGHT = 116;
 const OVERSCAN = 8;
 
 const TESTAMENTS: [Testament | null, string][] = [
@@ -80,12 +81,18 @@ function useFirstPage(q: string, filters: Filters, attempt: number): Load {
   return state?.key === key ? state.load : { status: 'loading' };
 }
 
-export function SearchPage(props: { location: Location; onOpen: (ref: string, verse: number | null, version?: string) => void }) {
+export function SearchPage(props: {
+  location: Location;
+  narrow: boolean;
+  onOpen: (ref: string, verse: number | null, version?: string) => void;
+}) {
   const q = (props.location.q ?? '').trim();
   const kept = useMemo(() => keptState(q), [q]);
   const [filters, setFilters] = useState<Filters>(kept?.filters ?? NO_FILTERS);
   const [tab, setTab] = useState<Tab>(kept?.tab ?? 'verses');
   const [attempt, setAttempt] = useState(0);
+  // On a phone the hits come first; the filters open on request.
+  const [filtersOpen, setFiltersOpen] = useState(false);
   const load = useFirstPage(q, filters, attempt);
   useOpenedHeadingFocus(q);
 
@@ -123,7 +130,7 @@ export function SearchPage(props: { location: Location; onOpen: (ref: string, ve
       )}
       {load.status === 'error' && <SearchNotice query={q} failed onRetry={() => setAttempt((n) => n + 1)} />}
       {load.status === 'loading' && !result && <Loading lines={6} />}
-      {result && load.status !== 'error' && nothingAtAll(result, filters) && (
+      {result && load.status !== 'error' && nothingAtAll(result, filters) && result.references.length === 0 && (
         <SearchNotice query={q} failed={false} onRetry={() => undefined} />
       )}
       {result && load.status !== 'error' && !nothingAtAll(result, filters) && (
@@ -141,7 +148,17 @@ export function SearchPage(props: { location: Location; onOpen: (ref: string, ve
           </div>
           {tab === 'verses' ? (
             <div className="search-layout">
-              <SearchFilters result={result} filters={filters} onChange={change} />
+              {props.narrow && (
+                <button
+                  type="button"
+                  className="button search-filters-toggle"
+                  aria-expanded={filtersOpen}
+                  onClick={() => setFiltersOpen((o) => !o)}
+                >
+                  {filtersOpen ? 'Fechar filtros' : 'Filtros e livros'}
+                </button>
+              )}
+              {(!props.narrow || filtersOpen) && <SearchFilters result={result} filters={filters} onChange={change} />}
               <div className="search-results" aria-busy={load.status === 'loading'}>
                 {result.total === 0 ? (
                   <SearchNotice query={q} failed={false} onRetry={() => undefined} />
@@ -165,7 +182,8 @@ export function SearchPage(props: { location: Location; onOpen: (ref: string, ve
   );
 }
 
-// Nothing for the query at all, before any filter narrowed it: the message alone.
+// No hit and no note for the query, before any filter narrowed it: the message alone (or, for a
+// query that names passages, just them).
 const nothingAtAll = (r: VerseSearchResult, f: Filters) =>
   r.total === 0 && r.notes.length === 0 && r.books.length === 0 && JSON.stringify(f) === JSON.stringify(NO_FILTERS);
 
@@ -211,7 +229,7 @@ function SearchFilters(props: { result: VerseSearchResult; filters: Filters; onC
         <label className="search-field">
           <span>De</span>
           <select value={filters.bookFrom ?? ''} onChange={(e) => onChange({ bookFrom: e.target.value ? Number(e.target.value) : null })}>
-            <option value="">{books[0]?.name ?? '—'}</option>
+            <option value="">Primeiro livro</option>
             {books.map((b) => (
               <option key={b.book} value={b.book}>
                 {b.name}
@@ -222,7 +240,7 @@ function SearchFilters(props: { result: VerseSearchResult; filters: Filters; onC
         <label className="search-field">
           <span>Até</span>
           <select value={filters.bookTo ?? ''} onChange={(e) => onChange({ bookTo: e.target.value ? Number(e.target.value) : null })}>
-            <option value="">{books[books.length - 1]?.name ?? '—'}</option>
+            <option value="">Último livro</option>
             {books.map((b) => (
               <option key={b.book} value={b.book}>
                 {b.name}

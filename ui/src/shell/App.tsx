@@ -189,7 +189,7 @@ export function App() {
       />
     );
   else if (page === 'notes') content = <NotesPage onNavigate={navigate} />;
-  else if (page === 'search') content = <SearchPage key={loc.q} location={loc} onOpen={openReference} />;
+  else if (page === 'search') content = <SearchPage key={loc.q} location={loc} narrow={layout === 'narrow'} onOpen={openReference} />;
   else {
     const P = page === 'home' ? HomePage : PAGES[page];
     content = <P location={loc} onNavigate={navigate} onOpen={openReference} wide={layout !== 'narrow'} />;
