@@ -206,8 +206,8 @@ PassageRef openingReference(const PassageSpan& span) {
 
 std::string formatPassage(const PassageSpan& span, std::string_view lang) {
   if (const auto ref = singleReference(span)) return formatReference(*ref, lang);
-  std::string out = formatReference({span.book, span.chapter, span.verseStart, span.verseStart},
-                                    lang);
+  std::string out =
+      formatReference({span.book, span.chapter, span.verseStart, span.verseStart}, lang);
   out += '-';
   out += std::to_string(*span.chapterEnd);
   if (span.verseEnd) {

@@ -57,9 +57,9 @@ TEST_F(PassageMethodsTest, EmptyDataDirectoryAnswersTheFallbacks) {
   // Even a query that reads as a reference finds nothing to offer.
   EXPECT_EQ(ok("searchBible", json::array({{{"query", "Jo 3:16"}}})),
             (json{{"reference", nullptr},
-        {"references", json::array()},
-        {"verses", json::array()},
-        {"notes", json::array()}}));
+                  {"references", json::array()},
+                  {"verses", json::array()},
+                  {"notes", json::array()}}));
   EXPECT_FALSE(fs::exists(dir_.path() / "user.db"));
 }
 

@@ -45,7 +45,8 @@ TEST_F(VerseSearchTest, FindsEveryHitInCanonicalOrderAcrossTheChosenBibles) {
       {{{"query", "amo"}, {"wholeWord", false}},
        {"livre Salmos 23:3", "almeida Salmos 23:3", "livre João 3:16", "almeida João 3:16"}},
       {{{"query", "AMÓR"}, {"version", "livre"}}, {"livre Salmos 23:3"}},
-      {{{"query", "\"Filho unigênito\""}, {"version", "livre"}}, {"livre João 3:16", "livre João 3:18"}},
+      {{{"query", "\"Filho unigênito\""}, {"version", "livre"}},
+       {"livre João 3:16", "livre João 3:18"}},
       // Testament and book range.
       {{{"query", "Deus"}, {"version", "livre"}, {"testament", "NT"}},
        {"livre João 3:16", "livre João 3:17", "livre João 3:18", "livre Romanos 8:28"}},
@@ -112,7 +113,8 @@ TEST_F(VerseSearchTest, OffersThePassagesTheQueryNames) {
 TEST_F(VerseSearchTest, ListsMatchingNotesOnTheFirstPage) {
   desk.notes().create({62, 4, 8, {}, "Deus é amor", {}, {}, {}});
   desk.notes().create({7, 11, 23, {}, "Os amorreus", {}, {}, {}});
-  desk.notes().create({45, 8, 28, {}, "", "sermon_heard", "2024-05-05", "Pr. Fábio, Igreja da Graça"});
+  desk.notes().create(
+      {45, 8, 28, {}, "", "sermon_heard", "2024-05-05", "Pr. Fábio, Igreja da Graça"});
   const auto noteTitles = [&](json request) {
     const json result = search(request);
     std::vector<std::string> out;
@@ -125,6 +127,40 @@ TEST_F(VerseSearchTest, ListsMatchingNotesOnTheFirstPage) {
   EXPECT_TRUE(noteTitles({{"query", "amor"}, {"offset", 60}}).empty());
   EXPECT_EQ(search({{"query", "amor"}})["catalogue"].size(), 82u);
   EXPECT_TRUE(search({{"query", "amor"}, {"offset", 60}})["catalogue"].empty());
+}
+
+TEST_F(VerseSearchTest, StrongNumbersAndOriginalWordsFindTheirVersesThroughTheLexicon) {
+  struct Case {
+    const char* query;
+    std::vector<std::string> hits;
+    std::vector<std::string> strongs;
+  };
+  const std::vector<Case> cases = {
+      {"H7225", {"livre Gênesis 1:1"}, {"H7225"}},
+      {"h7225", {"livre Gênesis 1:1"}, {"H7225"}},
+      {"H1254A", {"livre Gênesis 1:1"}, {"H1254a"}},  // spelt as the lexicon spells it
+      {"G2316", {"livre João 3:16"}, {"G2316"}},      // 1 João 4:8 is not in this Bible
+      {"G25", {"livre João 3:16"}, {"G0025"}},
+      {"θεὸς", {"livre João 3:16"}, {"G2316"}},      // a form in the text
+      {"ΘΕΟΣ", {"livre João 3:16"}, {"G2316"}},      // folded
+      {"ἀγαπάω", {"livre João 3:16"}, {"G0025"}},    // a lemma
+      {"בראשית", {"livre Gênesis 1:1"}, {"H7225"}},  // without its points
+      {"G9998", {}, {"G9998"}},
+      {"Gênesis", {}, {}},  // not a number: the words of the text
+  };
+  for (const Case& c : cases) {
+    const json result = search({{"query", c.query}, {"version", "livre"}});
+    EXPECT_EQ(hits(result), c.hits) << c.query;
+    std::vector<std::string> strongs;
+    for (const json& o : result["original"]) strongs.push_back(o["strong"]);
+    EXPECT_EQ(strongs, c.strongs) << c.query;
+  }
+  const json theos = search({{"query", "G2316"}, {"version", "livre"}});
+  EXPECT_EQ(theos["original"][0]["lemma"], "θεός");
+  EXPECT_EQ(theos["original"][0]["gloss"], "God");
+  // The verse as it is, nothing highlighted.
+  EXPECT_EQ(theos["hits"][0]["segments"].size(), 1u);
+  EXPECT_FALSE(theos["hits"][0]["segments"][0]["hit"].get<bool>());
 }
 
 TEST_F(VerseSearchTest, AnswersWithoutData) {

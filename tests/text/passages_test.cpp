@@ -39,8 +39,7 @@ TEST_P(ParsePassages, ReadsEveryPassageOrNone) {
 INSTANTIATE_TEST_SUITE_P(
     RangesAndLists, ParsePassages,
     ::testing::Values(
-        PassagesCase{"Jo 3:16", {verse(43, 3, 16)}},
-        PassagesCase{"Mt 5-7", {chapters(40, 5, 7)}},
+        PassagesCase{"Jo 3:16", {verse(43, 3, 16)}}, PassagesCase{"Mt 5-7", {chapters(40, 5, 7)}},
         PassagesCase{"Mt 5 – 7", {chapters(40, 5, 7)}},
         PassagesCase{"Gn 1:1–2:3", {verses(1, 1, 1, 2, 3)}},
         PassagesCase{"Gn 1:1-1:5", {verses(1, 1, 1, 1, 5)}},
@@ -56,11 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         PassagesCase{"Judas 3, 5", {verse(65, 1, 3), verse(65, 1, 5)}},
         PassagesCase{"Romanos; Rute 1", {{45, {}, {}, {}, {}}, chapters(8, 1, 1)}},
         // Any part that is not a passage refuses the whole text.
-        PassagesCase{"Mt 7-5", {}}, PassagesCase{"Gn 2:3-1:1", {}},
-        PassagesCase{"Mt 5-6:3", {}}, PassagesCase{"Jo 3:16, x", {}},
-        PassagesCase{"3:16; Jo 3", {}}, PassagesCase{"Jo 3:16; amor", {}},
-        PassagesCase{"Jo 3:16,", {}}, PassagesCase{"Jo 3:16--18", {}},
-        PassagesCase{"Jo 3:16, 0", {}}, PassagesCase{"amor", {}}, PassagesCase{" ; ", {}}));
+        PassagesCase{"Mt 7-5", {}}, PassagesCase{"Gn 2:3-1:1", {}}, PassagesCase{"Mt 5-6:3", {}},
+        PassagesCase{"Jo 3:16, x", {}}, PassagesCase{"3:16; Jo 3", {}},
+        PassagesCase{"Jo 3:16; amor", {}}, PassagesCase{"Jo 3:16,", {}},
+        PassagesCase{"Jo 3:16--18", {}}, PassagesCase{"Jo 3:16, 0", {}}, PassagesCase{"amor", {}},
+        PassagesCase{" ; ", {}}));
 
 TEST(FormatPassage, WritesRangesAcrossChaptersAndWhereTheReaderOpensThem) {
   struct Case {

@@ -252,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Judas 1-3", "", ref(65, 1, 1, 3)}, ParseCase{"Judas", "", ref(65)},
         ParseCase{"Rm 3", "", ref(45, 3)},
         // White space alone between chapter and verse.
-        ParseCase{"jo 3 16", "", ref(43, 3, 16)}, ParseCase{"Sl 119 105-112", "", ref(19, 119, 105, 112)},
+        ParseCase{"jo 3 16", "", ref(43, 3, 16)},
+        ParseCase{"Sl 119 105-112", "", ref(19, 119, 105, 112)},
         ParseCase{"jo 3 16 18", "", std::nullopt},
         // Several passages are no single reference.
         ParseCase{"Mt 5-7", "", std::nullopt}, ParseCase{"Gn 1:1–2:3", "", std::nullopt},

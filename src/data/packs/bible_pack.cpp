@@ -165,6 +165,26 @@ std::vector<HitPlace> BiblePack::searchPlaces(std::string_view query,
   return places;
 }
 
+std::vector<HitPlace> BiblePack::placesOf(const std::vector<std::array<int, 3>>& verses,
+                                          int bookFrom, int bookTo) {
+  if (verses.empty()) return {};
+  json list = json::array();
+  for (const auto& [book, chapter, verse] : verses)
+    if (book >= bookFrom && book <= bookTo) list.push_back({book, chapter, verse});
+  const json rows = source_.all(
+      "SELECT v.id AS id, v.book AS book, v.ref_chapter AS c, v.ref_verse AS v FROM json_each(?) "
+      "AS w JOIN verses v ON v.book = json_extract(w.value, '$[0]') AND v.ref_chapter = "
+      "json_extract(w.value, '$[1]') AND v.ref_verse = json_extract(w.value, '$[2]')",
+      {list.dump()});
+  std::vector<HitPlace> places;
+  places.reserve(rows.size());
+  for (const json& row : rows)
+    places.push_back({source_.integer(row, "id"), static_cast<int>(source_.integer(row, "book")),
+                      static_cast<int>(source_.integer(row, "c")),
+                      static_cast<int>(source_.integer(row, "v"))});
+  return places;
+}
+
 std::map<std::int64_t, Verse> BiblePack::versesByRowid(const std::vector<std::int64_t>& rowids) {
   if (rowids.empty()) return {};
   json ids = json::array();

@@ -3,6 +3,7 @@
 // cross references, book and chapter counts, the alignment summary and full-text search.
 // Every query failure (a missing table or column, a file that is not a database) is a PackError.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,7 +24,7 @@ enum class MatchMode { All, Phrases, Any };
 struct BibleSearchOptions {
   MatchMode match = MatchMode::All;
   bool wholeWords = false;  // Phrases only: the last word is whole too, not a prefix
-  int book = 0;  // 0: every book
+  int book = 0;             // 0: every book
   int limit = 50;
   int offset = 0;
 };
@@ -60,6 +61,10 @@ class BiblePack {
   // Every hit's place in books bookFrom..bookTo, unordered; `limit` and `offset` are not used.
   std::vector<HitPlace> searchPlaces(std::string_view query, const BibleSearchOptions& options,
                                      int bookFrom, int bookTo);
+  // The places of these reference verses ({book, chapter, verse}) in books bookFrom..bookTo; a
+  // verse the translation lacks has none, one it splits has several.
+  std::vector<HitPlace> placesOf(const std::vector<std::array<int, 3>>& verses, int bookFrom,
+                                 int bookTo);
   // The verses of these rows by rowid.
   std::map<std::int64_t, Verse> versesByRowid(const std::vector<std::int64_t>& rowids);
 

@@ -111,9 +111,9 @@ json searchBible(StudyData& data, const json& request) {
   const bool wholeWords = boolField(request, "wholeWord", true);
   if (data.bible) {
     if (const auto translation = searchTranslation(*data.bible, stringField(request, "version")))
-      result["verses"] = verseHits(*data.bible, searched, *translation,
-                                   limitField(request, "limit", kDefaultVerseHits), wholeWords,
-                                   lang);
+      result["verses"] =
+          verseHits(*data.bible, searched, *translation,
+                    limitField(request, "limit", kDefaultVerseHits), wholeWords, lang);
   }
   if (data.notes) result["notes"] = noteHits(*data.notes, searched, wholeWords, lang);
   return result;

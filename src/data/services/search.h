@@ -10,9 +10,9 @@ namespace kalamo::data {
 
 // Request {query, version?, limit? (20), ui?}. Result (no envelope): reference (null, or
 // {title, ref} when the whole query reads as a passage), verses ([{translationId, title, ref,
-// snippet}], all words (the last one whole unless wholeWord is false), one translation: the requested one when installed, else the default
-// one) and notes ([{id, title, ref, snippet}], at most 8). A query shorter than 2 UTF-16 units
-// gives the empty result without reading anything.
+// snippet}], all words (the last one whole unless wholeWord is false), one translation: the
+// requested one when installed, else the default one) and notes ([{id, title, ref, snippet}], at
+// most 8). A query shorter than 2 UTF-16 units gives the empty result without reading anything.
 nlohmann::json searchBible(StudyData& data, const nlohmann::json& request);
 
 // {reference: null, references: [], verses: [], notes: []}

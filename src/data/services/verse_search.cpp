@@ -1,11 +1,18 @@
 #include "data/services/verse_search.h"
 
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "data/packs/bible_library.h"
+#include "data/packs/lexicon_pack.h"
 #include "data/packs/version_descriptor.h"
 #include "data/repos/notes_repo.h"
 #include "data/services/request_fields.h"
@@ -15,6 +22,7 @@
 #include "text/search_query.h"
 #include "text/snippet.h"
 #include "text/spaces.h"
+#include "text/strong.h"
 #include "text/utf16.h"
 
 namespace kalamo::data {
@@ -27,6 +35,8 @@ constexpr int kDefaultPage = 60;
 constexpr int kMaxPage = 500;
 constexpr int kNoteHits = 200;
 constexpr int kSnippetRadius = 70;
+// More verses than hold any Strong number (the most frequent, the article, is in some 8,000).
+constexpr int kMaxOccurrences = 40000;
 
 struct Place {
   HitPlace at;
@@ -61,6 +71,55 @@ BookFilter bookFilterOf(const json& request) {
   return f;
 }
 
+// "G3056", "h7225", "H1254a": the letter, one to five digits (made four at least) and an
+// optional letter.
+std::optional<std::string> typedStrong(std::string_view query) {
+  if (query.size() < 2 || query.size() > 7) return std::nullopt;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(query[0])));
+  if (letter != 'G' && letter != 'H') return std::nullopt;
+  std::size_t end = 1;
+  while (end < query.size() && std::isdigit(static_cast<unsigned char>(query[end]))) ++end;
+  const std::string_view digits = query.substr(1, end - 1);
+  const std::string_view suffix = query.substr(end);
+  if (digits.empty() || digits.size() > 5 || suffix.size() > 1 ||
+      (!suffix.empty() && !std::isalpha(static_cast<unsigned char>(suffix[0]))))
+    return std::nullopt;
+  std::string out(1, letter);
+  out.append(digits.size() < 4 ? 4 - digits.size() : 0, '0');
+  out += digits;
+  out += suffix;
+  return out;
+}
+
+// Whether every word of the query is written in Greek or Hebrew letters.
+bool isOriginalScript(const std::vector<text::Token>& tokens) {
+  if (tokens.empty()) return false;
+  for (const text::Token& token : tokens) {
+    UChar32 c = 0;
+    int32_t i = 0;
+    U8_NEXT(token.text.data(), i, static_cast<int32_t>(token.text.size()), c);
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (U_FAILURE(status) || (script != USCRIPT_GREEK && script != USCRIPT_HEBREW)) return false;
+  }
+  return true;
+}
+
+// The Strong numbers the query asks for through the lexicon: a number as typed, or the numbers
+// of Greek or Hebrew words (their forms in the text or their lemmas). Empty for any other query
+// and without a lexicon.
+std::vector<std::string> originalStrongs(StudyData& data, const std::string& query) {
+  if (!data.lexicon) return {};
+  if (const auto strong = typedStrong(query))
+    return {data.lexicon->storedStrong(*strong).value_or(*strong)};
+  const std::vector<text::Token> tokens = text::tokenizeQuery(query);
+  if (!isOriginalScript(tokens)) return {};
+  std::set<std::string> strongs;
+  for (const text::Token& token : tokens)
+    for (std::string& s : data.lexicon->strongsOfWord(token.text)) strongs.insert(std::move(s));
+  return {strongs.begin(), strongs.end()};
+}
+
 json noteHitsOf(NotesRepo& notes, const std::string& query, bool wholeWords,
                 const std::string& lang) {
   json out = json::array();
@@ -88,10 +147,18 @@ json searchVerses(StudyData& data, const json& request) {
   const int limit = std::min(kMaxPage, limitField(request, "limit", kDefaultPage));
   const std::optional<std::string> requested = stringField(request, "version");
 
-  json result{{"query", query},         {"wholeWord", wholeWords},      {"version", nullptr},
-              {"versions", json::array()}, {"references", json::array()}, {"books", json::array()},
-              {"total", 0},             {"offset", offset},             {"hits", json::array()},
-              {"notes", json::array()}, {"catalogue", json::array()}};
+  json result{{"query", query},
+              {"wholeWord", wholeWords},
+              {"version", nullptr},
+              {"versions", json::array()},
+              {"references", json::array()},
+              {"books", json::array()},
+              {"total", 0},
+              {"offset", offset},
+              {"hits", json::array()},
+              {"notes", json::array()},
+              {"catalogue", json::array()},
+              {"original", json::array()}};
   if (data.empty() || text::utf16Length(query) < 2) return result;
   result["references"] = passageOffers(query, lang);
   const std::string searched = text::searchedText(query);
@@ -112,10 +179,28 @@ json searchVerses(StudyData& data, const json& request) {
   options.match = MatchMode::Phrases;
   options.wholeWords = wholeWords;
   std::vector<Place> places;
+  // A Strong number or a Greek or Hebrew word: the verses that hold the number, through the
+  // lexicon; else the words of the text.
+  const std::vector<std::string> strongs = originalStrongs(data, query);
+  std::vector<std::array<int, 3>> originalVerses;
+  for (const std::string& strong : strongs) {
+    const std::optional<LexiconEntry> entry = data.lexicon->entry(strong);
+    result["original"].push_back({{"strong", strong},
+                                  {"label", text::strongLabel(strong)},
+                                  {"lemma", entry ? entry->lemma : ""},
+                                  {"translit", entry ? entry->translit : ""},
+                                  {"gloss", entry ? entry->gloss : ""}});
+    for (const WordOccurrence& o : data.lexicon->occurrences(strong, kMaxOccurrences))
+      originalVerses.push_back({o.book, o.chapter, o.verse});
+  }
+  std::sort(originalVerses.begin(), originalVerses.end());
+  originalVerses.erase(std::unique(originalVerses.begin(), originalVerses.end()),
+                       originalVerses.end());
   for (std::size_t i = 0; i < translations.size(); ++i) {
-    for (const HitPlace& at :
-         data.bible->pack(translations[i].id).searchPlaces(searched, options, filter.from,
-                                                           filter.to))
+    BiblePack& pack = data.bible->pack(translations[i].id);
+    for (const HitPlace& at : strongs.empty()
+                                  ? pack.searchPlaces(searched, options, filter.from, filter.to)
+                                  : pack.placesOf(originalVerses, filter.from, filter.to))
       if (filter.keeps(at.book)) places.push_back({at, i});
   }
   std::map<int, int> perBook;
@@ -163,9 +248,10 @@ json searchVerses(StudyData& data, const json& request) {
          {"title", ref},
          {"ref", ref},
          {"chapterRef", text::formatReference({p.at.book, p.at.chapter, {}, {}}, lang)},
-         {"segments",
-          segmentsOf(text::makeQuotedSnippet(found->second.text, searched, kSnippetRadius,
-                                             !wholeWords))}});
+         {"segments", strongs.empty()
+                          ? segmentsOf(text::makeQuotedSnippet(found->second.text, searched,
+                                                               kSnippetRadius, !wholeWords))
+                          : json::array({{{"text", found->second.text}, {"hit", false}}})}});
   }
   if (offset == 0) {
     for (const text::BookInfo& b : text::allBooks())

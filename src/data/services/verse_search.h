@@ -20,9 +20,13 @@ namespace kalamo::data {
 // name, testament, count}] in catalogue order: hits per book inside the testament and range,
 // before the book filter), total (hits after every filter), offset, hits ([{translationId,
 // label, book, chapter, verse, title, ref, chapterRef, segments}] from offset on, by book,
-// chapter, verse and then library order), and on the first page only (offset 0, else empty):
-// notes ([{id, title, ref, segments}], at most 200, best first) and catalogue ([{book, name,
-// testament}], every book, for the range filter)}. A query shorter than 2 UTF-16 units, or with no word, gives no hits.
+// chapter, verse and then library order), original ([{strong, label, lemma, translit, gloss}]:
+// the Strong numbers searched when the query is one ("G3056", "h7225") or is made of Greek or
+// Hebrew words, which then find the verses holding their numbers through the lexicon pack, shown
+// without highlights), and on the first page only (offset 0, else empty): notes ([{id, title,
+// ref, segments}], at most 200, best first) and catalogue ([{book, name, testament}], every
+// book, for the range filter)}. A query shorter than 2 UTF-16 units, or with no word, gives no
+// hits.
 nlohmann::json searchVerses(StudyData& data, const nlohmann::json& request);
 
 }  // namespace kalamo::data

@@ -128,6 +128,18 @@ export function SearchPage(props: {
           ))}
         </div>
       )}
+      {result && result.original.length > 0 && (
+        <ul className="search-original" aria-label="Palavras originais">
+          {result.original.map((o) => (
+            <li key={o.strong}>
+              <strong>{o.label}</strong>
+              {o.lemma && <span lang={o.strong.startsWith('G') ? 'grc' : 'hbo'}> {o.lemma}</span>}
+              {o.translit && <span className="search-original-translit"> ({o.translit})</span>}
+              {o.gloss && <span> — {o.gloss}</span>}
+            </li>
+          ))}
+        </ul>
+      )}
       {load.status === 'error' && <SearchNotice query={q} failed onRetry={() => setAttempt((n) => n + 1)} />}
       {load.status === 'loading' && !result && <Loading lines={6} />}
       {result && load.status !== 'error' && nothingAtAll(result, filters) && result.references.length === 0 && (

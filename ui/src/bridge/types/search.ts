@@ -52,6 +52,15 @@ export interface NoteSearchHit {
   segments: SearchSegment[];
 }
 
+// A Strong number the query asked for, with its lexicon entry (empty texts without one).
+export interface OriginalWord {
+  strong: string;
+  label: string;
+  lemma: string;
+  translit: string;
+  gloss: string;
+}
+
 export interface VerseSearchResult {
   query: string;
   wholeWord: boolean;
@@ -62,6 +71,7 @@ export interface VerseSearchResult {
   total: number;
   offset: number;
   hits: VerseSearchHit[];
+  original: OriginalWord[]; // the Strong numbers searched, when the query is one or an original word
   notes: NoteSearchHit[]; // first page only
   catalogue: CatalogueBook[]; // first page only
 }
