@@ -120,6 +120,47 @@ std::vector<std::string> originalStrongs(StudyData& data, const std::string& que
   return {strongs.begin(), strongs.end()};
 }
 
+// The numbers with their lexicon entries, as the page names them.
+json originalWords(LexiconPack& lexicon, const std::vector<std::string>& strongs) {
+  json out = json::array();
+  for (const std::string& strong : strongs) {
+    const std::optional<LexiconEntry> entry = lexicon.entry(strong);
+    out.push_back({{"strong", strong},
+                   {"label", text::strongLabel(strong)},
+                   {"lemma", entry ? entry->lemma : ""},
+                   {"translit", entry ? entry->translit : ""},
+                   {"gloss", entry ? entry->gloss : ""}});
+  }
+  return out;
+}
+
+// Every reference verse holding any of the numbers, once each, in canonical order.
+std::vector<std::array<int, 3>> versesHolding(LexiconPack& lexicon,
+                                              const std::vector<std::string>& strongs) {
+  std::vector<std::array<int, 3>> verses;
+  for (const std::string& strong : strongs)
+    for (const WordOccurrence& o : lexicon.occurrences(strong, kMaxOccurrences))
+      verses.push_back({o.book, o.chapter, o.verse});
+  std::sort(verses.begin(), verses.end());
+  verses.erase(std::unique(verses.begin(), verses.end()), verses.end());
+  return verses;
+}
+
+// Hits per book, in catalogue order.
+json bookCounts(const std::vector<Place>& places, const std::string& lang) {
+  std::map<int, int> perBook;
+  for (const Place& p : places) ++perBook[p.at.book];
+  json out = json::array();
+  for (const auto& [book, count] : perBook) {
+    const text::BookInfo& info = text::bookInfo(book);
+    out.push_back({{"book", book},
+                   {"name", std::string(info.name(lang))},
+                   {"testament", std::string(info.testament)},
+                   {"count", count}});
+  }
+  return out;
+}
+
 json noteHitsOf(NotesRepo& notes, const std::string& query, bool wholeWords,
                 const std::string& lang) {
   json out = json::array();
@@ -178,24 +219,15 @@ json searchVerses(StudyData& data, const json& request) {
   BibleSearchOptions options;
   options.match = MatchMode::Phrases;
   options.wholeWords = wholeWords;
-  std::vector<Place> places;
   // A Strong number or a Greek or Hebrew word: the verses that hold the number, through the
   // lexicon; else the words of the text.
   const std::vector<std::string> strongs = originalStrongs(data, query);
   std::vector<std::array<int, 3>> originalVerses;
-  for (const std::string& strong : strongs) {
-    const std::optional<LexiconEntry> entry = data.lexicon->entry(strong);
-    result["original"].push_back({{"strong", strong},
-                                  {"label", text::strongLabel(strong)},
-                                  {"lemma", entry ? entry->lemma : ""},
-                                  {"translit", entry ? entry->translit : ""},
-                                  {"gloss", entry ? entry->gloss : ""}});
-    for (const WordOccurrence& o : data.lexicon->occurrences(strong, kMaxOccurrences))
-      originalVerses.push_back({o.book, o.chapter, o.verse});
+  if (!strongs.empty()) {
+    result["original"] = originalWords(*data.lexicon, strongs);
+    originalVerses = versesHolding(*data.lexicon, strongs);
   }
-  std::sort(originalVerses.begin(), originalVerses.end());
-  originalVerses.erase(std::unique(originalVerses.begin(), originalVerses.end()),
-                       originalVerses.end());
+  std::vector<Place> places;
   for (std::size_t i = 0; i < translations.size(); ++i) {
     BiblePack& pack = data.bible->pack(translations[i].id);
     for (const HitPlace& at : strongs.empty()
@@ -203,15 +235,7 @@ json searchVerses(StudyData& data, const json& request) {
                                   : pack.placesOf(originalVerses, filter.from, filter.to))
       if (filter.keeps(at.book)) places.push_back({at, i});
   }
-  std::map<int, int> perBook;
-  for (const Place& p : places) ++perBook[p.at.book];
-  for (const auto& [book, count] : perBook) {
-    const text::BookInfo& info = text::bookInfo(book);
-    result["books"].push_back({{"book", book},
-                               {"name", std::string(info.name(lang))},
-                               {"testament", std::string(info.testament)},
-                               {"count", count}});
-  }
+  result["books"] = bookCounts(places, lang);
   if (const auto only = intField(request, "book"))
     std::erase_if(places, [&](const Place& p) { return p.at.book != *only; });
   result["total"] = places.size();
