@@ -1,9 +1,11 @@
 // The search page in a real browser against `kalamo serve` with the Bible packs built from the
 // open content (Bíblia Livre, WEB, KJV, Tischendorf, WLC).
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { describe, test } from 'node:test';
 
-import { contentDeskForFile, contentPacks, serves } from './harness.mjs';
+import { dataDirWith, defaultPacks } from './day_harness.mjs';
+import { contentDeskForFile, contentPacks, launchBrowser, openPage, serves, startServer } from './harness.mjs';
 
 const skip = !serves('searchVerses') ? 'this build has no searchVerses' : contentPacks() ? false : 'no content folder or pack builder';
 const packs = skip ? null : contentPacks();
@@ -144,5 +146,28 @@ describe('search page', { skip }, () => {
     await page.getByRole('button', { name: 'Tentar de novo' }).click();
     await page.locator('.hit-row').first().waitFor();
     await context.close();
+  });
+});
+
+describe('original-language search', { skip: skip || (defaultPacks() ? false : 'no content folder or pack builder') }, () => {
+  test('a Strong number and a Greek word find the verses holding the number through the lexicon', async () => {
+    const dataDir = dataDirWith((id) => ['livre', 'lexicon'].includes(id));
+    const server = await startServer({ dataDir });
+    const browser = await launchBrowser();
+    try {
+      const { page } = await openPage(browser, { width: 1440, height: 900 });
+      await page.goto(server.at('tab=busca&q=g3056'));
+      await page.locator('.hit-row').first().waitFor();
+      assert.match(await page.locator('.search-original').textContent(), /^G3056 \S+ \(lógos\)/);
+      const byNumber = number(await total(page));
+      assert.ok(byNumber > 200, `${byNumber} verses`);
+      await page.goto(server.at(`tab=busca&q=${encodeURIComponent('λογος')}`));
+      await page.locator('.hit-row').first().waitFor();
+      assert.match(await page.locator('.search-original').textContent(), /G3056/);
+    } finally {
+      await browser.close();
+      await server.stop();
+      fs.rmSync(dataDir, { recursive: true, force: true });
+    }
   });
 });

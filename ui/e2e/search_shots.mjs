@@ -1,12 +1,14 @@
 // Pictures of the search page for a person to look at: "amor" in every Bible, filtered to one
-// book by its bar, the notes tab and a query that names passages; light and dark, wide and
-// narrow. Not a test; it checks nothing.
+// book by its bar, the notes tab, a query that names passages, one that finds nothing and a
+// Strong number found through the lexicon; light and dark, wide and narrow. Not a test; it
+// checks nothing.
 //
 //   node ui/e2e/search_shots.mjs [folder]   (default build/shots; KALAMO_BIN, KALAMO_UI_DIST,
 //                                            KALAMO_PACK_BIN, KALAMO_CONTENT_DIR as for the e2e suite)
 import fs from 'node:fs';
 import path from 'node:path';
 
+import { dataDirWith } from './day_harness.mjs';
 import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
 
 const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
@@ -70,6 +72,24 @@ try {
     await page.getByText('Nada encontrado para “zzzqqq”.').waitFor();
     await shoot(page, name('nothing'));
     await context.close();
+  }
+  // A Strong number, with the lexicon installed.
+  const lexiconDir = dataDirWith((id) => ['livre', 'web', 'tischendorf', 'lexicon'].includes(id));
+  const withLexicon = await startServer({ dataDir: lexiconDir });
+  try {
+    for (const [size, theme] of [
+      [WIDE, 'light'],
+      [NARROW, 'dark'],
+    ]) {
+      const { page, context } = await openPage(browser, { ...size, colorScheme: theme });
+      await page.goto(withLexicon.at('tab=busca&q=G3056'));
+      await page.locator('.hit-row').first().waitFor();
+      await shoot(page, `search-strong-${size.width}-${theme}`);
+      await context.close();
+    }
+  } finally {
+    await withLexicon.stop();
+    fs.rmSync(lexiconDir, { recursive: true, force: true });
   }
 } finally {
   await browser.close();

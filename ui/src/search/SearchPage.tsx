@@ -205,14 +205,16 @@ function SearchFilters(props: { result: VerseSearchResult; filters: Filters; onC
   const testaments = TESTAMENTS.filter(([t]) => t !== 'DC' || filters.testament === 'DC' || result.books.some((b) => b.testament === 'DC'));
   return (
     <aside className="search-filters" aria-label="Filtros">
-      <div className="chip-row" role="group" aria-label="Palavras">
-        <button type="button" className="chip" aria-pressed={filters.wholeWord} onClick={() => onChange({ wholeWord: true })}>
-          Palavra inteira
-        </button>
-        <button type="button" className="chip" aria-pressed={!filters.wholeWord} onClick={() => onChange({ wholeWord: false })}>
-          Começo de palavra
-        </button>
-      </div>
+      {result.original.length === 0 && (
+        <div className="chip-row" role="group" aria-label="Palavras">
+          <button type="button" className="chip" aria-pressed={filters.wholeWord} onClick={() => onChange({ wholeWord: true })}>
+            Palavra inteira
+          </button>
+          <button type="button" className="chip" aria-pressed={!filters.wholeWord} onClick={() => onChange({ wholeWord: false })}>
+            Começo de palavra
+          </button>
+        </div>
+      )}
       <label className="search-field">
         <span>Versão</span>
         <select value={filters.version ?? ''} onChange={(e) => onChange({ version: e.target.value || null })}>
