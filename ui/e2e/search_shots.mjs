@@ -81,6 +81,8 @@ try {
       [WIDE, 'light'],
       [NARROW, 'dark'],
     ]) {
+      await withLexicon.value('device.set', 'kalamo.onboarding-done', '1');
+      await withLexicon.value('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, theme, mode: 'study' }));
       const { page, context } = await openPage(browser, { ...size, colorScheme: theme });
       await page.goto(withLexicon.at('tab=busca&q=G3056'));
       await page.locator('.hit-row').first().waitFor();
