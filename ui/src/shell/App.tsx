@@ -24,7 +24,7 @@ import { ONBOARDING_KEY, Onboarding } from './Onboarding';
 import { Palette } from './Palette';
 import type { PaletteAction, PaletteContext } from './paletteItems';
 import { slashOpensPalette } from './paletteItems';
-import { onOpenSearch } from '../search/openSearch';
+import { onOpenSearch, openSearch } from '../search/openSearch';
 import { SearchPage } from '../search/SearchPage';
 import { focusText } from './skipLink';
 import { SectionChips } from './SectionChips';
@@ -101,7 +101,7 @@ export function App() {
         case 'goto':
           return openReference(a.reference.ref, a.reference.verse);
         case 'search':
-          return openSearchPage(a.query);
+          return openSearch(a.query);
         case 'chapter':
           {
             const target = a.delta < 0 ? prevChapter : nextChapterTarget;
@@ -122,7 +122,7 @@ export function App() {
           return store.toggleContrast();
       }
     },
-    [openReference, openSearchPage, navigate, prevChapter, nextChapterTarget, loc.v, loc.p],
+    [openReference, navigate, prevChapter, nextChapterTarget, loc.v, loc.p],
   );
 
   const onDestination = useCallback(
