@@ -4,6 +4,7 @@
 
 #include "text/books.h"
 #include "text/normalize.h"
+#include "text/passages.h"
 #include "text/reference.h"
 #include "text/spaces.h"
 
@@ -125,13 +126,16 @@ std::optional<NoteLink> parseLinkTarget(std::string_view inside, std::string_vie
   NoteLink link;
   link.label = parts.label ? trimmed(*parts.label) : std::string();
   if (link.label.empty()) link.label = target;
-  if (const auto ref = parseReference(target, ParseOptions{lang})) {
+  // A range across chapters or a list cites where the reader opens it: its first chapter or its
+  // first passage.
+  if (const auto spans = parsePassages(target, ParseOptions{lang}); !spans.empty()) {
+    const PassageRef ref = openingReference(spans.front());
     link.kind = NoteLink::Kind::passage;
-    link.book = ref->book;
-    link.chapter = ref->chapter;
-    link.verseStart = ref->verseStart;
-    link.verseEnd = ref->verseEnd ? ref->verseEnd : ref->verseStart;
-    link.ref = formatReference(*ref, lang);
+    link.book = ref.book;
+    link.chapter = ref.chapter;
+    link.verseStart = ref.verseStart;
+    link.verseEnd = ref.verseEnd ? ref.verseEnd : ref.verseStart;
+    link.ref = formatReference(ref, lang);
     return link;
   }
   link.kind = NoteLink::Kind::topic;

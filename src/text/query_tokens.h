@@ -28,7 +28,7 @@ std::vector<QueryTerm> plainQueryTerms(std::string_view query);
 
 // The query as the terms of quotedPhraseQuery (search_query.h): a quoted stretch is one term,
 // every other token a term of its own; the query's last term is a prefix as in allWordsQuery,
-// unless it is a closed quote.
-std::vector<QueryTerm> quotedQueryTerms(std::string_view query);
+// unless it is a closed quote, and unless `lastIsPrefix` is false (whole words only).
+std::vector<QueryTerm> quotedQueryTerms(std::string_view query, bool lastIsPrefix = true);
 
 }  // namespace kalamo::text::detail

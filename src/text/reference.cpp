@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "text/books.h"
+#include "text/passages.h"
 #include "text/spaces.h"
 
 namespace kalamo::text {
@@ -13,68 +14,10 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::size_t skipSpacesBack(std::string_view s, std::size_t pos) {
-  while (const std::size_t n = spaceBefore(s, pos)) pos -= n;
-  return pos;
-}
-
-std::size_t digitsBack(std::string_view s, std::size_t pos) {
-  while (pos > 0 && isDigit(s[pos - 1])) --pos;
-  return pos;
-}
-
-bool isSeparator(char c) { return c == ':' || c == '.' || c == ','; }
-
-// Byte length of the dash ("-", "–" or "—") that ends at `pos`, or 0.
-std::size_t dashBefore(std::string_view s, std::size_t pos) {
-  if (pos >= 1 && s[pos - 1] == '-') return 1;
-  const std::string_view head = s.substr(0, pos);
-  if (head.ends_with("\u2013") || head.ends_with("\u2014")) return 3;
-  return 0;
-}
-
-// A run of ASCII digits as a positive-or-zero int; none when it does not fit.
-std::optional<int> toInt(std::string_view digits) {
-  long long value = 0;
-  for (char c : digits) {
-    value = value * 10 + (c - '0');
-    if (value > INT_MAX) return std::nullopt;
-  }
-  return static_cast<int>(value);
-}
-
-// The numeric tail of a reference: chapter, then optionally a separator and a verse, then
-// optionally a dash and an end verse, with spaces allowed around separator and dash.
-struct Tail {
-  std::size_t start = 0;
-  std::string_view chapter, verseStart, verseEnd;  // verse parts empty when absent
-};
-
-// The tail that starts leftmost, read from the end of the (already trimmed) text.
-std::optional<Tail> findTail(std::string_view s) {
-  const std::size_t aStart = digitsBack(s, s.size());
-  if (aStart == s.size()) return std::nullopt;
-  Tail tail{aStart, s.substr(aStart), {}, {}};
-  const std::size_t p = skipSpacesBack(s, aStart);
-  if (p > 0 && isSeparator(s[p - 1])) {  // chapter:verse
-    const std::size_t q = skipSpacesBack(s, p - 1);
-    const std::size_t bStart = digitsBack(s, q);
-    if (bStart < q) {
-      tail = {bStart, s.substr(bStart, q - bStart), tail.chapter, {}};
-    }
-  } else if (const std::size_t dash = dashBefore(s, p)) {  // chapter:verse-verse
-    const std::size_t q = skipSpacesBack(s, p - dash);
-    const std::size_t bStart = digitsBack(s, q);
-    const std::size_t r = skipSpacesBack(s, bStart);
-    if (bStart < q && r > 0 && isSeparator(s[r - 1])) {
-      const std::size_t t = skipSpacesBack(s, r - 1);
-      const std::size_t cStart = digitsBack(s, t);
-      if (cStart < t) {
-        tail = {cStart, s.substr(cStart, t - cStart), s.substr(bStart, q - bStart), tail.chapter};
-      }
-    }
-  }
-  return tail;
+int digitsValue(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
 }
 
 // JavaScript's rendering of a value in a message: strings as they are, integral numbers without
@@ -132,30 +75,9 @@ void from_json(const nlohmann::json& j, PassageRef& ref) {
 }
 
 std::optional<PassageRef> parseReference(std::string_view text, const ParseOptions& options) {
-  const std::string_view trimmed = trimSpaces(text);
-  if (trimmed.empty()) return std::nullopt;
-
-  std::string_view bookText = trimmed;
-  std::optional<Tail> tail = findTail(trimmed);
-  if (tail && trimSpaces(trimmed.substr(0, tail->start)).empty()) tail.reset();
-  if (tail) bookText = trimmed.substr(0, tail->start);
-
-  const std::optional<int> book = resolveBook(bookText, options.lang);
-  if (!book) return std::nullopt;
-  PassageRef ref{*book, std::nullopt, std::nullopt, std::nullopt};
-  if (!tail) return ref;
-
-  ref.chapter = toInt(tail->chapter);
-  if (!ref.chapter || *ref.chapter < 1) return std::nullopt;
-  if (!tail->verseStart.empty()) {
-    ref.verseStart = toInt(tail->verseStart);
-    ref.verseEnd = tail->verseEnd.empty() ? ref.verseStart : toInt(tail->verseEnd);
-    if (!ref.verseStart || !ref.verseEnd || *ref.verseStart < 1 ||
-        *ref.verseEnd < *ref.verseStart) {
-      return std::nullopt;
-    }
-  }
-  return ref;
+  const std::vector<PassageSpan> spans = parsePassages(text, options);
+  if (spans.size() != 1) return std::nullopt;
+  return singleReference(spans.front());
 }
 
 std::string formatReference(const PassageRef& ref, std::string_view lang) {
@@ -222,9 +144,9 @@ bool isValidIsoDate(std::string_view text) {
   for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
     if (!isDigit(text[i])) return false;
   }
-  const int year = *toInt(text.substr(0, 4));
-  const int month = *toInt(text.substr(5, 2));
-  const int day = *toInt(text.substr(8, 2));
+  const int year = digitsValue(text.substr(0, 4));
+  const int month = digitsValue(text.substr(5, 2));
+  const int day = digitsValue(text.substr(8, 2));
   if (month < 1 || month > 12 || day < 1) return false;
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

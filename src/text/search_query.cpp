@@ -98,6 +98,15 @@ std::vector<QueryToken> queryTokens(std::string_view query) {
   return boundedTokens(std::move(tokens));
 }
 
+namespace {
+
+std::vector<QueryTerm> wholeWordsUnless(bool lastIsPrefix, std::vector<QueryTerm> terms) {
+  if (!lastIsPrefix && !terms.empty()) terms.back().prefix = false;
+  return terms;
+}
+
+}  // namespace
+
 std::vector<QueryTerm> plainQueryTerms(std::string_view query) {
   std::vector<QueryTerm> terms;
   for (QueryToken& token : queryTokens(query)) terms.push_back({{std::move(token)}, false});
@@ -105,8 +114,8 @@ std::vector<QueryTerm> plainQueryTerms(std::string_view query) {
   return terms;
 }
 
-std::vector<QueryTerm> quotedQueryTerms(std::string_view query) {
-  if (query.size() > kMaxQueryBytes) return plainQueryTerms(query);
+std::vector<QueryTerm> quotedQueryTerms(std::string_view query, bool lastIsPrefix) {
+  if (query.size() > kMaxQueryBytes) return wholeWordsUnless(lastIsPrefix, plainQueryTerms(query));
   std::vector<QueryTerm> terms;
   std::size_t words = 0;
   bool inside = false;
@@ -132,9 +141,9 @@ std::vector<QueryTerm> quotedQueryTerms(std::string_view query) {
   }
   take(query.substr(from));
   // A long query keeps the bounds of the plain reading rather than its quotes.
-  if (words > kMaxQueryWords) return plainQueryTerms(query);
+  if (words > kMaxQueryWords) return wholeWordsUnless(lastIsPrefix, plainQueryTerms(query));
   // The last word is a prefix unless it closes a quote.
-  if (!terms.empty() && !(lastIsPhrase && !inside))
+  if (lastIsPrefix && !terms.empty() && !(lastIsPhrase && !inside))
     terms.back().prefix = !terms.back().words.back().cjk;
   return terms;
 }
@@ -227,8 +236,8 @@ std::optional<std::string> allWordsQuery(std::string_view query) {
   return expression;
 }
 
-std::optional<std::string> quotedPhraseQuery(std::string_view query) {
-  const std::vector<detail::QueryTerm> terms = detail::quotedQueryTerms(query);
+std::optional<std::string> quotedPhraseQuery(std::string_view query, bool lastIsPrefix) {
+  const std::vector<detail::QueryTerm> terms = detail::quotedQueryTerms(query, lastIsPrefix);
   if (terms.empty()) return std::nullopt;
   std::string expression;
   for (const detail::QueryTerm& term : terms) {

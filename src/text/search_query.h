@@ -50,8 +50,9 @@ std::optional<std::string> allWordsQuery(std::string_view query);
 // As allWordsQuery, but text between double quotes (" or “ ”) is one FTS5 phrase: its words
 // must stand together in that order and none is a prefix. A quote left open runs to the end of
 // the query and its last word, still being typed, is a prefix. A query of more than
-// kMaxQueryWords tokens or kMaxQueryBytes bytes is read as allWordsQuery reads it.
-std::optional<std::string> quotedPhraseQuery(std::string_view query);
+// kMaxQueryWords tokens or kMaxQueryBytes bytes is read as allWordsQuery reads it. With
+// `lastIsPrefix` false every word is whole: "amor" finds amor and not amorreus.
+std::optional<std::string> quotedPhraseQuery(std::string_view query, bool lastIsPrefix = true);
 
 // The most words an any-word search uses, after stop words and repeats are dropped. Such a
 // search ranks every row that holds any of its words, so its time grows with the words times the

@@ -272,8 +272,9 @@ std::string makeSnippet(std::string_view text, std::string_view query, int radiu
   return snippetOf(text, detail::plainQueryTerms(query), radius);
 }
 
-std::string makeQuotedSnippet(std::string_view text, std::string_view query, int radius) {
-  return snippetOf(text, detail::quotedQueryTerms(query), radius);
+std::string makeQuotedSnippet(std::string_view text, std::string_view query, int radius,
+                              bool lastIsPrefix) {
+  return snippetOf(text, detail::quotedQueryTerms(query, lastIsPrefix), radius);
 }
 
 std::vector<SnippetSegment> splitSnippet(std::string_view snippet) {

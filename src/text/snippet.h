@@ -18,7 +18,9 @@ std::string makeSnippet(std::string_view text, std::string_view query, int radiu
 
 // As makeSnippet, with the query read as quotedPhraseQuery reads it (search_query.h): a quoted
 // phrase is highlighted only where its words stand together, as one stretch.
-std::string makeQuotedSnippet(std::string_view text, std::string_view query, int radius = 70);
+// With `lastIsPrefix` false every word is highlighted only where it stands whole.
+std::string makeQuotedSnippet(std::string_view text, std::string_view query, int radius = 70,
+                              bool lastIsPrefix = true);
 
 struct SnippetSegment {
   std::string text;  // never empty

@@ -56,7 +56,10 @@ TEST_F(PassageMethodsTest, EmptyDataDirectoryAnswersTheFallbacks) {
                   {{"ref", "Romanos 8:1-2, 4"}, {"title", "Romanos 8:1–2, 4"}}}));
   // Even a query that reads as a reference finds nothing to offer.
   EXPECT_EQ(ok("searchBible", json::array({{{"query", "Jo 3:16"}}})),
-            (json{{"reference", nullptr}, {"verses", json::array()}, {"notes", json::array()}}));
+            (json{{"reference", nullptr},
+                  {"references", json::array()},
+                  {"verses", json::array()},
+                  {"notes", json::array()}}));
   EXPECT_FALSE(fs::exists(dir_.path() / "user.db"));
 }
 

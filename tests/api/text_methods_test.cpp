@@ -25,6 +25,28 @@ TEST(TextMethods, ParseReferenceForThePalette) {
   EXPECT_FALSE(core.dispatcher().call("text.parseReference", {42}).ok);
 }
 
+// The palette offers every passage of a list, each where the reader opens it.
+TEST(TextMethods, ParsePassagesForThePalette) {
+  Core core({});
+  struct Case {
+    const char* text;
+    const char* reply;  // JSON
+  } cases[] = {
+      {"Jo 3:16, 18", R"([{"title":"João 3:16","ref":"João 3:16","verse":16},
+                          {"title":"João 3:18","ref":"João 3:18","verse":18}])"},
+      {"Gn 1:1-2:3", R"([{"title":"Gênesis 1:1–2:3","ref":"Gênesis 1","verse":1}])"},
+      {"Mt 5-7; Rm", R"([{"title":"Mateus 5–7","ref":"Mateus 5","verse":null},
+                         {"title":"Romanos","ref":"Romanos 1","verse":null}])"},
+      {"graça", "[]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto r = core.dispatcher().call("text.parsePassages", {c.text});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value, nlohmann::json::parse(c.reply));
+  }
+}
+
 // The list forms the page calls once per screen: every snippet of a search result, every marked
 // verse of a chapter, every version of a picker.
 TEST(TextMethods, ListFormsForTheReaderAndTheSearchBox) {

@@ -9,7 +9,10 @@ namespace {
 
 using nlohmann::json;
 
-const json kEmpty{{"reference", nullptr}, {"verses", json::array()}, {"notes", json::array()}};
+const json kEmpty{{"reference", nullptr},
+                  {"references", json::array()},
+                  {"verses", json::array()},
+                  {"notes", json::array()}};
 
 std::vector<std::string> refs(const json& list) {
   std::vector<std::string> out;
@@ -94,17 +97,23 @@ TEST_F(SearchTest, QuotedPhrasesAreFoundAsTyped) {
     std::string query;
     std::vector<std::string> verses;
     std::vector<std::string> notes;  // snippets, hits as [ and ]
+    bool wholeWord = true;
   };
   const std::vector<Case> cases = {
       {R"("Filho unigênito de Deus")", {"livre João 3:18"}, {}},
       {R"("unigênito Filho")", {}, {}},
       {R"("Deus é amor")", {}, {"[Deus é amor], diz João"}},
-      // Without quotes "amor" is a prefix and the words need not stand together.
-      {"Deus é amor", {}, {"Os [amor]reus [e] o [Deus] de Israel", "[Deus] [é] [amor], diz João"}},
+      // Without quotes the words need not stand together; "amor" is a whole word...
+      {"Deus é amor", {}, {"[Deus] [é] [amor], diz João"}},
+      // ... or, asked for, a word prefix.
+      {"Deus é amor",
+       {},
+       {"Os [amor]reus [e] o [Deus] de Israel", "[Deus] [é] [amor], diz João"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
-    const json result = search({{"query", c.query}});
+    const json result = search({{"query", c.query}, {"wholeWord", c.wholeWord}});
     EXPECT_EQ(refs(result["verses"]), c.verses);
     std::vector<std::string> snippets;
     for (const json& note : result["notes"]) {

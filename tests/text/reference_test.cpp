@@ -8,6 +8,7 @@
 #include <string>
 
 #include "text/books.h"
+#include "text/passages.h"
 
 namespace kalamo::text {
 namespace {
@@ -120,11 +121,13 @@ TEST(DisplayReference, ReplacesOnlyTheFirstHyphenBetweenDigits) {
   EXPECT_EQ(displayReference(""), "");
 }
 
-// Every book in every language, with and without verses, reads back as it was written.
+// Every book in every language, with and without verses, reads back as it was written (in a
+// chapter the book has: a bare number after a one-chapter book is a verse).
 TEST(FormatReference, EveryBookInEveryLanguageParsesBack) {
   for (const BookInfo& b : allBooks()) {
+    const int c = hasOneChapter(b.id) ? 1 : 2;
     for (const char* lang : {"pt", "en", "it", "es"}) {
-      for (const PassageRef& r : {ref(b.id), ref(b.id, 2), ref(b.id, 2, 5), ref(b.id, 2, 5, 9)}) {
+      for (const PassageRef& r : {ref(b.id), ref(b.id, c), ref(b.id, c, 5), ref(b.id, c, 5, 9)}) {
         const std::string text = formatReference(r, lang);
         EXPECT_EQ(parseReference(text, {.lang = lang}), r) << text << " (" << lang << ")";
         EXPECT_EQ(parseReference(displayReference(text), {.lang = lang}), r) << text;
@@ -236,6 +239,25 @@ TEST(IsValidIsoDate, AcceptsOnlyRealCalendarDays) {
   };
   for (const auto& [text, valid] : cases) EXPECT_EQ(isValidIsoDate(text), valid) << text;
 }
+
+// The forms people write beyond "book chapter:verse".
+INSTANTIATE_TEST_SUITE_P(
+    AsPeopleWriteThem, ParseReference,
+    ::testing::Values(
+        // A bare number after a one-chapter book is a verse; a lone 1 is still its chapter.
+        ParseCase{"Judas 3", "", ref(65, 1, 3)}, ParseCase{"Ob 3", "", ref(31, 1, 3)},
+        ParseCase{"Fm 3", "", ref(57, 1, 3)}, ParseCase{"2 Jo 3", "", ref(63, 1, 3)},
+        ParseCase{"3 Jo 3", "", ref(64, 1, 3)}, ParseCase{"Judas 1", "", ref(65, 1)},
+        ParseCase{"Judas 1:3", "", ref(65, 1, 3)}, ParseCase{"Judas 3-5", "", ref(65, 1, 3, 5)},
+        ParseCase{"Judas 1-3", "", ref(65, 1, 1, 3)}, ParseCase{"Judas", "", ref(65)},
+        ParseCase{"Rm 3", "", ref(45, 3)},
+        // White space alone between chapter and verse.
+        ParseCase{"jo 3 16", "", ref(43, 3, 16)},
+        ParseCase{"Sl 119 105-112", "", ref(19, 119, 105, 112)},
+        ParseCase{"jo 3 16 18", "", std::nullopt},
+        // Several passages are no single reference.
+        ParseCase{"Mt 5-7", "", std::nullopt}, ParseCase{"Gn 1:1–2:3", "", std::nullopt},
+        ParseCase{"Jo 3:16, 18", "", std::nullopt}, ParseCase{"Rm 8:28; Sl 23", "", std::nullopt}));
 
 TEST(ParseReferenceList, SplitsAtSemicolonsAndLineBreaks) {
   EXPECT_EQ(parseReferenceList("Romanos 8:28; Salmos 23"),

@@ -86,6 +86,28 @@ TEST(QuotedPhraseQuery, QuotedStretchesArePhrasesWithoutPrefix) {
   }
 }
 
+TEST(QuotedPhraseQuery, WholeWordsHaveNoPrefixTerm) {
+  const std::vector<QueryCase> cases = {
+      {"amor", R"("amor")"},
+      {"Amor de Deus", R"("amor" "de" "deus")"},
+      {"coração", R"("coracao")"},
+      {R"(fé "Deus é am)", R"("fe" "deus e am")"},
+      {"João 3:16", R"("joao" "3" "16")"},
+      {"神爱", R"("神 爱")"},
+      {"?!", std::nullopt},
+  };
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(quotedPhraseQuery(c.query, false), c.expected);
+  }
+  const std::string many = [] {
+    std::string s;
+    for (int i = 0; i < 40; ++i) s += "palavra" + std::to_string(i) + " ";
+    return s;
+  }();
+  EXPECT_EQ(quotedPhraseQuery(many, false)->back(), '"');
+}
+
 TEST(QuotedPhraseQuery, LongQueriesKeepTheBoundsOfThePlainReading) {
   // More words than a search uses: read as the all-words query reads it, quotes and all.
   std::string many = "\"";
@@ -280,6 +302,11 @@ TEST_F(Fts5Match, QuotedPhrasesFindTheWordsTogether) {
       {quotedPhraseQuery(R"("Deus é am)"), 1},  // an open quote: its last word a prefix
       {quotedPhraseQuery(R"("amor" deus)"), 1},
       {quotedPhraseQuery(R"("独生子")"), 1},
+      {quotedPhraseQuery("amor"), 2},          // the prefix form finds amorreus too
+      {quotedPhraseQuery("amor", false), 1},   // whole words: amor alone
+      {quotedPhraseQuery("AMÓR", false), 1},   // folded like the index
+      {quotedPhraseQuery("amorr", false), 0},  // no word is cut short
+      {quotedPhraseQuery("deus israel", false), 1},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);

@@ -115,6 +115,18 @@ TEST(MakeQuotedSnippet, HighlightsAQuotedPhraseOnlyWhereItsWordsStandTogether) {
   }
 }
 
+TEST(MakeQuotedSnippet, WholeWordsAreHighlightedOnlyWhereTheyStandWhole) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"os amorreus e o amor", "os amorreus e o [amor]"},
+      {"o Amor de Deus", "o [Amor] de Deus"},
+      {"amorosamente", "amorosamente"},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(bracketed(makeQuotedSnippet(text, "amor", 70, false)), expected);
+  }
+}
+
 TEST(MakeSnippet, HandlesAMegabyteOfText) {
   std::string text(1 << 20, 'a');
   text += " amor";

@@ -378,9 +378,11 @@ describe('keyboard and focus', { skip }, () => {
 });
 
 describe('searches that open nothing', { skip }, () => {
-  // The search method fails while the route is in place.
+  // The search methods (the drop-down's and the search page's) fail while the route is in place.
   const failSearches = (page) =>
-    page.route('**/rpc**', (route) => (route.request().postDataJSON()?.method === 'searchBible' ? route.abort() : route.continue()));
+    page.route('**/rpc**', (route) =>
+      ['searchBible', 'searchVerses'].includes(route.request().postDataJSON()?.method) ? route.abort() : route.continue(),
+    );
 
   test('a failed search says so and offers "Tentar de novo"; an empty one says nothing was found', async () => {
     const { page, context } = await fresh({}, { width: 1440, height: 900 });
@@ -400,7 +402,7 @@ describe('searches that open nothing', { skip }, () => {
     await context.close();
   });
 
-  test('the palette tells when "Buscar … na Bíblia" found nothing or failed', async () => {
+  test('the search page the palette opens tells when "Buscar … na Bíblia" found nothing or failed', async () => {
     const { page, context } = await fresh({}, { width: 1440, height: 900 });
     await open(page, q({ ref: 'Romanos 8', v: 'livre' }));
     for (const [text, failing, message] of [
@@ -522,7 +524,11 @@ describe('palette, library and quoted phrases', { skip }, () => {
     await page.getByRole('combobox', { name: 'Comando' }).fill('"Deus é amor"');
     await page.getByRole('option', { name: 'Buscar “"Deus é amor"” na Bíblia' }).waitFor();
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => /^1 João 4:/.test(document.querySelector('main h1')?.textContent ?? ''));
+    // The search page, with the phrase's verses only.
+    await page.waitForFunction(() => document.querySelector('main h1')?.textContent === 'Resultados para “"Deus é amor"”');
+    await page.locator('.hit-row').first().waitFor();
+    const refs = await page.locator('.hit-row-ref').allTextContents();
+    assert.ok(refs.length > 0 && refs.every((r) => r.startsWith('1 João 4:')), refs.join(' | '));
     await context.close();
   });
 });

@@ -3,6 +3,7 @@
 #include "data/services/original_text.h"
 #include "data/services/passage.h"
 #include "data/services/search.h"
+#include "data/services/verse_search.h"
 
 namespace kalamo::api {
 
@@ -34,6 +35,7 @@ void addPassageMethods(Registrar& def) {
   def("getWordStudy", data::getWordStudy, &A::object);
   def("getCrossReferences", data::getCrossReferences, crossReferenceRequest);
   def("searchBible", data::searchBible, &A::object);
+  def("searchVerses", data::searchVerses, &A::object);
 }
 
 }  // namespace kalamo::api

@@ -10,6 +10,7 @@
 #include "data/services/request_fields.h"
 #include "text/normalize.h"
 #include "text/note_links.h"
+#include "text/passages.h"
 #include "text/reference.h"
 #include "text/snippet.h"
 #include "text/verse_themes.h"
@@ -24,6 +25,22 @@ void addTextMethods(MethodTable& table) {
     return {{"ref", *ref},
             {"title", text::formatReference(*ref)},
             {"verse", ref->verseStart ? json(*ref->verseStart) : json()}};
+  });
+
+  // Every passage the text names, where the reader opens each: {title (display form of the
+  // passage as written: "Mateus 5–7"), ref (its first chapter when it spans several), verse (the
+  // first verse, or null)}; empty when the text is not wholly passages.
+  table.add("text.parsePassages", [](const json& args) -> json {
+    json out = json::array();
+    for (const text::PassageSpan& span :
+         text::parsePassages(ArgReader(args, "text.parsePassages").text(0), {"pt"})) {
+      text::PassageRef opening = text::openingReference(span);
+      if (!opening.chapter) opening.chapter = 1;
+      out.push_back({{"title", text::displayReference(text::formatPassage(span))},
+                     {"ref", text::formatReference(opening)},
+                     {"verse", span.verseStart ? json(*span.verseStart) : json()}});
+    }
+    return out;
   });
 
   // What each "[[X]]" of a note body means, for the page's reader of note bodies: the insides

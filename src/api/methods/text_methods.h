@@ -1,6 +1,7 @@
 #pragma once
 // Text rules the page needs and must not re-implement:
 //   text.parseReference [text] -> {"ref", "title", "verse"} or null
+//   text.parsePassages [text] -> [{"title", "ref", "verse"}]
 //   text.splitSnippets [[snippet, ...]] -> [[{"text", "hit"}, ...], ...]
 //   text.segmentByMarks [[{"text", "marks": [text mark, ...]}, ...]] -> [[segment, ...], ...]
 //   text.groupByLanguage [[version descriptor, ...]] -> [{"lang", "langName", "items"}, ...]

@@ -146,6 +146,7 @@ std::vector<SearchHit> BibleLibrary::search(std::string_view query,
   const int offset = std::max(0, options.offset);
   BibleSearchOptions perPack;
   perPack.match = options.match;
+  perPack.wholeWords = options.wholeWords;
   perPack.book = options.book;
   perPack.limit = limit + offset;
   perPack.offset = 0;

@@ -27,6 +27,7 @@ struct LibrarySearchOptions {
   int limit = 50;
   int offset = 0;
   MatchMode match = MatchMode::All;
+  bool wholeWords = false;  // Phrases only (BibleSearchOptions)
 };
 
 class BibleLibrary {

@@ -130,11 +130,76 @@ std::vector<int> BiblePack::getMisalignedChapters(int book) {
       "chapter");
 }
 
+namespace {
+
+std::optional<std::string> expressionOf(std::string_view query, const BibleSearchOptions& options) {
+  switch (options.match) {
+    case MatchMode::Any:
+      return text::anyWordsQuery(query);
+    case MatchMode::Phrases:
+      return text::quotedPhraseQuery(query, !options.wholeWords);
+    case MatchMode::All:
+      break;
+  }
+  return text::allWordsQuery(query);
+}
+
+}  // namespace
+
+std::vector<HitPlace> BiblePack::searchPlaces(std::string_view query,
+                                              const BibleSearchOptions& options, int bookFrom,
+                                              int bookTo) {
+  const auto expression = expressionOf(query, options);
+  if (!expression) return {};
+  const json rows = source_.all(
+      "SELECT v.id AS id, v.book AS book, v.ref_chapter AS c, v.ref_verse AS v FROM verses_fts "
+      "JOIN verses v ON v.id = verses_fts.rowid WHERE verses_fts MATCH ? AND v.book BETWEEN ? "
+      "AND ?",
+      {*expression, bookFrom, bookTo});
+  std::vector<HitPlace> places;
+  places.reserve(rows.size());
+  for (const json& row : rows)
+    places.push_back({source_.integer(row, "id"), static_cast<int>(source_.integer(row, "book")),
+                      static_cast<int>(source_.integer(row, "c")),
+                      static_cast<int>(source_.integer(row, "v"))});
+  return places;
+}
+
+std::vector<HitPlace> BiblePack::placesOf(const std::vector<std::array<int, 3>>& verses,
+                                          int bookFrom, int bookTo) {
+  if (verses.empty()) return {};
+  json list = json::array();
+  for (const auto& [book, chapter, verse] : verses)
+    if (book >= bookFrom && book <= bookTo) list.push_back({book, chapter, verse});
+  const json rows = source_.all(
+      "SELECT v.id AS id, v.book AS book, v.ref_chapter AS c, v.ref_verse AS v FROM json_each(?) "
+      "AS w JOIN verses v ON v.book = json_extract(w.value, '$[0]') AND v.ref_chapter = "
+      "json_extract(w.value, '$[1]') AND v.ref_verse = json_extract(w.value, '$[2]')",
+      {list.dump()});
+  std::vector<HitPlace> places;
+  places.reserve(rows.size());
+  for (const json& row : rows)
+    places.push_back({source_.integer(row, "id"), static_cast<int>(source_.integer(row, "book")),
+                      static_cast<int>(source_.integer(row, "c")),
+                      static_cast<int>(source_.integer(row, "v"))});
+  return places;
+}
+
+std::map<std::int64_t, Verse> BiblePack::versesByRowid(const std::vector<std::int64_t>& rowids) {
+  if (rowids.empty()) return {};
+  json ids = json::array();
+  for (std::int64_t id : rowids) ids.push_back(id);
+  const json rows = source_.all(std::string("SELECT id, ") + kVerseColumns +
+                                    " FROM verses WHERE id IN (SELECT value FROM json_each(?))",
+                                {ids.dump()});
+  std::map<std::int64_t, Verse> out;
+  for (const json& row : rows) out.emplace(source_.integer(row, "id"), verseOf(source_, row));
+  return out;
+}
+
 std::vector<SearchHit> BiblePack::search(std::string_view query,
                                          const BibleSearchOptions& options) {
-  const auto expression = options.match == MatchMode::Any       ? text::anyWordsQuery(query)
-                          : options.match == MatchMode::Phrases ? text::quotedPhraseQuery(query)
-                                                                : text::allWordsQuery(query);
+  const auto expression = expressionOf(query, options);
   if (!expression || options.limit <= 0) return {};
   const std::string& translationId = translation().id;
   std::string sql = std::string("SELECT v.book, v.ref_chapter, v.ref_verse, v.chapter, v.verse, ") +
@@ -156,7 +221,7 @@ std::vector<SearchHit> BiblePack::search(std::string_view query,
     hit.verse = verseOf(source_, row);
     hit.translationId = translationId;
     hit.snippet = options.match == MatchMode::Phrases
-                      ? text::makeQuotedSnippet(hit.verse.text, query, 70)
+                      ? text::makeQuotedSnippet(hit.verse.text, query, 70, !options.wholeWords)
                       : text::makeSnippet(hit.verse.text, query, 70);
     hit.rank = source_.number(row, "rank");
     hits.push_back(std::move(hit));

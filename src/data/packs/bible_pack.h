@@ -3,6 +3,8 @@
 // cross references, book and chapter counts, the alignment summary and full-text search.
 // Every query failure (a missing table or column, a file that is not a database) is a PackError.
 
+#include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +23,8 @@ enum class MatchMode { All, Phrases, Any };
 
 struct BibleSearchOptions {
   MatchMode match = MatchMode::All;
-  int book = 0;  // 0: every book
+  bool wholeWords = false;  // Phrases only: the last word is whole too, not a prefix
+  int book = 0;             // 0: every book
   int limit = 50;
   int offset = 0;
 };
@@ -55,6 +58,15 @@ class BiblePack {
 
   // Hits by FTS5 rank; a query without words gives none.
   std::vector<SearchHit> search(std::string_view query, const BibleSearchOptions& options = {});
+  // Every hit's place in books bookFrom..bookTo, unordered; `limit` and `offset` are not used.
+  std::vector<HitPlace> searchPlaces(std::string_view query, const BibleSearchOptions& options,
+                                     int bookFrom, int bookTo);
+  // The places of these reference verses ({book, chapter, verse}) in books bookFrom..bookTo; a
+  // verse the translation lacks has none, one it splits has several.
+  std::vector<HitPlace> placesOf(const std::vector<std::array<int, 3>>& verses, int bookFrom,
+                                 int bookTo);
+  // The verses of these rows by rowid.
+  std::map<std::int64_t, Verse> versesByRowid(const std::vector<std::int64_t>& rowids);
 
   DatabaseClient& client() const { return source_.client(); }
 

@@ -53,6 +53,14 @@ struct SearchHit {
   double rank = 0;
 };
 
+// Where a search hit stands, without its text: enough to count, filter and order every hit.
+struct HitPlace {
+  std::int64_t rowid = 0;  // of the verse in its pack
+  int book = 0;
+  int chapter = 0;  // reference numbering
+  int verse = 0;
+};
+
 struct AlignmentRow {
   int book = 0;
   std::string status;  // as written by the pack builder

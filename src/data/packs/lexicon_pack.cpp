@@ -4,6 +4,7 @@
 #include <set>
 
 #include "text/morphology_pt.h"
+#include "text/normalize.h"
 #include "text/strong.h"
 
 namespace kalamo::data {
@@ -124,6 +125,27 @@ std::vector<BookCount> LexiconPack::countsByBook(const std::string& strong) {
     out.push_back(BookCount{static_cast<int>(source_.integer(row, "book")),
                             static_cast<int>(source_.integer(row, "n"))});
   return out;
+}
+
+std::optional<std::string> LexiconPack::storedStrong(const std::string& strong) {
+  const auto row =
+      source_.get("SELECT strong FROM lexicon WHERE strong = ? COLLATE NOCASE LIMIT 1", {strong});
+  if (!row) return std::nullopt;
+  return source_.text(*row, "strong");
+}
+
+std::vector<std::string> LexiconPack::strongsOfWord(const std::string& folded) {
+  if (!forms_) {
+    forms_.emplace();
+    for (const char* sql : {"SELECT DISTINCT text AS form, strong FROM words",
+                            "SELECT lemma AS form, strong FROM lexicon"})
+      for (const json& row : source_.all(sql))
+        (*forms_)[text::normalizeText(source_.text(row, "form"))].insert(
+            source_.text(row, "strong"));
+  }
+  const auto found = forms_->find(folded);
+  if (found == forms_->end()) return {};
+  return {found->second.begin(), found->second.end()};
 }
 
 void to_json(json& j, const LexiconWord& w) {

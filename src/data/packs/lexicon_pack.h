@@ -3,9 +3,11 @@
 // verse by verse (with morphology text), the entry of a Strong number and where it occurs.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,9 +74,17 @@ class LexiconPack {
                                           int offset = 0);
   std::vector<BookCount> countsByBook(const std::string& strong);
 
+  // The number as the pack writes it ("h1254a" -> "H1254a"), compared without case; none when
+  // the pack has no entry for it.
+  std::optional<std::string> storedStrong(const std::string& strong);
+  // The numbers of the words written so (`folded`: normalizeText of a word form or a lemma),
+  // sorted. The folded forms are read once, on the first call.
+  std::vector<std::string> strongsOfWord(const std::string& folded);
+
  private:
   PackSource source_;
   ResourceInfo info_;
+  std::optional<std::map<std::string, std::set<std::string>>> forms_;  // folded form -> numbers
 };
 
 // The Strong numbers of a compound word written as "H1 + H2" or "H1/H2"; empty pieces dropped.

@@ -295,10 +295,10 @@ std::vector<Note> NotesRepo::onThisDay(int month, int day, int year, std::int64_
 }
 
 std::vector<NoteHit> NotesRepo::search(const std::string& query, std::int64_t limit,
-                                       SearchMatch match) {
+                                       SearchMatch match, bool wholeWords) {
   const std::optional<std::string> expr = match == SearchMatch::any ? text::anyWordsQuery(query)
                                           : match == SearchMatch::phrases
-                                              ? text::quotedPhraseQuery(query)
+                                              ? text::quotedPhraseQuery(query, !wholeWords)
                                               : text::allWordsQuery(query);
   if (!expr) return {};
   const json rows = db_.all(
@@ -315,7 +315,7 @@ std::vector<NoteHit> NotesRepo::search(const std::string& query, std::int64_t li
     const std::string excerptOf =
         isBlank(hit.note.body) ? hit.note.source.value_or("") : hit.note.body;
     hit.snippet = match == SearchMatch::phrases
-                      ? text::makeQuotedSnippet(excerptOf, query, kSnippetRadius)
+                      ? text::makeQuotedSnippet(excerptOf, query, kSnippetRadius, !wholeWords)
                       : text::makeSnippet(excerptOf, query, kSnippetRadius);
     hits.push_back(std::move(hit));
   }

@@ -52,8 +52,9 @@ class NotesRepo {
   // Live notes whose body holds "[[", newest change first.
   std::vector<Note> withLinks(std::int64_t limit = 5000);
   // Full-text search, best match first; an empty result when the query has no words.
+  // `wholeWords` (phrases only): the last word is whole too, not a prefix.
   std::vector<NoteHit> search(const std::string& query, std::int64_t limit = 50,
-                              SearchMatch match = SearchMatch::all);
+                              SearchMatch match = SearchMatch::all, bool wholeWords = false);
 
   // The bodies merges replaced, newest replacement first (see NoteRevision); any id, deleted
   // notes included.

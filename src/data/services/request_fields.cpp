@@ -32,6 +32,11 @@ std::optional<std::string> stringField(const nlohmann::json& request, std::strin
   return value->get<std::string>();
 }
 
+bool boolField(const nlohmann::json& request, std::string_view key, bool fallback) {
+  const nlohmann::json* value = field(request, key);
+  return value && value->is_boolean() ? value->get<bool>() : fallback;
+}
+
 int limitField(const nlohmann::json& request, std::string_view key, int fallback) {
   const auto value = intField(request, key);
   return value && *value > 0 ? *value : fallback;

@@ -12,6 +12,8 @@ namespace kalamo::data {
 // An integral number within the range of int (3 or 3.0; not 3.5, "3" or true).
 std::optional<int> intField(const nlohmann::json& request, std::string_view key);
 std::optional<std::string> stringField(const nlohmann::json& request, std::string_view key);
+// A boolean, else `fallback`.
+bool boolField(const nlohmann::json& request, std::string_view key, bool fallback);
 // A positive integer, else `fallback`.
 int limitField(const nlohmann::json& request, std::string_view key, int fallback);
 // The language of book names: the request's `ui`, "pt" when not given.

@@ -7,6 +7,7 @@
 #include "data/repos/notes_repo.h"
 #include "data/services/request_fields.h"
 #include "text/books.h"
+#include "text/passages.h"
 #include "text/reference.h"
 #include "text/search_query.h"
 #include "text/spaces.h"
@@ -34,11 +35,12 @@ std::optional<std::string> searchTranslation(BibleLibrary& library,
 }
 
 json verseHits(BibleLibrary& library, const std::string& query, const std::string& translation,
-               int limit, const std::string& lang) {
+               int limit, bool wholeWords, const std::string& lang) {
   LibrarySearchOptions options;
   options.translationId = translation;
   options.limit = limit;
   options.match = MatchMode::Phrases;
+  options.wholeWords = wholeWords;
   json verses = json::array();
   for (const SearchHit& hit : library.search(query, options)) {
     const std::string ref = text::formatReference(
@@ -51,9 +53,10 @@ json verseHits(BibleLibrary& library, const std::string& query, const std::strin
   return verses;
 }
 
-json noteHits(NotesRepo& notes, const std::string& query, const std::string& lang) {
+json noteHits(NotesRepo& notes, const std::string& query, bool wholeWords,
+              const std::string& lang) {
   json found = json::array();
-  for (const NoteHit& hit : notes.search(query, kNoteHits, SearchMatch::phrases)) {
+  for (const NoteHit& hit : notes.search(query, kNoteHits, SearchMatch::phrases, wholeWords)) {
     const Note& n = hit.note;
     const std::string ref =
         text::formatReference({static_cast<int>(n.book), static_cast<int>(n.chapter),
@@ -70,7 +73,23 @@ json noteHits(NotesRepo& notes, const std::string& query, const std::string& lan
 }  // namespace
 
 json emptySearchResult() {
-  return json{{"reference", nullptr}, {"verses", json::array()}, {"notes", json::array()}};
+  return json{{"reference", nullptr},
+              {"references", json::array()},
+              {"verses", json::array()},
+              {"notes", json::array()}};
+}
+
+json passageOffers(const std::string& query, const std::string& lang) {
+  json out = json::array();
+  // A reference is short; a pasted article is not read whole to find out it is not one.
+  if (query.size() > text::kMaxQueryBytes) return out;
+  for (const text::PassageSpan& span : text::parsePassages(query, {lang})) {
+    text::PassageRef opening = text::openingReference(span);
+    if (!opening.chapter) opening.chapter = 1;
+    out.push_back({{"title", text::displayReference(text::formatPassage(span, lang))},
+                   {"ref", text::formatReference(opening, lang)}});
+  }
+  return out;
 }
 
 json searchBible(StudyData& data, const json& request) {
@@ -87,13 +106,16 @@ json searchBible(StudyData& data, const json& request) {
     const std::string plain = text::formatReference(*ref, lang);
     result["reference"] = {{"title", text::displayReference(plain)}, {"ref", plain}};
   }
+  result["references"] = passageOffers(query, lang);
   const std::string searched = text::searchedText(query);
+  const bool wholeWords = boolField(request, "wholeWord", true);
   if (data.bible) {
     if (const auto translation = searchTranslation(*data.bible, stringField(request, "version")))
-      result["verses"] = verseHits(*data.bible, searched, *translation,
-                                   limitField(request, "limit", kDefaultVerseHits), lang);
+      result["verses"] =
+          verseHits(*data.bible, searched, *translation,
+                    limitField(request, "limit", kDefaultVerseHits), wholeWords, lang);
   }
-  if (data.notes) result["notes"] = noteHits(*data.notes, searched, lang);
+  if (data.notes) result["notes"] = noteHits(*data.notes, searched, wholeWords, lang);
   return result;
 }
 

@@ -51,6 +51,7 @@ import type { ReminderContent, ReminderSettings } from './types/reminder';
 import type { UpdateInfo, UpdaterState } from './types/updates';
 import type { InkStroke } from './types/annotation';
 import type { CrossReferences, OriginalText, VerseVersions, WordStudy } from './types/versetools';
+import type { VerseSearchRequest, VerseSearchResult } from './types/search';
 import { invoke } from './bridge';
 
 type Prefs = Record<string, string | null>;
@@ -68,6 +69,7 @@ export interface Methods {
   setMark: { args: [at: VerseAt, style: MarkStyle, color: MarkColor]; result: unknown };
   clearMark: { args: [at: VerseAt, style: MarkStyle]; result: unknown };
   searchBible: { args: [{ query: string; version: string | null }]; result: SearchResult };
+  searchVerses: { args: [VerseSearchRequest]; result: VerseSearchResult };
   ask: { args: [question: string, version: string | null]; result: AskResult };
   createNote: { args: [NoteInput]; result: Note };
   updateNote: { args: [id: string, patch: { body: string }]; result: Note };
@@ -91,7 +93,7 @@ export interface Methods {
   'text.segmentByMarks': { args: [{ text: string; marks: TextMark[] }[]]; result: MarkedSegment[][] };
   'text.splitSnippets': { args: [snippets: string[]]; result: SnippetSegment[][] };
   'text.parseLinkTargets': { args: [insides: string[]]; result: (LinkMeaning | null)[] };
-  'text.parseReference': { args: [text: string]; result: ParsedReference | null };
+  'text.parsePassages': { args: [text: string]; result: ParsedReference[] };
   getHome: { args: [{ date: string; lang: string }]; result: HomeDay | HomeFailure };
   markStorySeen: { args: [date: string, id: string]; result: null };
   setPref: { args: [key: string, value: string | null]; result: null };

@@ -45,7 +45,15 @@ async function pageRows(list: NoteList): Promise<PageRow[]> {
   }
   const refs = requests.length ? await call('passageReferences', requests) : [];
   const ref = (n: Note) => refs[chapters.get(chapterKey(n))!];
-  return noteRows(list, (n) => ref(n).title).map((r) => ({ ...r, chapterRef: ref(r.note).ref }));
+  const rows = noteRows(list, (n) => ref(n).title);
+  // Searched as the Bible is: without accents or case ("graca" finds "Graça").
+  const folded = rows.length
+    ? await call(
+        'text.normalize',
+        rows.map((r) => r.haystack),
+      )
+    : [];
+  return rows.map((r, i) => ({ ...r, haystack: folded[i] ?? r.haystack, chapterRef: ref(r.note).ref }));
 }
 
 // The first screen of notes, then all of them.
@@ -102,12 +110,32 @@ function useRangeReferences(rows: PageRow[]): Map<string, string> {
   return known;
 }
 
+// The typed text folded by the core's search normaliser; the last folded text while the next is
+// on its way.
+function useFolded(text: string): string {
+  const [folded, setFolded] = useState('');
+  const blank = !text.trim();
+  useEffect(() => {
+    if (blank) return;
+    let live = true;
+    call('text.normalize', [text]).then(
+      ([f]) => live && setFolded(f ?? text),
+      () => live && setFolded(text.toLowerCase()),
+    );
+    return () => {
+      live = false;
+    };
+  }, [text, blank]);
+  return blank ? '' : folded;
+}
+
 export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void }) {
   const [load, reload] = useNoteRows();
   const [kind, setKind] = useState<KindFilter>('all');
   const [search, setSearch] = useState('');
+  const needle = useFolded(search);
   const rows = load.status === 'ok' ? load.value.rows : null;
-  const shown = useMemo(() => (rows ? filterRows(rows, kind, search) : []), [rows, kind, search]);
+  const shown = useMemo(() => (rows ? filterRows(rows, kind, needle) : []), [rows, kind, needle]);
   // Unfiltered, the list has its whole height while the rest of it is still arriving.
   const height = load.status === 'ok' && shown === rows ? load.value.total : shown.length;
 

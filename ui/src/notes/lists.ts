@@ -17,7 +17,7 @@ export interface NoteRow {
   note: Note;
   preview: string;
   ink: number; // live ink strokes in the note's chapter
-  haystack: string; // lower-cased preview and chapter name, searched by the filter
+  haystack: string; // preview, chapter name and a sermon's preacher or place, searched by the filter
 }
 
 const chapterKey = (book: number, chapter: number) => `${book}:${chapter}`;
@@ -32,11 +32,13 @@ export function noteRows(list: NoteList, chapterName: (note: Note) => string): N
       note,
       preview,
       ink: ink.get(chapterKey(note.book, note.chapter)) ?? 0,
-      haystack: `${preview.toLowerCase()}\n${chapterName(note).toLowerCase()}`,
+      haystack: `${preview}\n${chapterName(note)}\n${note.source ?? ''}`.toLowerCase(),
     };
   });
 }
 
+// `search` and the haystacks are compared as they are given: the page folds both with the core's
+// search normaliser first, so accents and case do not count.
 export function filterRows<R extends NoteRow>(rows: R[], kind: KindFilter, search: string): R[] {
   const needle = search.trim().toLowerCase();
   if (kind === 'all' && !needle) return rows;

@@ -113,6 +113,7 @@ describe('notes page list', () => {
     ['all', 'amor do', ['new']], // the preview, without its markup
     ['notes', 'romanos', ['old']],
     ['sermons', 'amor', []],
+    ['all', 'igreja', ['sermon']], // who preached or where
   ] as const)('kind %s, search %j', (kind, search, expected) => {
     expect(ids(filterRows(rows, kind, search))).toEqual(expected);
   });

@@ -1,5 +1,6 @@
 // The one search box: the typed text is read as a passage, searched in one Bible version and in
-// the user's notes at once; the drop-down lists the three kinds of result.
+// the user's notes at once; the drop-down lists the three kinds of result. Enter opens the
+// passage the text names, else the search page with every hit.
 import { useEffect, useId, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
@@ -7,7 +8,8 @@ import type { SearchResult } from '../bridge/types/search';
 import type { SnippetSegment as Segment } from '../bridge/types/text';
 import { focusHeadingOnOpen } from '../common/headingFocus';
 import { Icon } from '../common/icons';
-import { searchTarget } from '../shell/passage';
+import { namedPassage } from '../shell/passage';
+import { openSearch } from './openSearch';
 import { DEBOUNCE_MS, queryOf, ResultCache } from './searchCache';
 import { SearchNotice } from './SearchNotice';
 
@@ -89,7 +91,15 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
     setLoading(true);
     void search(query).then((r) => {
       if (!live) return;
-      setShown(r ?? { query, failed: true, result: { reference: null, verses: [], notes: [] }, verseSnippets: [], noteSnippets: [] });
+      setShown(
+        r ?? {
+          query,
+          failed: true,
+          result: { reference: null, references: [], verses: [], notes: [] },
+          verseSnippets: [],
+          noteSnippets: [],
+        },
+      );
       setLoading(false);
     });
     return () => {
@@ -102,8 +112,9 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
   const current = shown && shown.query === query ? shown : null;
   if (current) {
     const { result } = current;
-    if (result.reference)
-      entries.push({ heading: 'Ir para', items: [{ key: 'ref', ref: result.reference.ref, title: result.reference.title }] });
+    const passages = result.references?.length ? result.references : result.reference ? [result.reference] : [];
+    if (passages.length)
+      entries.push({ heading: 'Ir para', items: passages.map((p, i) => ({ key: `r${i}`, ref: p.ref, title: p.title })) });
     if (result.verses.length)
       entries.push({
         heading: 'Versículos',
@@ -135,8 +146,11 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
     const q = queryOf(text);
     if (!q) return;
     const r = shown && shown.query === q && !shown.failed ? shown : await search(q);
-    const target = r ? searchTarget(r.result) : null;
-    if (target) choose(target);
+    const target = r ? namedPassage(r.result) : null;
+    if (target) return choose(target);
+    reset();
+    focusHeadingOnOpen();
+    openSearch(q);
   };
 
   const showDrop = open && !!query;

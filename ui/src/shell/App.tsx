@@ -24,16 +24,16 @@ import { ONBOARDING_KEY, Onboarding } from './Onboarding';
 import { Palette } from './Palette';
 import type { PaletteAction, PaletteContext } from './paletteItems';
 import { slashOpensPalette } from './paletteItems';
-import { searchTarget } from './passage';
 import type { DestinationId, PageKind, Tab } from './screens';
-import { SearchNotice } from '../search/SearchNotice';
+import { onOpenSearch, openSearch } from '../search/openSearch';
+import { SearchPage } from '../search/SearchPage';
 import { focusText } from './skipLink';
 import { SectionChips } from './SectionChips';
 import { UpdateBanner } from '../updates/UpdateBanner';
 
 const KNOWN_PATHS = ['/', '/index.html'];
 // Each screen's component; the reader and the notes page take props of their own.
-const PAGES: Record<Exclude<PageKind, 'desk' | 'notes'>, typeof HomePage> = {
+const PAGES: Record<Exclude<PageKind, 'desk' | 'notes' | 'search'>, typeof HomePage> = {
   home: HomePage,
   devotional: DevotionalPage,
   plans: PlansPage,
@@ -53,8 +53,6 @@ export function App() {
   const [selectVerse, setSelectVerse] = useState<{ verse: number; seq: number } | null>(null);
   const [newNote, setNewNote] = useState(0);
   const [desk, setDesk] = useState<DeskSummary | null>(null);
-  // A palette search that opened nothing: found nothing, or failed.
-  const [searchNotice, setSearchNotice] = useState<{ query: string; failed: boolean } | null>(null);
   const [onboarding, setOnboarding] = useState(() => deviceStorage.getItem(ONBOARDING_KEY) === null);
   const layout = useViewport(layoutFor);
   const prefs = useReadingPrefs();
@@ -67,7 +65,6 @@ export function App() {
     setKnown(true);
     setLoc(parseLocation(buildSearch(next)));
     setSelectVerse(null);
-    setSearchNotice(null);
     window.scrollTo(0, 0);
   }, []);
 
@@ -84,9 +81,10 @@ export function App() {
   const prevChapter = page === 'desk' ? (desk?.previous ?? null) : null;
   const nextChapterTarget = page === 'desk' ? (desk?.next ?? null) : null;
 
+  // `version`: the translation to read it in (a search hit's own), else the reader's.
   const openReference = useCallback(
-    (ref: string, verse: number | null = null) => {
-      navigate(page === 'desk' ? { ref, v: loc.v, p: loc.p } : { ref });
+    (ref: string, verse: number | null = null, version?: string) => {
+      navigate(page === 'desk' ? { ref, v: version ?? loc.v, p: loc.p } : { ref, v: version });
       setSelectVerse(verse === null ? null : { verse, seq: Date.now() });
     },
     [navigate, page, loc.v, loc.p],
@@ -99,29 +97,17 @@ export function App() {
     return () => window.removeEventListener(OPEN_REFERENCE_EVENT, take);
   }, [openReference]);
 
-  const runSearch = useCallback(
-    async (query: string) => {
-      setSearchNotice(null);
-      try {
-        const result = await call('searchBible', { query, version: mainVersion });
-        const target = searchTarget(result);
-        if (target) openReference(target);
-        else setSearchNotice({ query, failed: false });
-      } catch {
-        setSearchNotice({ query, failed: true });
-      }
-    },
-    [openReference, mainVersion],
-  );
+  const openSearchPage = useCallback((q: string) => navigate({ tab: 'busca', q }), [navigate]);
+  useEffect(() => onOpenSearch(openSearchPage), [openSearchPage]);
 
   const onAction = useCallback(
     (a: PaletteAction) => {
       const store = readingPrefs();
       switch (a.kind) {
         case 'goto':
-          return openReference(a.reference.title, a.reference.verse);
+          return openReference(a.reference.ref, a.reference.verse);
         case 'search':
-          return void runSearch(a.query);
+          return openSearch(a.query);
         case 'chapter':
           {
             const target = a.delta < 0 ? prevChapter : nextChapterTarget;
@@ -138,7 +124,7 @@ export function App() {
           return store.toggleContrast();
       }
     },
-    [openReference, runSearch, navigate, prevChapter, nextChapterTarget, loc.v, loc.p],
+    [openReference, navigate, prevChapter, nextChapterTarget, loc.v, loc.p],
   );
 
   const onDestination = useCallback(
@@ -205,6 +191,7 @@ export function App() {
       />
     );
   else if (page === 'notes') content = <NotesPage onNavigate={navigate} />;
+  else if (page === 'search') content = <SearchPage key={loc.q} location={loc} narrow={layout === 'narrow'} onOpen={openReference} />;
   else {
     const P = PAGES[page];
     content = <P location={loc} onNavigate={navigate} onOpen={openReference} wide={layout !== 'narrow'} />;
@@ -226,14 +213,6 @@ export function App() {
           </PageErrorBoundary>
         </main>
       </div>
-      {searchNotice && (
-        <div className="toast">
-          <SearchNotice query={searchNotice.query} failed={searchNotice.failed} onRetry={() => void runSearch(searchNotice.query)} />
-          <button type="button" className="icon-button" aria-label="Fechar" onClick={() => setSearchNotice(null)}>
-            ×
-          </button>
-        </div>
-      )}
       {paletteOpen && <Palette context={paletteContext} onClose={() => setPaletteOpen(false)} onAction={onAction} />}
       {onboarding && (
         <Onboarding

@@ -7,27 +7,26 @@ import { useReturnFocus } from '../common/returnFocus';
 import { nothingFound, paletteGroups, preferredIndex, type PaletteAction, type PaletteContext } from './paletteItems';
 import type { ParsedReference } from '../bridge/types/text';
 
-// Reads the text as a passage reference through the core (chapter defaulting to 1).
-export async function parseForPalette(text: string): Promise<ParsedReference | null> {
-  if (!text.trim()) return null;
+// Reads the text as passages through the core; empty when it names none.
+export async function parseForPalette(text: string): Promise<ParsedReference[]> {
+  if (!text.trim()) return [];
   try {
-    const r = await call('text.parseReference', text);
-    return r && typeof r.title === 'string' ? r : null;
+    return await call('text.parsePassages', text);
   } catch {
-    return null;
+    return [];
   }
 }
 
 export function Palette(props: { context: PaletteContext; onClose: () => void; onAction: (a: PaletteAction) => void }) {
   const [text, setText] = useState('');
-  const [parsed, setParsed] = useState<{ text: string; ref: ParsedReference | null }>({ text: '', ref: null });
+  const [parsed, setParsed] = useState<{ text: string; refs: ParsedReference[] }>({ text: '', refs: [] });
   const [active, setActive] = useState(0);
   const input = useRef<HTMLInputElement>(null);
   const returnFocus = useReturnFocus();
 
   useEffect(() => {
     let live = true;
-    void parseForPalette(text).then((ref) => live && setParsed({ text, ref }));
+    void parseForPalette(text).then((refs) => live && setParsed({ text, refs }));
     return () => {
       live = false;
     };
@@ -38,8 +37,8 @@ export function Palette(props: { context: PaletteContext; onClose: () => void; o
   const groups = useMemo(
     () =>
       settled
-        ? paletteGroups(text, parsed.ref, props.context)
-        : paletteGroups(text, null, props.context).filter((g) => g.heading !== 'Buscar'),
+        ? paletteGroups(text, parsed.refs, props.context)
+        : paletteGroups(text, [], props.context).filter((g) => g.heading !== 'Buscar'),
     [text, parsed, settled, props.context],
   );
   const flat = groups.flatMap((g) => g.items);

@@ -14,9 +14,13 @@ export interface Location {
   hino?: number;
   b?: string;
   s?: number;
+  q?: string;
 }
 
 type Rule = (raw: string) => string | number | undefined; // undefined = invalid
+
+// The longest search the location carries, in characters (openSearch cuts a longer one).
+export const MAX_QUERY = 2000;
 
 const text =
   (max: number): Rule =>
@@ -44,6 +48,7 @@ const RULES: Record<keyof Location, Rule> = {
   hino: int(1, 5000),
   b: slug(64),
   s: int(1, 100000),
+  q: text(MAX_QUERY),
 };
 
 const KEYS = Object.keys(RULES) as (keyof Location)[];

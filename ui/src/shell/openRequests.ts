@@ -12,9 +12,9 @@ export function takeOpenRequests(): string[] {
   return queue.filter((t): t is string => typeof t === 'string' && t.trim() !== '');
 }
 
-// Opens each waiting text as the palette's "Ir para" does; a text that is no reference goes to
+// Opens each waiting text as the palette's first "Ir para" does; a text that is no reference goes to
 // the reader as it is, which shows the core's message about it.
 export function openRequested(open: (ref: string, verse: number | null) => void): void {
   for (const text of takeOpenRequests())
-    void parseForPalette(text).then((ref: ParsedReference | null) => open(ref ? ref.title : text, ref?.verse ?? null));
+    void parseForPalette(text).then((refs: ParsedReference[]) => open(refs[0]?.ref ?? text, refs[0]?.verse ?? null));
 }

@@ -49,13 +49,14 @@ function filtered(heading: string, query: string, candidates: Candidate[]): Pale
   return items.length ? { heading, items } : null;
 }
 
-export function paletteGroups(text: string, parsed: ParsedReference | null, ctx: PaletteContext): PaletteGroup[] {
+// `parsed`: every passage the text names (a list offers each), empty when it names none.
+export function paletteGroups(text: string, parsed: ParsedReference[], ctx: PaletteContext): PaletteGroup[] {
   const groups: PaletteGroup[] = [];
   const trimmed = text.trim();
-  if (parsed) {
+  if (parsed.length) {
     groups.push({
       heading: 'Ir para passagem',
-      items: [{ id: 'goto', label: `Ir para ${parsed.title}`, action: { kind: 'goto', reference: parsed } }],
+      items: parsed.map((p, i) => ({ id: i ? `goto-${i}` : 'goto', label: `Ir para ${p.title}`, action: { kind: 'goto', reference: p } })),
     });
   } else if ([...trimmed].length >= 2) {
     groups.push({

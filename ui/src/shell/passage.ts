@@ -1,8 +1,8 @@
-// Where a search result leads.
+// Where a search result leads by itself.
 import type { SearchResult } from '../bridge/types/search';
 
-// The detected reference, else the first verse hit, else the first note.
-export function searchTarget(result: SearchResult | null | undefined): string | null {
+// The first passage the whole query names, or null: any other text opens the search page.
+export function namedPassage(result: SearchResult | null | undefined): string | null {
   if (!result) return null;
-  return result.reference?.ref ?? result.verses?.[0]?.ref ?? result.notes?.[0]?.ref ?? null;
+  return result.references?.[0]?.ref ?? result.reference?.ref ?? null;
 }

@@ -29,6 +29,7 @@ interface ScreenRow {
 export const SCREENS = [
   { kind: 'home', tab: null, destination: 'home', palette: { label: 'Início' } },
   { kind: 'desk', tab: null, destination: 'read' },
+  { kind: 'search', tab: 'busca', destination: 'read' },
   { kind: 'notes', tab: 'notas', destination: 'notes' },
   { kind: 'devotional', tab: 'devocional', destination: 'study', chip: 'Devocional', palette: { label: 'Devocional', except: ['notes'] } },
   { kind: 'plans', tab: 'planos', destination: 'study', chip: 'Planos' },

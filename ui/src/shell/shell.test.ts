@@ -79,20 +79,31 @@ describe('command palette', () => {
   const labels = (groups: ReturnType<typeof paletteGroups>) => groups.map((g) => [g.heading, g.items.map((i) => i.label)]);
 
   it('offers the passage and no search for a reference', () => {
-    const groups = paletteGroups('1 Co 13:4', { title: '1 Coríntios 13:4', verse: 4 }, ctx);
+    const groups = paletteGroups('1 Co 13:4', [{ title: '1 Coríntios 13:4', ref: '1 Coríntios 13:4', verse: 4 }], ctx);
     expect(groups[0]).toMatchObject({ heading: 'Ir para passagem', items: [{ label: 'Ir para 1 Coríntios 13:4' }] });
     expect(groups.some((g) => g.heading === 'Buscar')).toBe(false);
   });
 
+  it('offers every passage of a list', () => {
+    const parsed = [
+      { title: 'João 3:16', ref: 'João 3:16', verse: 16 },
+      { title: 'Mateus 5–7', ref: 'Mateus 5', verse: null },
+    ];
+    const groups = paletteGroups('Jo 3:16; Mt 5-7', parsed, ctx);
+    expect(labels(groups)[0]).toEqual(['Ir para passagem', ['Ir para João 3:16', 'Ir para Mateus 5–7']]);
+    expect(groups[0].items[1].action).toEqual({ kind: 'goto', reference: parsed[1] });
+    expect(new Set(groups.flatMap((g) => g.items.map((i) => i.id))).size).toBe(groups.flatMap((g) => g.items).length);
+  });
+
   it('offers a Bible search for other text of two or more characters', () => {
-    const groups = paletteGroups(' graça ', null, ctx);
+    const groups = paletteGroups(' graça ', [], ctx);
     expect(groups[0]).toMatchObject({ heading: 'Buscar', items: [{ label: 'Buscar “graça” na Bíblia' }] });
     expect(nothingFound(groups)).toBe(true);
-    expect(paletteGroups('g', null, ctx).some((g) => g.heading === 'Buscar')).toBe(false);
+    expect(paletteGroups('g', [], ctx).some((g) => g.heading === 'Buscar')).toBe(false);
   });
 
   it('lists every group with marks on the current choices when nothing is typed', () => {
-    const groups = labels(paletteGroups('', null, { ...ctx, page: 'desk', hasPrevChapter: true, hasNextChapter: true }));
+    const groups = labels(paletteGroups('', [], { ...ctx, page: 'desk', hasPrevChapter: true, hasNextChapter: true }));
     expect(groups.map((g) => g[0])).toEqual(['Capítulo', 'Navegar', 'Aparência']);
     expect(groups[2][1]).toContain('Tema: Escuro ✓');
     expect(groups[2][1]).toContain('Tema: Seguir o sistema');
@@ -101,14 +112,14 @@ describe('command palette', () => {
   });
 
   it('hides Devocional and Hinário on the notes page and chapter moves off the reader', () => {
-    const groups = labels(paletteGroups('', null, { ...ctx, page: 'notes', hasNextChapter: true }));
+    const groups = labels(paletteGroups('', [], { ...ctx, page: 'notes', hasNextChapter: true }));
     expect(groups).toContainEqual(['Navegar', ['Início']]);
     expect(groups.map((g) => g[0])).not.toContain('Capítulo');
   });
 
   it('filters by a fuzzy match, themes also by "tema <label>"', () => {
-    expect(labels(paletteGroups('sepia', null, ctx)).find((g) => g[0] === 'Aparência')).toEqual(['Aparência', ['Tema: Sépia']]);
-    expect(labels(paletteGroups('tema oled', null, ctx)).find((g) => g[0] === 'Aparência')?.[1][0]).toBe('Tema: OLED');
+    expect(labels(paletteGroups('sepia', [], ctx)).find((g) => g[0] === 'Aparência')).toEqual(['Aparência', ['Tema: Sépia']]);
+    expect(labels(paletteGroups('tema oled', [], ctx)).find((g) => g[0] === 'Aparência')?.[1][0]).toBe('Tema: OLED');
     expect(fuzzyScore('cntr', 'Contraste reforçado')).not.toBeNull();
     expect(fuzzyScore('xyz', 'Contraste reforçado')).toBeNull();
     expect(fuzzyScore('inic', 'Início')! > fuzzyScore('inic', 'Modo Leitura — início')!).toBe(true);
@@ -125,13 +136,13 @@ describe('command palette', () => {
     ['escuridão', 'Buscar “escuridão” na Bíblia'],
     ['cntr', 'Buscar “cntr” na Bíblia'], // a fuzzy match alone is not what was meant
   ])('"%s" first chooses %s', (text, label) => {
-    const groups = paletteGroups(text, null, ctx);
+    const groups = paletteGroups(text, [], ctx);
     expect(groups.flatMap((g) => g.items)[preferredIndex(groups, text)].label).toBe(label);
     expect(groups[0].heading).toBe('Buscar');
   });
 
   it('a passage to go to stays first', () => {
-    const groups = paletteGroups('Ex 1', { title: 'Êxodo 1', verse: null }, ctx);
+    const groups = paletteGroups('Ex 1', [{ title: 'Êxodo 1', ref: 'Êxodo 1', verse: null }], ctx);
     expect(preferredIndex(groups, 'Ex 1')).toBe(0);
   });
 });

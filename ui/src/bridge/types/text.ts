@@ -14,7 +14,8 @@ export type LinkMeaning =
   | { kind: 'topic'; label: string; topic: string; key: string };
 
 export interface ParsedReference {
-  title: string; // formatted, chapter defaulting to 1
+  title: string; // display form of the passage as written ("Mateus 5–7")
+  ref: string; // where the reader opens it: the passage, or its first chapter when it spans several
   verse: number | null; // first verse, when the text names one
 }
 
