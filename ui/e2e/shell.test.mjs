@@ -167,12 +167,20 @@ describe('reading preferences', () => {
   });
 
   test('the system theme follows a dark system without a stored record', async () => {
-    const { page, context } = await fresh({ colorScheme: 'dark' });
-    await page.goto(server.at());
-    assert.equal(await page.locator('html').getAttribute('data-theme'), 'dark');
-    await page.emulateMedia({ colorScheme: 'light' });
-    await page.waitForFunction(() => document.documentElement.dataset.theme === 'light');
-    await context.close();
+    // A device of its own: a write of the case before, still on its way when that case closed its
+    // page, cannot land in this one's store.
+    const own = await startServer();
+    try {
+      await own.call('device.set', 'kalamo.onboarding-done', '1');
+      const { page, context } = await openPage(browser, { colorScheme: 'dark' });
+      await page.goto(own.at());
+      assert.equal(await page.locator('html').getAttribute('data-theme'), 'dark');
+      await page.emulateMedia({ colorScheme: 'light' });
+      await page.waitForFunction(() => document.documentElement.dataset.theme === 'light');
+      await context.close();
+    } finally {
+      await own.stop();
+    }
   });
 });
 
