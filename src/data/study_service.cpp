@@ -202,11 +202,6 @@ void StudyService::release(OpenState& state) {
 
 std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   const json packs = host::commands::list_packs(databases_, json::object());
-  if (packs.empty()) {  // the empty state: the user database stays closed too
-    auto empty = std::make_shared<StudyData>();
-    empty->noPacks = noPacksMessage();
-    return empty;
-  }
 
   std::vector<std::shared_ptr<DatabaseClient>> packClients;
   for (const json& pack : packs)
@@ -217,6 +212,9 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
       adopt(state, host::commands::open_user(databases_, json::object()), Begin::kImmediate);
 
   auto data = std::make_shared<StudyData>();
+  // The empty state: no pack to read, but the user's own data (sync, preferences, plans,
+  // attachments) is there, so a returning user can bring it in before installing a Bible.
+  if (packs.empty()) data->noPacks = noPacksMessage();
   std::vector<std::shared_ptr<DatabaseClient>> bibles;
   ResourceReaders readers;
   for (const auto& client : packClients) {
@@ -228,7 +226,7 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   }
   ResourceReaders::orderDevotionals(*data);
 
-  data->bible = BibleLibrary::open(bibles);
+  if (!packs.empty()) data->bible = BibleLibrary::open(bibles);
   runMigrations(*user);
 
   const Clock& clock = options_.clock;

@@ -57,7 +57,6 @@ TEST_F(PassageMethodsTest, EmptyDataDirectoryAnswersTheFallbacks) {
   // Even a query that reads as a reference finds nothing to offer.
   EXPECT_EQ(ok("searchBible", json::array({{{"query", "Jo 3:16"}}})),
             (json{{"reference", nullptr}, {"verses", json::array()}, {"notes", json::array()}}));
-  EXPECT_FALSE(fs::exists(dir_.path() / "user.db"));
 }
 
 TEST_F(PassageMethodsTest, AnswersFromTheFixturePacks) {

@@ -1,5 +1,5 @@
 // exportSync and importSync as the page and the sync engine reach them: a file as text or as a
-// record, a bad file refused with its message and nothing changed, and the empty state.
+// record, a bad file refused with its message and nothing changed, and a device without packs.
 
 #include "api/methods/sync_methods.h"
 
@@ -86,12 +86,31 @@ TEST_F(SyncMethodsTest, AMalformedFileIsRefusedAndChangesNothing) {
   }
 }
 
-TEST_F(SyncMethodsTest, TheEmptyStateRaisesTheNoPacksMessage) {
-  for (const char* method : {"exportSync", "importSync"}) {
-    const Reply reply = call(method, {testing::validDocument().dump()});
-    EXPECT_FALSE(reply.ok) << method;
-    EXPECT_EQ(reply.error.rfind("Nenhuma Bíblia instalada no app.", 0), 0u) << reply.error;
-  }
+// A new device brings its data in before it has a Bible; it is still there once one arrives.
+TEST_F(SyncMethodsTest, WithoutPacksAFileIsImportedAndExported) {
+  const json report = ok("importSync", {testing::validDocument().dump()});
+  EXPECT_EQ(report["notes"], (json{{"added", 1}, {"updated", 0}, {"deleted", 0}, {"kept", 0}}));
+  const json before = records();
+  EXPECT_EQ(before["notes"].size(), 1u);
+
+  // Removing a pack closes every database; the next call opens them with the Bible.
+  installBible();
+  testing::writeBiblePack(pack("kjv"), "kjv");
+  ok("packs.remove", {"kjv"});
+  EXPECT_EQ(ok("getHome", {{{"date", "2025-01-01"}}})["ok"], true);
+  EXPECT_EQ(records(), before);
+}
+
+// The account's pack list travels in the file, so the new device can offer what it lacks.
+TEST_F(SyncMethodsTest, TheAccountPackListTravelsWithTheFile) {
+  ordered_json file = testing::validDocument();
+  file["prefs"] = ordered_json::array(
+      {{{"key", "packs"}, {"value", "kjv,spurgeon"}, {"updatedAt", 1000}, {"deletedAt", nullptr}}});
+  ok("importSync", {file});
+  EXPECT_EQ(ok("packs.forAccount"), (json{{"missing", {"kjv", "spurgeon"}}}));
+
+  testing::writeBiblePack(pack("kjv"), "kjv");
+  EXPECT_EQ(ok("packs.forAccount"), (json{{"missing", {"spurgeon"}}}));
 }
 
 }  // namespace

@@ -264,3 +264,84 @@ describe('the pack panel', { skip }, () => {
     }
   });
 });
+
+// A returning user on a new device with nothing installed: the account and the sync file come
+// first, then the packs the other devices use, in one tap.
+describe('a new device without a Bible', { skip }, () => {
+  let offered;
+  let withPacks;
+  before(async () => {
+    if (skip) return;
+    offered = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-offered-'));
+    for (const id of ['livre', 'kjv']) fs.copyFileSync(path.join(packs, `${id}.db`), path.join(offered, `${id}.db`));
+    withPacks = await startSyncServer(fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-packs-server-')), { packs: offered });
+  });
+  after(async () => {
+    await withPacks?.stop();
+    if (offered) fs.rmSync(offered, { recursive: true, force: true });
+  });
+
+  // A device with every content pack, whose account (or file) then lists them.
+  async function oldDevice() {
+    const dataDir = dataDirWithPacks(packs);
+    const server = await startServer({ dataDir, env: { KALAMO_SYNC_SERVER: withPacks.address } });
+    await server.value('createNote', { book: 43, chapter: 3, verseStart: 16, body: 'Escrita no outro aparelho' });
+    await server.value('packs.forAccount');
+    return { server, dataDir };
+  }
+  async function newDevice() {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-'));
+    const server = await startServer({ dataDir, env: { KALAMO_SYNC_SERVER: withPacks.address } });
+    await server.value('device.set', 'kalamo.onboarding-done', '1');
+    const { page } = await openPage(browser, { width: 1440, height: 900 });
+    await page.goto(server.at());
+    await page.getByRole('heading', { name: 'Baixe uma Bíblia para começar' }).waitFor();
+    assert.equal(await page.getByText('Copie os pacotes').count(), 0);
+    return { server, dataDir, page };
+  }
+  async function takeTheOffer(page, server) {
+    const offer = page.getByRole('region', { name: 'Pacotes dos seus outros aparelhos' });
+    // What the account uses and the server offers: the two Bibles, not the packs it lacks.
+    assert.equal(await offer.locator('.pack-row').count(), 2);
+    await offer.getByRole('button', { name: /^Baixar os 2/ }).click();
+    await page.getByRole('button', { name: /Continue lendo/ }).waitFor({ timeout: 60000 });
+    assert.deepEqual((await server.value('packs.installed')).map((p) => p.id).sort(), ['kjv', 'livre']);
+    await page.getByRole('complementary', { name: 'Notas e sermões recentes' }).getByText('Escrita no outro aparelho').waitFor();
+  }
+
+  test('signs in on the home page, gets the notes and downloads the account’s packs', async () => {
+    const old = await oldDevice();
+    await old.server.value('cloud.signIn', { email: 'nova@exemplo.com', password: 'senha-forte-1', create: true });
+    await old.server.value('cloud.syncNow');
+    const fresh = await newDevice();
+    try {
+      const panel = await signInOnPage(fresh.page, 'nova@exemplo.com', false);
+      await panel.getByText('1 nota nova').waitFor();
+      await takeTheOffer(fresh.page, fresh.server);
+    } finally {
+      for (const d of [old, fresh]) {
+        await d.server.stop();
+        fs.rmSync(d.dataDir, { recursive: true, force: true });
+      }
+    }
+  });
+
+  test('imports a sync file and downloads the packs it names', async () => {
+    const old = await oldDevice();
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-file-')), 'kalamo-sincronizacao.json');
+    fs.writeFileSync(file, JSON.stringify(await old.server.value('exportSync')));
+    const fresh = await newDevice();
+    try {
+      const panel = fresh.page.getByRole('region', { name: 'Sincronizar por arquivo' });
+      await panel.getByLabel('Escolher o arquivo de sincronização').setInputFiles(file);
+      await panel.getByText(/^1 nota nova/).waitFor();
+      await takeTheOffer(fresh.page, fresh.server);
+    } finally {
+      for (const d of [old, fresh]) {
+        await d.server.stop();
+        fs.rmSync(d.dataDir, { recursive: true, force: true });
+      }
+      fs.rmSync(path.dirname(file), { recursive: true, force: true });
+    }
+  });
+});

@@ -124,8 +124,14 @@ void addPackMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
   def.plain("packs.installed",
             [&service](const ArgReader&) { return data::installedPacks(service.databases()); });
   def.plain("packs.remove", [&service](const ArgReader& a) {
-    service.removePack(a.text(0));
+    const std::string id = a.text(0);
+    service.removePack(id);
+    data::recordPack(*service.open(), id, false);
     return json(nullptr);
+  });
+  def.plain("packs.forAccount", [&service](const ArgReader&) {
+    const json installed = data::installedPacks(service.databases());
+    return data::accountPacks(*service.open(), installed);
   });
   // The file is fetched and verified on a worker while reading goes on; only then are the
   // databases closed and the pack installed, on the study thread.
@@ -148,6 +154,7 @@ void addPackMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
           return [&service, id = entry["id"].get<std::string>(), reply] {
             try {
               service.installPack(id);
+              data::recordPack(*service.open(), id, true);
               reply(Reply::success(nullptr));
             } catch (const std::exception& e) {
               reply(Reply::failure(e.what()));

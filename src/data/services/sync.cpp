@@ -8,12 +8,12 @@
 namespace kalamo::data {
 
 nlohmann::ordered_json exportSync(StudyData& data) {
-  data.needPacks();
+  data.needUserData();
   return syncFileJson(data.sync->exportAll());
 }
 
 MergeReport importSync(StudyData& data, const nlohmann::json& file) {
-  data.needPacks();
+  data.needUserData();
   const SyncFile parsed =
       file.is_string() ? parseSyncFile(file.get_ref<const std::string&>()) : parseSyncFile(file);
   return data.sync->merge(parsed);

@@ -22,6 +22,7 @@ import type {
   SyncReport,
 } from '../account/types';
 import type { CatalogueEntry, InstalledPack } from '../packs/types';
+import type { AccountPacks } from './types/packs';
 import type {
   LanguageGroup,
   MarkColor,
@@ -176,6 +177,7 @@ export interface Methods {
   'packs.installed': { args: []; result: InstalledPack[] };
   'packs.download': { args: [entry: CatalogueEntry, serverBase: string]; result: null };
   'packs.remove': { args: [id: string]; result: null };
+  'packs.forAccount': { args: []; result: AccountPacks };
   'device.remove': { args: [key: string]; result: null };
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };

@@ -15,6 +15,7 @@ import { AccountPanel } from '../account/AccountPanel';
 import { FileSyncPanel } from '../account/FileSyncPanel';
 import { UpdatePanel } from '../updates/UpdatePanel';
 import { PackPanel } from '../packs/PackPanel';
+import { AccountPacksOffer } from '../packs/AccountPacksOffer';
 import { bareVerseCard } from '../create/bareVerseCard';
 import { CardDialog, drawFailure, type CardShown } from '../create/VerseCardDialog';
 import { AskPanel } from '../search/AskPanel';
@@ -59,6 +60,11 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
   const [toggle, setToggle] = useState<'search' | 'version' | null>(null);
 
   const day = home.value;
+  // Without a Bible the page stays on its first-run view while it reloads, so that the account
+  // and file panels keep their messages across the reload their own changes cause.
+  const [noBible, setNoBible] = useState(false);
+  const answeredNoBible = (home.error as { code?: string } | undefined)?.code === 'no-data';
+  if (!home.loading && answeredNoBible !== noBible) setNoBible(answeredNoBible);
   const seen = [...(day?.seen ?? []), ...seenNow];
 
   const reload = useCallback(() => setVersion((n) => n + 1), []);
@@ -80,7 +86,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
     </header>
   );
 
-  if (home.loading && !day)
+  if (home.loading && !day && !noBible)
     return (
       <section className="page home">
         {header}
@@ -89,17 +95,38 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
         </div>
       </section>
     );
-  if (home.error || !day) {
-    const noBible = (home.error as { code?: string } | undefined)?.code === 'no-data';
+  if (noBible && !day)
+    return (
+      <section className="page home">
+        {header}
+        <div className="home-columns">
+          <div className="home-main">
+            <section className="card home-first" aria-labelledby="home-first-title">
+              <h2 id="home-first-title">Baixe uma Bíblia para começar</h2>
+              <p className="muted">
+                Já usa o Kalamo em outro aparelho? Entre na sua conta ou importe o seu arquivo de sincronização: as anotações vêm junto, e
+                os pacotes que você usa lá aparecem aqui para baixar.
+              </p>
+            </section>
+            <AccountPacksOffer key={version} onChanged={reload} dismissible={false} />
+            <PackPanel kinds={['bible']} onChanged={reload} />
+          </div>
+          <aside className="home-side" aria-label="Conta e sincronização">
+            <AccountPanel onChanged={reload} />
+            <FileSyncPanel onChanged={reload} />
+          </aside>
+        </div>
+        <UpdatePanel />
+      </section>
+    );
+  if (home.error || !day)
     return (
       <section className="page home">
         {header}
         <InlineError error={home.error} fallback="Não foi possível carregar o Início." onRetry={home.reload} />
-        {noBible && <PackPanel kinds={['bible']} onChanged={home.reload} />}
         <UpdatePanel />
       </section>
     );
-  }
 
   const stories = day.stories;
   const seenCount = stories.filter((g) => seen.includes(g.id)).length;
@@ -226,6 +253,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
               </button>
             ))
           )}
+          <AccountPacksOffer key={version} onChanged={reload} />
           <AccountPanel onChanged={reload} />
           <FileSyncPanel onChanged={reload} />
         </aside>
