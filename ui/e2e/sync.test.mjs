@@ -150,12 +150,15 @@ describe('sync through a file', { skip }, () => {
     try {
       await a.rpc('createNote', { book: 43, chapter: 3, verseStart: 16, body: 'Levada no arquivo' });
       await a.rpc('setMark', { book: 43, chapter: 3, verse: 16 }, 'highlight', 'yellow');
+      // A deleted note travels in the file but is counted on neither side.
+      const gone = await a.rpc('createNote', { book: 43, chapter: 3, verseStart: 17, body: 'Apagada' });
+      await a.rpc('deleteNote', gone.id);
       const pageA = (await openPage(browser)).page;
       await pageA.goto(a.server.at());
       const panelA = pageA.getByRole('region', { name: 'Sincronizar por arquivo' });
       const [download] = await Promise.all([pageA.waitForEvent('download'), panelA.getByRole('button', { name: 'Exportar' }).click()]);
       assert.equal(download.suggestedFilename(), 'kalamo-sincronizacao.json');
-      await panelA.getByText('1 anotações e 1 marcas exportadas.').waitFor();
+      await panelA.getByText('1 anotação e 1 marca exportadas.').waitFor();
       const file = path.join(work, 'kalamo-sincronizacao.json');
       await download.saveAs(file);
 
@@ -167,7 +170,7 @@ describe('sync through a file', { skip }, () => {
       await panelC.getByLabel('Escolher o arquivo de sincronização').setInputFiles(file);
       await panelC.getByText('Nada novo: este aparelho já estava em dia.').waitFor();
       assert.deepEqual(
-        (await c.rpc('exportSync')).notes.map((n) => n.body),
+        (await c.rpc('exportSync')).notes.filter((n) => n.deletedAt === null).map((n) => n.body),
         ['Levada no arquivo'],
       );
     } finally {
@@ -302,8 +305,10 @@ describe('a new device without a Bible', { skip }, () => {
   async function takeTheOffer(page, server) {
     const offer = page.getByRole('region', { name: 'Pacotes dos seus outros aparelhos' });
     // What the account uses and the server offers: the two Bibles, not the packs it lacks.
+    const take = offer.getByRole('button', { name: /^Baixar os 2/ });
+    await take.waitFor();
     assert.equal(await offer.locator('.pack-row').count(), 2);
-    await offer.getByRole('button', { name: /^Baixar os 2/ }).click();
+    await take.click();
     await page.getByRole('button', { name: /Continue lendo/ }).waitFor({ timeout: 60000 });
     assert.deepEqual((await server.value('packs.installed')).map((p) => p.id).sort(), ['kjv', 'livre']);
     await page.getByRole('complementary', { name: 'Notas e sermões recentes' }).getByText('Escrita no outro aparelho').waitFor();

@@ -12,6 +12,12 @@ nlohmann::ordered_json exportSync(StudyData& data) {
   return syncFileJson(data.sync->exportAll());
 }
 
+nlohmann::ordered_json exportSyncReport(StudyData& data) {
+  data.needUserData();
+  const SyncFile file = data.sync->exportAll();
+  return {{"file", syncFileJson(file)}, {"summary", summarizeExport(file)}};
+}
+
 MergeReport importSync(StudyData& data, const nlohmann::json& file) {
   data.needUserData();
   const SyncFile parsed =

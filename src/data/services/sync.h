@@ -1,6 +1,5 @@
 #pragma once
-// The sync file of all user data: export it, and merge one in. Both raise NoPacksError in the
-// empty state.
+// The sync file of all user data: export it, and merge one in. Neither needs a pack.
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +10,8 @@ namespace kalamo::data {
 
 // The sync file as JSON.
 nlohmann::ordered_json exportSync(StudyData& data);
+// {file: the sync file, summary: summarizeExport of it}, as the export button shows it.
+nlohmann::ordered_json exportSyncReport(StudyData& data);
 // `file` is the sync file as JSON text or as a JSON document.
 MergeReport importSync(StudyData& data, const nlohmann::json& file);
 

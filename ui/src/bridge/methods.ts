@@ -100,6 +100,7 @@ export interface Methods {
   deleteNote: { args: [id: string]; result: boolean };
   listNotes: { args: [limit: number | null]; result: NoteList };
   exportSync: { args: []; result: SyncData };
+  exportSyncReport: { args: []; result: { file: SyncData; summary: string } };
   getBacklinks: { args: [VerseAt]; result: NoteLinkItem[] };
   getTopic: { args: [topic: string]; result: TopicResult };
   getNoteGraph: { args: []; result: NoteGraph };
