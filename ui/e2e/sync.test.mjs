@@ -350,3 +350,40 @@ describe('a new device without a Bible', { skip }, () => {
     }
   });
 });
+
+describe('the devices of an account', { skip }, () => {
+  test('are named after their computer and renamed from the profile', async () => {
+    const a = await device();
+    const b = await device();
+    try {
+      await a.rpc('cloud.signIn', { email: 'aparelhos@exemplo.com', password: 'senha-forte-1', create: true });
+      await b.rpc('cloud.signIn', { email: 'aparelhos@exemplo.com', password: 'senha-forte-1', create: false });
+      const host = os.hostname().split('.')[0];
+      const { page } = await openPage(browser);
+      await page.goto(a.server.at());
+      await page
+        .getByRole('region', { name: 'Minha conta' })
+        .getByRole('button', { name: /Meu perfil/ })
+        .click();
+      const list = page.getByRole('dialog').getByRole('region', { name: 'Meus aparelhos' });
+      const mine = list.locator('.device-row', { hasText: 'Este aparelho' });
+      await mine.getByText(host, { exact: true }).waitFor();
+
+      await mine.getByRole('button', { name: `Renomear ${host}` }).click();
+      // The form takes the row's place (and its "Este aparelho" line).
+      const field = list.getByLabel('Nome do aparelho');
+      assert.equal(await field.inputValue(), host);
+      await field.fill('   ');
+      assert.equal(await list.getByRole('button', { name: 'Salvar' }).isDisabled(), true);
+      await field.fill('Notebook da sala');
+      await field.press('Enter');
+      await page.getByRole('dialog').getByText('Aparelho renomeado.').waitFor();
+      await mine.getByText('Notebook da sala', { exact: true }).waitFor();
+      const seenFromB = (await b.rpc('cloud.devices')).map((d) => d.name).sort();
+      assert.deepEqual(seenFromB, [host, 'Notebook da sala'].sort());
+    } finally {
+      await a.stop();
+      await b.stop();
+    }
+  });
+});

@@ -154,6 +154,7 @@ export interface Methods {
   'cloud.deleteAccount': { args: [password: string]; result: null };
   'cloud.devices': { args: []; result: DeviceRecord[] };
   'cloud.removeDevice': { args: [id: string]; result: null };
+  'cloud.renameDevice': { args: [id: string, name: string]; result: DeviceRecord };
   'cloud.adminUsers': { args: []; result: AdminUser[] };
   'cloud.adminRevoke': { args: [id: string]; result: null };
   'cloud.server': { args: []; result: { address: string; field: string | null; build: string } };
