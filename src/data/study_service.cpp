@@ -26,6 +26,8 @@
 #include "data/repos/text_marks_repo.h"
 #include "data/sync/sync_repo.h"
 #include "host/commands.h"
+#include "host/data_dir.h"
+#include "host/pack_store.h"
 
 namespace kalamo::data {
 
@@ -42,6 +44,8 @@ std::string noPacksMessage(const std::string& dataDir) {
 // One open: its outcome once known (null data: the empty state) and every handle it opened.
 struct StudyService::OpenState {
   std::promise<std::shared_ptr<StudyData>> promise;
+  // The pack folders as they were when this open listed them.
+  std::string packsStamp = host::packs_stamp(host::resolve_data_dir());
   std::shared_future<std::shared_ptr<StudyData>> outcome = promise.get_future().share();
   std::thread::id opener = std::this_thread::get_id();
 
@@ -125,7 +129,14 @@ std::shared_ptr<StudyData> StudyService::open() {
     lock.unlock();
     if (state->opener == std::this_thread::get_id() && !state->settled())
       throw std::logic_error("StudyService::open chamado de dentro da própria abertura");
-    return state->outcome.get();  // an open in progress is shared; its failure reaches us too
+    auto data = state->outcome.get();  // an open in progress is shared; its failure reaches us too
+    // A pack added or removed by hand since: the next call reads the folders as they are now.
+    if (state->packsStamp == host::packs_stamp(host::resolve_data_dir())) return data;
+    lock.lock();
+    if (current_ == state) current_.reset();
+    lock.unlock();
+    release(*state);
+    return open();
   }
   auto state = std::make_shared<OpenState>();
   current_ = state;

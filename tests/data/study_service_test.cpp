@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,28 @@ TEST_F(StudyServiceTest, CallersArrivingTogetherShareOneOpen) {
   for (const auto& data : seen) EXPECT_EQ(data, seen.front());
   EXPECT_EQ(service_.ownedHandles(), (std::vector<host::Handle>{1, 2, 3}));
   EXPECT_TRUE(closed(4)) << "no database was opened a second time";
+}
+
+// A pack copied in or deleted by hand is seen by the next call, without a restart.
+TEST_F(StudyServiceTest, APackAddedOrRemovedOnTheDiskReopensTheData) {
+  writeBiblePack(pack("ara"), "ara");
+  const auto translations = [&] {
+    std::vector<std::string> ids;
+    for (const auto& t : service_.open()->bible->listTranslations()) ids.push_back(t.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  EXPECT_EQ(translations(), std::vector<std::string>{"ara"});
+  const auto first = service_.open();
+  EXPECT_EQ(service_.open(), first) << "nothing changed: the same opened data";
+
+  writeBiblePack(pack("kjv"), "kjv", "en");
+  EXPECT_EQ(translations(), (std::vector<std::string>{"ara", "kjv"}));
+  EXPECT_EQ(service_.ownedHandles().size(), 3u);
+
+  fs::remove(pack("kjv"));
+  EXPECT_EQ(translations(), std::vector<std::string>{"ara"});
+  EXPECT_EQ(service_.ownedHandles().size(), 2u) << "the removed pack's handle is closed";
 }
 
 TEST_F(StudyServiceTest, FailedOpenReleasesItsHandlesAndTheNextCallRetries) {

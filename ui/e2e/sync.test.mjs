@@ -228,6 +228,34 @@ describe('the pack panel', { skip }, () => {
     }
   });
 
+  test('a pack deleted from the folder by hand leaves the versions without a restart', async () => {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-'));
+    fs.mkdirSync(path.join(dataDir, 'packs'));
+    for (const id of ['livre', 'kjv']) fs.copyFileSync(path.join(packs, `${id}.db`), path.join(dataDir, 'packs', `${id}.db`));
+    const server = await startServer({ dataDir });
+    try {
+      await server.call('device.set', 'kalamo.onboarding-done', '1');
+      const { page } = await openPage(browser, { width: 1440, height: 900 });
+      const kjv = () => page.getByRole('region', { name: 'Versões' }).locator('button.lib-version', { hasText: 'KJV' });
+      await page.goto(server.at('ref=Jo%C3%A3o+3&v=livre'));
+      await kjv().waitFor({ state: 'attached' });
+      fs.rmSync(path.join(dataDir, 'packs', 'kjv.db'));
+      await page.reload();
+      await page
+        .getByRole('region', { name: 'Versões' })
+        .locator('button.lib-version', { hasText: 'Livre' })
+        .waitFor({ state: 'attached' });
+      assert.equal(await kjv().count(), 0);
+      assert.deepEqual(
+        (await server.value('packs.installed')).map((p) => p.id),
+        ['livre'],
+      );
+    } finally {
+      await server.stop();
+      fs.rmSync(dataDir, { recursive: true, force: true });
+    }
+  });
+
   test('a pack shipped with the program shows "sempre offline" instead of a removal', async () => {
     const offered = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-offered-'));
     for (const id of ['livre', 'kjv']) fs.copyFileSync(path.join(packs, `${id}.db`), path.join(offered, `${id}.db`));
