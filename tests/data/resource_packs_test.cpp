@@ -87,13 +87,16 @@ TEST_F(ResourcePacksTest, DevotionalReadingsMorningFirstInTheRequestedLanguage) 
   EXPECT_EQ(pt[0].verseIndexes, std::vector<int>{1});
   EXPECT_EQ(pt[0].work, "Dia a Dia");
   EXPECT_EQ(pt[0].author, "C. H. Spurgeon");
-  EXPECT_EQ(spurgeon.forDay(1, 1, "en")[1].reference, "Song of Solomon 1:4");
+  // An English reading names its passage in the interface's language too.
+  EXPECT_EQ(spurgeon.forDay(1, 1, "en")[1].reference, "Cantares de Salomão 1:4");
+  EXPECT_EQ(spurgeon.forDay(1, 1, "en")[1].spokenReference, "Song of Solomon 1:4");
+  EXPECT_EQ(pt[1].spokenReference, "Cantares de Salomão 1:4");
   // A language the pack does not list falls back to English.
   EXPECT_EQ(spurgeon.forDay(1, 1, "de")[0].lang, "en");
   // A whole-chapter reading has no verse.
   const auto whole = spurgeon.forDay(1, 2, "en");
   ASSERT_EQ(whole.size(), 2u);
-  EXPECT_EQ(whole[1].reference, "Psalms 23");
+  EXPECT_EQ(whole[1].reference, "Salmos 23");
   EXPECT_EQ(whole[1].verse, std::nullopt);
 }
 
@@ -125,7 +128,7 @@ TEST(DevotionalFallback, PackWithoutPortugueseAnswersInEnglish) {
   const auto day = devotionalsForDay(study.devotionals, 1, 2, "pt");
   ASSERT_EQ(day.size(), 1u);  // spurgeon lists pt but has no pt reading that day
   EXPECT_EQ(day[0].id, "dailylight");
-  EXPECT_EQ(day[0].readings[0].reference, "Romans 8:28-30");
+  EXPECT_EQ(day[0].readings[0].reference, "Romanos 8:28-30");
   EXPECT_EQ(pickDevotional(study.devotionals, "dailylight")->id(), "dailylight");
   EXPECT_EQ(pickDevotional(study.devotionals, "nenhum")->id(), "spurgeon");
   EXPECT_EQ(pickDevotional({}, "x"), nullptr);

@@ -211,6 +211,9 @@ describe('devotional page', { skip }, () => {
     await page.getByText('Meditação da Manhã').waitFor();
     await page.getByText('Este devocional ainda não tem tradução para Português; mostrando em Inglês.').waitFor();
     await page.getByText('“Behold, a virgin shall conceive, and bear a son, and shall call his name Immanuel.”').waitFor();
+    // The English reading's passage is named in Portuguese, as every reference on the screens.
+    await page.getByRole('button', { name: 'Isaías 7:14', exact: true }).waitFor();
+    assert.equal(await page.getByText('Isaiah').count(), 0);
     await page.getByRole('tab', { name: 'Noite' }).click();
     await page.getByText('Meditação da Noite').waitFor();
     assert.equal(await page.getByText('Behold, a virgin shall conceive').count(), 0);
@@ -254,15 +257,17 @@ describe('a missing kind of pack shows its empty state', { skip }, () => {
     }
   });
 
-  test('with no pack at all the home page offers the pack panel', async () => {
+  test('with no pack at all the home page offers the pack panel, the account and the sync file', async () => {
     const s = await startServer({ dataDir: dataDirWith(() => false) });
     try {
       const { page, context } = await pageAt(s, '2026-05-01T10:00:00');
       await page.goto(s.at());
-      // Two alerts: no Bible here, and no server to download one from.
-      await page.getByRole('alert').filter({ hasText: 'Nenhuma Bíblia instalada' }).waitFor();
-      await page.getByText('Tentar de novo').waitFor();
+      await page.getByRole('heading', { name: 'Baixe uma Bíblia para começar' }).waitFor();
       await page.getByText('Sem conexão com o servidor: não dá para baixar agora.').waitFor();
+      await page.getByRole('region', { name: 'Minha conta' }).getByRole('button', { name: 'Entrar' }).waitFor();
+      await page.getByRole('region', { name: 'Sincronizar por arquivo' }).getByRole('button', { name: 'Importar' }).waitFor();
+      // Downloading is the way in: no folder to copy files into, no reopening.
+      assert.equal(await page.getByText('Copie os pacotes').count(), 0);
       await context.close();
     } finally {
       await s.stop();

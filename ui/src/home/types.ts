@@ -6,6 +6,8 @@ export interface StorySlide {
   title: string;
   body: string;
   reference: string;
+  // The passage in the reading's own language, for its narration.
+  spokenReference?: string;
   book?: number;
   chapter?: number;
   verse?: number;
