@@ -145,6 +145,9 @@ describe('plans', { skip }, () => {
       await page.getByRole('button', { name: 'Lido em 10/03/2026 (toque para desmarcar)' }).waitFor();
       await page.locator('.plan-detail').getByText('1 dia seguido').waitFor();
       await page.getByText('1 de 365 dias lidos · começou em 10/03/2026 · previsto até 09/03/2027').waitFor();
+      // One day of 365 is not 0 %.
+      await page.locator('.plan-detail').getByText('0,2%', { exact: true }).waitFor();
+      assert.equal(await page.getByRole('button', { name: 'Pôr em dia' }).count(), 0);
       await context.close();
 
       // The next day: on track, the streak kept while today is unread; the home card shows day 2.
@@ -168,6 +171,12 @@ describe('plans', { skip }, () => {
       await page.getByRole('button', { name: 'Próximo dia' }).click();
       await page.getByRole('button', { name: 'Próximo dia' }).click();
       await page.getByText('Dia 4 de 365 · amanhã').waitFor();
+      // Catching up: day 2 becomes today's, day 1 stays read.
+      await page.getByRole('button', { name: 'Pôr em dia' }).click();
+      await page.locator('.plan-detail').getByText('Em dia').waitFor();
+      await page.getByText('Dia 2 de 365 · hoje').waitFor();
+      await page.getByText('1 de 365 dias lidos · começou em 11/03/2026 · previsto até 10/03/2027').waitFor();
+      assert.equal(await page.getByRole('button', { name: 'Pôr em dia' }).count(), 0);
       // Stopping asks first, then clears the plan.
       await page.getByRole('button', { name: 'Parar e recomeçar depois' }).click();
       await page.getByText("Parar “M'Cheyne: Bíblia em um ano”? O que você já leu nele será apagado.").waitFor();
@@ -277,6 +286,30 @@ describe('a missing kind of pack shows its empty state', { skip }, () => {
 });
 
 describe('the pages at 390 px', { skip }, () => {
+  test('"Abrir" on a started plan brings its detail, below the list, into view', async () => {
+    const s = await startServer({ dataDir: dataDirWith((id) => id === 'livre') });
+    try {
+      await s.value('startPlan', 'mcheyne', '2026-12-20');
+      const { page, context } = await pageAt(s, '2026-12-25T09:00:00', { width: 390, height: 844 });
+      await page.goto(s.at('tab=planos'));
+      const inView = () =>
+        page.locator('.plan-detail').evaluate((el) => {
+          const box = el.getBoundingClientRect();
+          return box.top < window.innerHeight && box.bottom > 0;
+        });
+      await page.getByText('Dia 1 de 365').first().waitFor({ state: 'attached' });
+      assert.equal(await inView(), false, 'the detail starts below the list');
+      await page.locator('li', { hasText: "M'Cheyne" }).getByRole('button', { name: 'Abrir' }).click();
+      await page.waitForFunction(() => {
+        const box = document.querySelector('.plan-detail').getBoundingClientRect();
+        return box.top < window.innerHeight && box.bottom > 0;
+      });
+      await context.close();
+    } finally {
+      await s.stop();
+      fs.rmSync(s.dataDir, { recursive: true, force: true });
+    }
+  });
   for (const [params, text] of [
     ['', 'Notas e sermões recentes'],
     ['tab=planos', 'Planos'],

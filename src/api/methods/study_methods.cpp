@@ -87,6 +87,7 @@ void addPlanMethods(Registrar& def) {
   def("reminderContent", data::reminderContent, &A::text);
   def("startPlan", data::startPlan, &A::text, &A::text);
   def("stopPlan", data::stopPlan, &A::text);
+  def("catchUpPlan", data::catchUpPlan, &A::text, &A::text);
   def("setPlanDay", data::setPlanDay, &A::text, &A::integer, &A::boolean, &A::text);
   def("plans.overview", data::planOverview, &A::text);
   def("plans.day", data::planDay, &A::text, &A::integer, &A::text);

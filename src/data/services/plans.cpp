@@ -23,6 +23,11 @@ void stopPlan(StudyData& data, const std::string& planId) {
   data.plans->stop(planId);
 }
 
+void catchUpPlan(StudyData& data, const std::string& planId, const std::string& today) {
+  data.needUserData();
+  data.plans->catchUp(planId, today);
+}
+
 void setPlanDay(StudyData& data, const std::string& planId, std::int64_t day, bool read,
                 const std::string& today) {
   data.needUserData();

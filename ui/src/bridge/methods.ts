@@ -125,6 +125,7 @@ export interface Methods {
   'plans.day': { args: [id: string, day: number, today: string]; result: PlanDay };
   startPlan: { args: [id: string, today: string]; result: null };
   stopPlan: { args: [id: string]; result: null };
+  catchUpPlan: { args: [id: string, today: string]; result: null };
   setPlanDay: { args: [id: string, day: number, read: boolean, today: string]; result: null };
   getHymnals: { args: []; result: { ok: true; hymnals: HymnalInfo[] } };
   getHymnalIndex: { args: [id: string]; result: { ok: true; hymnal: HymnalInfo; hymns: HymnSummary[] } | Failure };
