@@ -155,8 +155,11 @@ describe('creation area', { skip }, () => {
     assert.equal(await a.getByLabel('Do versículo').inputValue(), '1');
     assert.equal(await a.getByLabel('Até o versículo').inputValue(), '1');
     await a.getByLabel('Até o versículo').selectOption('36');
-    await a.getByRole('img', { name: 'Cartão de João 3:1–36' }).waitFor();
     await a.getByText('O texto é longo e foi abreviado no cartão. Escolha menos versículos para ele caber inteiro.').waitFor();
+    // Cut short, the card is named after the verses it shows, not the 36 asked.
+    const name = await a.locator('canvas[role=img]').getAttribute('aria-label');
+    const shown = /^Cartão de João 3:1–(\d+)$/.exec(name);
+    assert.ok(shown && Number(shown[1]) < 36 && Number(shown[1]) > 1, name);
     assert.deepEqual(problems, []);
     await context.close();
   });
