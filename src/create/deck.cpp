@@ -111,9 +111,9 @@ void addPoints(Deck& deck, const std::string& title, const std::vector<std::stri
   std::size_t length = 0;
   for (std::string& piece : pieces) {
     const std::size_t n = text::utf16Length(piece);
-    const bool full = !deck.slides.empty() && deck.slides.back().kind == SlideKind::points &&
-                      (deck.slides.back().points.size() >= kPointsPerSlide ||
-                       length + n > kPointsTextLimit);
+    const bool full =
+        !deck.slides.empty() && deck.slides.back().kind == SlideKind::points &&
+        (deck.slides.back().points.size() >= kPointsPerSlide || length + n > kPointsTextLimit);
     if (&piece == &pieces.front() || full) {
       Slide s;
       s.kind = SlideKind::points;

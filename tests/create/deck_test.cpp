@@ -136,8 +136,8 @@ TEST(BuildDeck, NotesBecomeBulletSlidesOfSixThatNeverOverflow) {
   std::string sermon = "# Sermão de domingo\n";
   for (int i = 1; i <= 8; ++i) sermon += "- Ponto " + std::to_string(i) + "\n";
   // Three points of 200 characters: two fit the slide's 480, the third goes on.
-  const std::string wordy = "1. " + repeat("a", 199) + "\n2. " + repeat("b", 199) + "\n3. " +
-                            repeat("c", 199) + "\n";
+  const std::string wordy =
+      "1. " + repeat("a", 199) + "\n2. " + repeat("b", 199) + "\n3. " + repeat("c", 199) + "\n";
   struct Case {
     const char* name;
     std::vector<std::string> notes;

@@ -10,6 +10,7 @@
 #include "data/packs/ebook_pack.h"
 #include "data/packs/hymnal_pack.h"
 #include "data/packs/lexicon_pack.h"
+#include "pack/writer/book_writer.h"
 #include "pack/writer/devotional_writer.h"
 #include "pack/writer/hymnal_writer.h"
 #include "support/fixture_packs.h"
@@ -268,6 +269,41 @@ TEST_F(ResourcePacksTest, SectionNeighboursSkipHeadingOnlySections) {
   }
   EXPECT_EQ(book.get(2)->blocks[0], (SectionBlock{"h", "Qual é o fim principal do homem?"}));
   EXPECT_EQ(book.get(42), std::nullopt);
+}
+
+// A catechism's question is the section's title; its first heading saying the same is not
+// shown twice. A heading that says something else stays.
+TEST(BookSections, AFirstHeadingThatRepeatsTheTitleIsLeftOut) {
+  testing::TempDir dir;
+  testing::ScopedEnv env("KALAMO_DATA_DIR", dir.path().string());
+  const struct {
+    const char* title;
+    const char* heading;
+    bool kept;
+  } cases[] = {
+      {"1. Qual é o fim principal do homem?", "Qual é o fim principal do homem?", false},
+      {"12) Que é a fé?", "  Que é a fé?", false},
+      {"Da Escritura", "Da Escritura", false},
+      {"Pergunta 1", "Qual é o fim principal do homem?", true},
+      {"2. Da Escritura", "Das Escrituras", true},
+  };
+  std::filesystem::create_directories(dir.path() / "packs");
+  {
+    pack::BookWriter w(dir.path() / "packs" / "teste.db",
+                       pack::ResourceInfo{"teste", "Teste", {}, {{"lang", "pt"}}});
+    for (const auto& c : cases)
+      w.addSection(pack::Section{c.title, 0, {{"h", c.heading}, {"p", "Resposta."}}});
+    w.finish();
+  }
+  host::Databases databases;
+  StudyData study = testing::contentStudyData(testing::openPacks(databases, {"teste"}));
+  ASSERT_EQ(study.ebooks.size(), 1u);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto section = study.ebooks.front()->get(static_cast<std::int64_t>(i) + 1);
+    ASSERT_TRUE(section) << cases[i].title;
+    EXPECT_EQ(section->blocks.size(), cases[i].kept ? 2u : 1u) << cases[i].title;
+    EXPECT_EQ(section->blocks.back().t, "Resposta.");
+  }
 }
 
 TEST_F(ResourcePacksTest, BookDescriptionYearAndSeries) {
