@@ -44,8 +44,9 @@ std::string noPacksMessage(const std::string& dataDir) {
 // One open: its outcome once known (null data: the empty state) and every handle it opened.
 struct StudyService::OpenState {
   std::promise<std::shared_ptr<StudyData>> promise;
-  // The pack folders as they were when this open listed them.
-  std::string packsStamp = host::packs_stamp(host::resolve_data_dir());
+  // The data directory this open read its packs from, and its pack folders as they were then.
+  std::filesystem::path dataDir = host::resolve_data_dir();
+  std::string packsStamp = host::packs_stamp(dataDir);
   std::shared_future<std::shared_ptr<StudyData>> outcome = promise.get_future().share();
   std::thread::id opener = std::this_thread::get_id();
 
@@ -131,7 +132,7 @@ std::shared_ptr<StudyData> StudyService::open() {
       throw std::logic_error("StudyService::open chamado de dentro da própria abertura");
     auto data = state->outcome.get();  // an open in progress is shared; its failure reaches us too
     // A pack added or removed by hand since: the next call reads the folders as they are now.
-    if (state->packsStamp == host::packs_stamp(host::resolve_data_dir())) return data;
+    if (state->packsStamp == host::packs_stamp(state->dataDir)) return data;
     lock.lock();
     if (current_ == state) current_.reset();
     lock.unlock();

@@ -85,6 +85,25 @@ describe('hymnal', { skip }, () => {
     await context.close();
   });
 
+  test('links carry the hymn number, not its place in the list', async () => {
+    const { page, context } = await openPage(browser);
+    // Christ in Song skips two numbers before 936: from there its numbers run two ahead of the list.
+    await page.goto(server.at('tab=hinario&h=christinsong&hino=938'));
+    await page.getByText('Hino 938', { exact: true }).waitFor();
+    await page
+      .getByRole('navigation', { name: 'Outros hinos' })
+      .getByRole('button', { name: /^Próximo · 939/ })
+      .click();
+    await page.getByText('Hino 939', { exact: true }).waitFor();
+    await page.waitForURL(/hino=939(&|$)/);
+    await search(page).fill('940');
+    await results(page).getByRole('button').first().waitFor();
+    await search(page).press('Enter');
+    await page.getByText('Hino 940', { exact: true }).waitFor();
+    await page.waitForURL(/hino=940(&|$)/);
+    await context.close();
+  });
+
   test('a hymn number that does not exist says so and leads back to the contents', async () => {
     const { page, context } = await openPage(browser);
     await page.goto(server.at('tab=hinario&h=christinsong&hino=4999'));

@@ -23,6 +23,7 @@ import { SearchBox } from '../search/SearchBox';
 import { DailyReadingCard, HymnCard, PlanCard, StoryRow, VerseCard, WeekStrip } from './HomeCards';
 import { seenCaption } from './story';
 import { StoryViewer } from './StoryViewer';
+import { linkNumber } from '../hymnal/HymnView';
 import type { HomeDay, StorySlide } from './types';
 import '../common/library.css';
 
@@ -212,7 +213,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
             <HymnCard
               hymnal={hymn.value.hymnal}
               hymn={hymn.value.hymn}
-              onOpen={() => onNavigate({ tab: 'hinario', h: hymn.value!.hymnal.id, hino: hymn.value!.hymn.seq })}
+              onOpen={() => onNavigate({ tab: 'hinario', h: hymn.value!.hymnal.id, hino: linkNumber(hymn.value!.hymn) })}
             />
           )}
           <PlanCard plans={plans.value?.plans ?? null} onPlans={() => onNavigate({ tab: 'planos' })} onOpen={(ref) => openPassage(ref)} />
@@ -271,7 +272,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
           onClose={() => setViewer(null)}
           onSeen={markSeen}
           onOpen={openPassage}
-          onHymn={(h, seq) => onNavigate({ tab: 'hinario', h, hino: seq })}
+          onHymn={(h, number) => onNavigate({ tab: 'hinario', h, hino: number })}
           onShare={(slide) => {
             setViewer(null);
             share(slide);

@@ -14,7 +14,7 @@ export interface StorySlide {
   versions: { label: string; langName: string; direction: string; text: string }[];
   action?: 'note' | 'open' | 'hymn';
   actionLabel?: string;
-  hymn?: { hymnal: string; seq: number };
+  hymn?: { hymnal: string; seq: number; number?: number | string | null };
 }
 
 export interface StoryGroup {
