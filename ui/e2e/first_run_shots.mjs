@@ -55,6 +55,7 @@ try {
   for (const [size, viewport] of Object.entries(SIZES))
     for (const colorScheme of ['light', 'dark']) {
       const tag = `${size}-${colorScheme}`;
+      await fresh.value('setPref', 'reading_theme', colorScheme);
       await fresh.value('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, theme: colorScheme }));
       const { page, context } = await openPage(browser, { ...viewport, colorScheme });
       await page.goto(fresh.at());
@@ -69,17 +70,24 @@ try {
   await fresh.value('cloud.syncNow');
   for (const [size, viewport] of Object.entries(SIZES)) {
     const { page, context } = await openPage(browser, { ...viewport, colorScheme: 'light' });
+    await fresh.value('setPref', 'reading_theme', 'light');
     await fresh.value('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, theme: 'light' }));
     await page.goto(fresh.at());
     const offer = page.getByRole('region', { name: 'Pacotes dos seus outros aparelhos' });
     await offer.waitFor();
     await shoot(page, `first-run-offer-${size}-light`, offer);
     if (size === 'wide') {
-      await page.getByRole('region', { name: 'Minha conta' }).getByRole('button', { name: /Meu perfil/ }).click();
+      await page
+        .getByRole('region', { name: 'Minha conta' })
+        .getByRole('button', { name: /Meu perfil/ })
+        .click();
       const devices = page.getByRole('dialog').getByRole('region', { name: 'Meus aparelhos' });
       await devices.locator('.device-row').first().waitFor();
       await shoot(page, 'devices-wide-light', devices);
-      await devices.getByRole('button', { name: /^Renomear/ }).first().click();
+      await devices
+        .getByRole('button', { name: /^Renomear/ })
+        .first()
+        .click();
       await shoot(page, 'devices-rename-wide-light', devices);
     }
     await context.close();
@@ -91,6 +99,7 @@ try {
   for (const [size, viewport] of Object.entries(SIZES))
     for (const colorScheme of ['light', 'dark']) {
       const tag = `${size}-${colorScheme}`;
+      await old.value('setPref', 'reading_theme', colorScheme);
       await old.value('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, theme: colorScheme }));
       const { page, context } = await openPage(browser, { ...viewport, colorScheme });
       await page.goto(old.at('tab=planos'));
