@@ -120,6 +120,16 @@ host::DownloadProgress progressEvents(EventBus& events, std::string id) {
   };
 }
 
+// The account's pack list after this device installed or removed `id`. The pack change itself
+// has happened: a failure here (the data not opening) leaves the list to catch up the next time
+// the page asks for it (packs.forAccount).
+void recordAccountPack(data::StudyService& service, const std::string& id, bool installed) {
+  try {
+    data::recordPack(*service.open(), id, installed);
+  } catch (const std::exception&) {
+  }
+}
+
 void addPackMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
   data::StudyService& service = def.service();
   def.plain("packs.installed",
@@ -127,7 +137,7 @@ void addPackMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
   def.plain("packs.remove", [&service](const ArgReader& a) {
     const std::string id = a.text(0);
     service.removePack(id);
-    data::recordPack(*service.open(), id, false);
+    recordAccountPack(service, id, false);
     return json(nullptr);
   });
   def.plain("packs.forAccount", [&service](const ArgReader&) {
@@ -155,7 +165,7 @@ void addPackMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
           return [&service, id = entry["id"].get<std::string>(), reply] {
             try {
               service.installPack(id);
-              data::recordPack(*service.open(), id, true);
+              recordAccountPack(service, id, true);
               reply(Reply::success(nullptr));
             } catch (const std::exception& e) {
               reply(Reply::failure(e.what()));
