@@ -54,6 +54,12 @@ export function speechSessionForFile() {
     }
     if (before_ === undefined) delete process.env.XDG_RUNTIME_DIR;
     else process.env.XDG_RUNTIME_DIR = before_;
-    fs.rmSync(run, { recursive: true, force: true });
+    // speech-dispatcher may still be writing there as it stops: retry, and never fail the file for
+    // a temporary folder (a failed hook would keep the file's server and browser running).
+    try {
+      fs.rmSync(run, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch {
+      // left in the temporary folder
+    }
   });
 }
