@@ -284,6 +284,24 @@ json Accounts::devices(const Caller& caller) {
   return {{"devices", list}};
 }
 
+json Accounts::renameDevice(const Caller& caller, const std::string& sessionId, const json& body) {
+  auto name = optionalText(body, "name");
+  const auto first = name ? name->find_first_not_of(" \t\r\n") : std::string::npos;
+  if (first == std::string::npos) throw badRequest("Dê um nome ao aparelho.");
+  *name = name->substr(first, name->find_last_not_of(" \t\r\n") - first + 1);
+  if (characterCount(*name) > kMaxDevice)
+    throw badRequest("O nome do aparelho pode ter até 100 caracteres.");
+  const auto renamed = db_.acquire()->query(
+      "UPDATE sessions SET device = $1 WHERE id = $2 AND user_id = $3 RETURNING last_used_at",
+      {*name, sessionId, caller.userId});
+  if (renamed.empty()) throw notFound("Aparelho não encontrado.");
+  return {{"device",
+           {{"id", sessionId},
+            {"name", *name},
+            {"current", sessionId == caller.sessionId},
+            {"lastUsedAt", std::stoll(*renamed[0][0])}}}};
+}
+
 void Accounts::removeDevice(const Caller& caller, const std::string& sessionId) {
   const auto gone =
       db_.acquire()->query("DELETE FROM sessions WHERE id = $1 AND user_id = $2 RETURNING id",

@@ -46,6 +46,10 @@ class Accounts {
   // Removes everything the user has here; a wrong password is a 401.
   void deleteAccount(const Caller& caller, const nlohmann::json& body);
   nlohmann::json devices(const Caller& caller);
+  // {name}: the trimmed new name of one of the caller's devices (1..100 characters); answers
+  // {device: {id, name, current, lastUsedAt}}.
+  nlohmann::json renameDevice(const Caller& caller, const std::string& sessionId,
+                              const nlohmann::json& body);
   void removeDevice(const Caller& caller, const std::string& sessionId);
 
   // Superadmin only (403 otherwise).

@@ -30,6 +30,10 @@ void addAccountRoutes(Router& r, Services& s) {
     c.noContent();
   });
   r.get("/v1/me/devices", [&s](Call& c) { c.json(s.accounts->devices(s.caller(c))); });
+  r.patch("/v1/me/devices/(.+)", kSmallBody, [&s](Call& c) {
+    const Caller who = s.caller(c);
+    c.json(s.accounts->renameDevice(who, c.param(1), parseJsonBody(c.body)));
+  });
   r.del("/v1/me/devices/(.+)", kSmallBody, [&s](Call& c) {
     s.accounts->removeDevice(s.caller(c), c.param(1));
     c.noContent();

@@ -77,12 +77,14 @@ class CloudRuntime {
   DeviceStore& device() { return device_; }
   const data::Clock& clock() const { return options_.clock; }
 
-  // Runs `fn(StudyData&)` on the study thread and waits for its result (or its exception).
+  // Runs `fn(StudyData&)` on the study thread and waits for its result (or its exception). The
+  // user's data is there even before any pack is installed.
   template <class Fn>
   auto onStudy(Fn fn) -> std::invoke_result_t<Fn, data::StudyData&> {
     using R = std::invoke_result_t<Fn, data::StudyData&>;
     auto work = [this, &fn]() -> R {
-      const auto d = study_.require();
+      const auto d = study_.open();
+      d->needUserData();
       return fn(*d);
     };
     if (thread_.isCurrent()) return work();

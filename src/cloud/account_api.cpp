@@ -1,6 +1,11 @@
 #include "cloud/account_api.h"
 
+#include <cstdlib>
 #include <stdexcept>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include "cloud/server_request.h"
 #include "text/password.h"
@@ -42,13 +47,28 @@ json userOf(const BytesAnswer& answer) {
 
 }  // namespace
 
+std::string deviceName(std::string_view hostName) {
+  std::string host = trimmed(std::string(hostName.substr(0, hostName.find('.'))));
+  if (host.empty() || host == "localhost") {
+#if defined(_WIN32)
+    return "Kalamo para Windows";
+#elif defined(__APPLE__)
+    return "Kalamo para macOS";
+#else
+    return "Kalamo para Linux";
+#endif
+  }
+  return host;
+}
+
 std::string deviceName() {
 #if defined(_WIN32)
-  return "Kalamo para Windows";
-#elif defined(__APPLE__)
-  return "Kalamo para macOS";
+  const char* host = std::getenv("COMPUTERNAME");
+  return deviceName(host ? host : "");
 #else
-  return "Kalamo para Linux";
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  return deviceName(host);
 #endif
 }
 
@@ -140,6 +160,12 @@ void changePassword(const CloudSession& session, const std::string& current,
 
 void deleteAccount(const CloudSession& session, const std::string& password) {
   serverRequest(session.server, "/v1/me", bearer(session, "DELETE", json{{"password", password}}));
+}
+
+json renameDevice(const CloudSession& session, const std::string& id, const std::string& name) {
+  return member(serverRequest(session.server, "/v1/me/devices/" + encodeComponent(id),
+                              bearer(session, "PATCH", json{{"name", trimmed(name)}})),
+                "device");
 }
 
 json listDevices(const CloudSession& session) {

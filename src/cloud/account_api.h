@@ -12,8 +12,11 @@
 
 namespace kalamo::cloud {
 
-// The device name sent at sign-in: "Kalamo para Linux" on this platform.
+// The device name sent at sign-in: this computer's host name (without its domain), so that the
+// devices of an account are told apart; "Kalamo para Linux" on this platform when the host has
+// no usable name. The user renames it in the devices list (renameDevice).
 std::string deviceName();
+std::string deviceName(std::string_view hostName);
 
 struct SignInInput {
   std::string email;
@@ -52,6 +55,9 @@ void changePassword(const CloudSession& session, const std::string& current,
 void deleteAccount(const CloudSession& session, const std::string& password);
 nlohmann::json listDevices(const CloudSession& session);  // the list of device records
 void removeDevice(const CloudSession& session, const std::string& id);
+// The renamed device record {id, name, current, lastUsedAt}.
+nlohmann::json renameDevice(const CloudSession& session, const std::string& id,
+                            const std::string& name);
 nlohmann::json adminListUsers(const CloudSession& session);  // the list of account rows
 void adminRevokeSessions(const CloudSession& session, const std::string& id);
 

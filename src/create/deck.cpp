@@ -96,26 +96,67 @@ class VerseGroups {
   std::size_t length_ = 0;
 };
 
+// Points slides under `title`, "(cont.)" after the first: at most kPointsPerSlide points and
+// kPointsTextLimit characters a slide, a point longer than kSlideTextLimit in pieces, so that
+// no slide holds more than it can show.
 void addPoints(Deck& deck, const std::string& title, const std::vector<std::string>& points) {
-  for (std::size_t i = 0; i < points.size(); i += kPointsPerSlide) {
-    Slide s;
-    s.kind = SlideKind::points;
-    s.title = i == 0 ? title : title + " (cont.)";
-    const std::size_t end = std::min(points.size(), i + kPointsPerSlide);
-    s.points.assign(points.begin() + static_cast<std::ptrdiff_t>(i),
-                    points.begin() + static_cast<std::ptrdiff_t>(end));
-    deck.slides.push_back(std::move(s));
+  std::vector<std::string> pieces;
+  for (const std::string& point : points) {
+    if (text::utf16Length(point) <= kSlideTextLimit)
+      pieces.push_back(point);
+    else
+      for (std::string& chunk : splitIntoChunks(point, kSlideTextLimit))
+        pieces.push_back(std::move(chunk));
+  }
+  std::size_t length = 0;
+  for (std::string& piece : pieces) {
+    const std::size_t n = text::utf16Length(piece);
+    const bool full =
+        !deck.slides.empty() && deck.slides.back().kind == SlideKind::points &&
+        (deck.slides.back().points.size() >= kPointsPerSlide || length + n > kPointsTextLimit);
+    if (&piece == &pieces.front() || full) {
+      Slide s;
+      s.kind = SlideKind::points;
+      s.title = &piece == &pieces.front() ? title : title + " (cont.)";
+      deck.slides.push_back(std::move(s));
+      length = 0;
+    }
+    deck.slides.back().points.push_back(std::move(piece));
+    length += n;
   }
 }
 
-// The first line of the note without its leading "#", each citation read as its label (else
-// its target), trimmed.
-std::string noteLine(std::string_view body) {
-  body = text::trimSpaces(body);
-  body = body.substr(0, body.find('\n'));
-  while (!body.empty() && body.front() == '#') body.remove_prefix(1);
-  const std::string read = text::replaceCitations(body, text::CitationText::labelOrTarget);
+// A line of a note as a slide shows it: without a heading's "#" or a list's marker ("-", "*",
+// "+", "•", "1." or "1)"), each citation read as its label (else its target), trimmed.
+std::string noteLine(std::string_view line) {
+  line = text::trimSpaces(line);
+  while (!line.empty() && line.front() == '#') line.remove_prefix(1);
+  line = text::trimSpaces(line);
+  if (line.size() > 1 && (line[0] == '-' || line[0] == '*' || line[0] == '+') && line[1] == ' ')
+    line.remove_prefix(2);
+  else if (line.starts_with("\u2022"))
+    line.remove_prefix(std::string_view("\u2022").size());
+  else if (const std::size_t digits = line.find_first_not_of("0123456789");
+           digits > 0 && digits != std::string_view::npos && digits + 1 < line.size() &&
+           (line[digits] == '.' || line[digits] == ')') && line[digits + 1] == ' ')
+    line.remove_prefix(digits + 2);
+  const std::string read = text::replaceCitations(line, text::CitationText::labelOrTarget);
   return std::string(text::trimSpaces(read));
+}
+
+// A note's lines as slides show them, blank ones left out: the first is its title, the rest
+// its points.
+std::vector<std::string> noteLines(std::string_view body) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos <= body.size()) {
+    std::size_t end = body.find('\n', pos);
+    if (end == std::string_view::npos) end = body.size();
+    std::string line = noteLine(body.substr(pos, end - pos));
+    if (!line.empty()) lines.push_back(std::move(line));
+    pos = end + 1;
+  }
+  return lines;
 }
 
 Slide edgeSlide(SlideKind kind, const std::string& title, const std::string& subtitle) {
@@ -166,12 +207,20 @@ Deck buildDeck(const json& passage, const DeckOptions& options) {
       addPoints(deck, section.title, section.points);
 
   if (options.includeNotes) {
-    std::vector<std::string> lines;
+    // One-line notes together under "Anotações"; a note with more (a sermon record's points)
+    // on slides of its own, its first line as their title.
+    std::vector<std::string> short_;
+    std::vector<std::vector<std::string>> long_;
     for (const json& note : listOf(passage, "notes")) {
-      std::string line = noteLine(textOf(note, "body"));
-      if (!line.empty()) lines.push_back(std::move(line));
+      std::vector<std::string> lines = noteLines(textOf(note, "body"));
+      if (lines.size() == 1)
+        short_.push_back(std::move(lines.front()));
+      else if (lines.size() > 1)
+        long_.push_back(std::move(lines));
     }
-    addPoints(deck, "Anotações", lines);
+    addPoints(deck, "Anotações", short_);
+    for (std::vector<std::string>& lines : long_)
+      addPoints(deck, lines.front(), std::vector<std::string>(lines.begin() + 1, lines.end()));
   }
 
   deck.slides.push_back(edgeSlide(SlideKind::closing, deck.title, fullName));

@@ -1,7 +1,8 @@
 #pragma once
 // A passage turned into the slides of a presentation: a cover, the verses of the main version in
 // as few slides as fit 320 characters each, the outline and the passage's notes as bullet
-// slides, and a closing slide. The page draws the deck; nothing here knows about PPTX.
+// slides (one-line notes together, a longer note with its first line as the title and its other
+// lines as points), and a closing slide. The page draws the deck; nothing here knows about PPTX.
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@ namespace kalamo::create {
 
 inline constexpr std::size_t kSlideTextLimit = 320;
 inline constexpr std::size_t kPointsPerSlide = 6;
+inline constexpr std::size_t kPointsTextLimit = 480;  // characters of all points of a slide
 
 enum class SlideKind { title, text, points, closing };
 

@@ -39,13 +39,20 @@ class NoPacksError : public std::runtime_error {
 
 struct StudyData {
   // Set in the empty state (no pack installed), to the message naming the packs folder; every
-  // reader and repository is null / empty then.
+  // reader is null / empty then. The user database is open all the same, so that a new device
+  // can sign in, sync, import a sync file and keep its preferences before it has a Bible.
   std::optional<std::string> noPacks;
 
   bool empty() const { return noPacks.has_value(); }
-  // Raises NoPacksError in the empty state; for the functions that cannot answer without data.
+  // Raises NoPacksError in the empty state; for the functions that cannot answer without a
+  // pack (the notes and marks of a passage, which the reader shows).
   void needPacks() const {
     if (noPacks) throw NoPacksError(*noPacks);
+  }
+  // For the functions over the user's own data, which needs no pack: raises NoPacksError only
+  // in an empty state whose user database did not open.
+  void needUserData() const {
+    if (noPacks && !settings) throw NoPacksError(*noPacks);
   }
 
   std::shared_ptr<BibleLibrary> bible;

@@ -29,6 +29,8 @@
 #include "data/sync/sync_repo.h"
 #include "data/sync/sync_stamps.h"
 #include "host/commands.h"
+#include "host/data_dir.h"
+#include "host/pack_store.h"
 
 namespace kalamo::data {
 
@@ -45,6 +47,9 @@ std::string noPacksMessage(const std::string& dataDir) {
 // One open: its outcome once known (null data: the empty state) and every handle it opened.
 struct StudyService::OpenState {
   std::promise<std::shared_ptr<StudyData>> promise;
+  // The data directory this open read its packs from, and its pack folders as they were then.
+  std::filesystem::path dataDir = host::resolve_data_dir();
+  std::string packsStamp = host::packs_stamp(dataDir);
   std::shared_future<std::shared_ptr<StudyData>> outcome = promise.get_future().share();
   std::thread::id opener = std::this_thread::get_id();
 
@@ -132,7 +137,14 @@ std::shared_ptr<StudyData> StudyService::open() {
     lock.unlock();
     if (state->opener == std::this_thread::get_id() && !state->settled())
       throw std::logic_error("StudyService::open chamado de dentro da própria abertura");
-    return state->outcome.get();  // an open in progress is shared; its failure reaches us too
+    auto data = state->outcome.get();  // an open in progress is shared; its failure reaches us too
+    // A pack added or removed by hand since: the next call reads the folders as they are now.
+    if (state->packsStamp == host::packs_stamp(state->dataDir)) return data;
+    lock.lock();
+    if (current_ == state) current_.reset();
+    lock.unlock();
+    release(*state);
+    return open();
   }
   auto state = std::make_shared<OpenState>();
   current_ = state;
@@ -209,11 +221,6 @@ void StudyService::release(OpenState& state) {
 
 std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   const json packs = host::commands::list_packs(databases_, json::object());
-  if (packs.empty()) {  // the empty state: the user database stays closed too
-    auto empty = std::make_shared<StudyData>();
-    empty->noPacks = noPacksMessage();
-    return empty;
-  }
 
   std::vector<std::shared_ptr<DatabaseClient>> packClients;
   for (const json& pack : packs)
@@ -224,6 +231,9 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
       adopt(state, host::commands::open_user(databases_, json::object()), Begin::kImmediate);
 
   auto data = std::make_shared<StudyData>();
+  // The empty state: no pack to read, but the user's own data (sync, preferences, plans,
+  // attachments) is there, so a returning user can bring it in before installing a Bible.
+  if (packs.empty()) data->noPacks = noPacksMessage();
   std::vector<std::shared_ptr<DatabaseClient>> bibles;
   ResourceReaders readers;
   for (const auto& client : packClients) {
@@ -235,7 +245,7 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   }
   ResourceReaders::orderDevotionals(*data);
 
-  data->bible = BibleLibrary::open(bibles);
+  if (!packs.empty()) data->bible = BibleLibrary::open(bibles);
   runMigrations(*user);
 
   // The sync repository reads the wall clock (export time, the 24-hour refusal); every write of

@@ -42,6 +42,17 @@ std::vector<PackFile> scan_packs(const fs::path& data_dir) {
   return found;
 }
 
+std::string packs_stamp(const fs::path& data_dir) {
+  std::string stamp;
+  for (const fs::path& dir : {packs_dir(data_dir), private_packs_dir(data_dir)}) {
+    std::error_code ec;
+    const auto written = fs::last_write_time(dir, ec);
+    stamp += ec ? std::string("-") : std::to_string(written.time_since_epoch().count());
+    stamp += ';';
+  }
+  return stamp;
+}
+
 std::vector<InstalledPack> list_packs(const std::optional<fs::path>& shipped_dir) {
   const std::set<std::string> shipped = shipped_pack_ids(shipped_dir);
   std::vector<InstalledPack> packs;

@@ -33,6 +33,10 @@ std::filesystem::path private_packs_dir(const std::filesystem::path& data_dir);
 // packs-private), sorted by id in byte order. Unlistable folders and entries are skipped.
 std::vector<PackFile> scan_packs(const std::filesystem::path& data_dir);
 
+// A value that changes whenever a file is added to, removed from or renamed in packs or
+// packs-private (their last write times), so that an open set of packs can tell it is stale.
+std::string packs_stamp(const std::filesystem::path& data_dir);
+
 // The packs in the data directory, `bundled` when the shipped folder has the same id.
 std::vector<InstalledPack> list_packs(const std::optional<std::filesystem::path>& shipped_dir);
 

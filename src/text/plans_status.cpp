@@ -77,6 +77,12 @@ PlanStatus planStatus(const ReadingPlan& plan, const PlanProgress& progress,
   else
     status.state = status.behindDays > 0 ? "behind" : "on_track";
   status.percent = status.totalDays > 0 ? status.doneCount * 100 / status.totalDays : 0;
+  if (status.percent == 0 && status.doneCount > 0) {
+    const int tenths = status.doneCount * 1000 / status.totalDays;
+    status.percentLabel = "0," + std::to_string(tenths % 10) + "%";
+  } else {
+    status.percentLabel = std::to_string(status.percent) + "%";
+  }
   status.streak = readingStreak(readDates, today);
   status.endsOn = addDays(progress.startedOn, status.totalDays - 1);
   return status;
@@ -142,11 +148,12 @@ void to_json(nlohmann::json& j, const ReadingStreak& streak) {
 }
 
 void to_json(nlohmann::json& j, const PlanStatus& status) {
-  j = {{"totalDays", status.totalDays},   {"doneCount", status.doneCount},
-       {"percent", status.percent},       {"todayDay", status.todayDay},
-       {"focusDay", status.focusDay},     {"focusDone", status.focusDone},
-       {"behindDays", status.behindDays}, {"state", status.state},
-       {"streak", status.streak},         {"endsOn", status.endsOn}};
+  j = {{"totalDays", status.totalDays}, {"doneCount", status.doneCount},
+       {"percent", status.percent},     {"percentLabel", status.percentLabel},
+       {"todayDay", status.todayDay},   {"focusDay", status.focusDay},
+       {"focusDone", status.focusDone}, {"behindDays", status.behindDays},
+       {"state", status.state},         {"streak", status.streak},
+       {"endsOn", status.endsOn}};
 }
 
 void to_json(nlohmann::json& j, const WeekCell& cell) {

@@ -34,8 +34,11 @@ struct PlanStatus {
   int totalDays = 0;
   int doneCount = 0;  // distinct days read within 1..totalDays
   int percent = 0;    // floor(doneCount * 100 / totalDays)
-  int todayDay = 1;   // may exceed totalDays
-  int focusDay = 1;   // the earliest missed day, else today's day (at most totalDays)
+  // The share read as shown: "{percent}%", with one decimal (decimal comma, rounded down) below
+  // 1 % once a day is read, so that 3 days of 365 read "0,8%" and not "0%".
+  std::string percentLabel;
+  int todayDay = 1;  // may exceed totalDays
+  int focusDay = 1;  // the earliest missed day, else today's day (at most totalDays)
   bool focusDone = false;
   int behindDays = 0;  // past plan days not read
   std::string state;   // "finished", "behind" or "on_track"
@@ -71,8 +74,8 @@ std::vector<WeekCell> readingWeek(std::string_view today,
 std::vector<std::string> allReadDates(const std::vector<PlanProgress>& progress);
 
 // JSON with the field names the interface uses: {day, readOn}; {planId, startedOn, reads};
-// {current, best}; {totalDays, doneCount, percent, todayDay, focusDay, focusDone, behindDays,
-// state, streak, endsOn}; {date, label, day, state[, doneToday]}.
+// {current, best}; {totalDays, doneCount, percent, percentLabel, todayDay, focusDay, focusDone,
+// behindDays, state, streak, endsOn}; {date, label, day, state[, doneToday]}.
 void to_json(nlohmann::json& j, const PlanRead& read);
 void from_json(const nlohmann::json& j, PlanRead& read);
 void to_json(nlohmann::json& j, const PlanProgress& progress);

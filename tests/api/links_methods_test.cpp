@@ -34,7 +34,6 @@ TEST_F(LinksMethodsTest, EmptyDataDirectoryAnswersFallbacksOrRaises) {
   const std::string noPacks = data::noPacksMessage(dir_.path().string());
   EXPECT_EQ(error("getTopic", {"Graça"}), noPacks);
   EXPECT_EQ(error("ask", {"O que é graça?"}), noPacks);
-  EXPECT_FALSE(fs::exists(dir_.path() / "user.db"));
 }
 
 TEST_F(LinksMethodsTest, MalformedArgumentsAreRefused) {

@@ -134,6 +134,13 @@ TEST_F(NarrationMethodsTest, PlansTheStepsOfAPassageAndADevotionalReading) {
   for (const json& c : devotional["chunks"]) units.push_back(c["unit"]);
   EXPECT_EQ(units, json::array({nullptr, nullptr, 0, 2}));
 
+  // An English reading is shown with "Filipenses" and read aloud with its own book name.
+  json english = reading;
+  english["spokenReference"] = "Philippians 4:13";
+  const json spoken = value("narration.plan", json::array({{{"devotional", english}}}));
+  EXPECT_NE(spoken["chunks"].dump().find("Philippians 4:13"), std::string::npos);
+  EXPECT_EQ(spoken["chunks"].dump().find("Filipenses"), std::string::npos);
+
   const json bare = value("narration.plan", json::array({{{"items", json::array()}}}));
   EXPECT_EQ(bare, json({{"sourceId", nullptr}, {"characters", 0}, {"chunks", json::array()}}));
 }

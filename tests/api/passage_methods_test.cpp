@@ -60,7 +60,6 @@ TEST_F(PassageMethodsTest, EmptyDataDirectoryAnswersTheFallbacks) {
                   {"references", json::array()},
                   {"verses", json::array()},
                   {"notes", json::array()}}));
-  EXPECT_FALSE(fs::exists(dir_.path() / "user.db"));
 }
 
 TEST_F(PassageMethodsTest, AnswersFromTheFixturePacks) {

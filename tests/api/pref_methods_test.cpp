@@ -68,12 +68,15 @@ TEST_F(PrefMethodsTest, UnreadableMovedListCountsAsEmpty) {
   }
 }
 
-TEST_F(PrefMethodsTest, WithoutPacksTheDeviceValuesStandAndNothingIsWritten) {
+// The preferences live in the user database, which needs no pack: a device without a Bible
+// moves them as one with it does, so that they travel with the account from the start.
+TEST_F(PrefMethodsTest, WithoutPacksTheDeviceValuesMoveToTheDatabase) {
   const json local = {{"reading_theme", "dark"}, {"reading_font", nullptr}};
   EXPECT_EQ(migrate(local), local);
-  EXPECT_EQ(call("savePrefQuietly", {"reading_theme", "dark"}), nullptr);
-  EXPECT_FALSE(moved());
-  EXPECT_FALSE(fs::exists(dir_.path() / "user.db"));
+  EXPECT_EQ(stored({"reading_theme", "reading_font"}), local);
+  EXPECT_EQ(call("savePrefQuietly", {"reading_theme", "sepia"}), nullptr);
+  EXPECT_EQ(stored({"reading_theme"}), json({{"reading_theme", "sepia"}}));
+  EXPECT_TRUE(moved());
 }
 
 TEST_F(PrefMethodsTest, QuietWritesAndAnnouncements) {

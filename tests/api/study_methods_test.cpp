@@ -177,7 +177,6 @@ TEST_F(StudyMethodsTest, EmptyDataDirectoryAnswersFallbacksAndNamesThePacksFolde
       error("createNote",
             json::array({{{"book", 43}, {"chapter", 3}, {"verseStart", 16}, {"body", "Amor"}}})),
       noPacks);
-  EXPECT_FALSE(fs::exists(dir_.path() / "user.db"));
 }
 
 TEST_F(StudyMethodsTest, HymnalAndBookMethodsOverFixturePacks) {

@@ -1,5 +1,5 @@
 // exportSync and importSync as the page and the sync engine reach them: a file as text or as a
-// record, a bad file refused with its message and nothing changed, and the empty state.
+// record, a bad file refused with its message and nothing changed, and a device without packs.
 
 #include "api/methods/sync_methods.h"
 
@@ -91,15 +91,6 @@ TEST_F(SyncMethodsTest, AMalformedFileIsRefusedAndChangesNothing) {
   }
 }
 
-TEST_F(SyncMethodsTest, TheEmptyStateRaisesTheNoPacksMessage) {
-  for (const char* method : {"exportSync", "importSync"}) {
-    const Reply reply = call(method, {testing::validDocument().dump()});
-    EXPECT_FALSE(reply.ok) << method;
-    EXPECT_EQ(reply.error.rfind("Nenhuma Bíblia instalada no app.", 0), 0u) << reply.error;
-  }
-  EXPECT_EQ(ok("getNoteRevisions", {"qualquer"}), json::array());
-}
-
 // Two-way sync through a file: a body the file replaces is kept in the note's revisions, and it
 // is a conflict only when this device changed the note after it last wrote the file.
 TEST_F(SyncMethodsTest, AFileThatReplacesABodyKeepsItAndNamesOnlyUnseenEditsConflicts) {
@@ -141,6 +132,34 @@ TEST_F(SyncMethodsTest, AFileThatReplacesABodyKeepsItAndNamesOnlyUnseenEditsConf
   ok("updateNote", {id, {{"body", revisions[0]["body"]}}});
   EXPECT_EQ(records()["notes"][0]["body"], "Editada aqui");
   EXPECT_EQ(ok("getNoteRevisions", {"nenhuma"}), json::array());
+}
+
+// A new device brings its data in before it has a Bible; it is still there once one arrives.
+TEST_F(SyncMethodsTest, WithoutPacksAFileIsImportedAndExported) {
+  EXPECT_EQ(ok("getNoteRevisions", {"qualquer"}), json::array());
+  const json report = ok("importSync", {testing::validDocument().dump()});
+  EXPECT_EQ(report["notes"]["added"], 1);
+  const json before = records();
+  EXPECT_EQ(before["notes"].size(), 1u);
+
+  // Removing a pack closes every database; the next call opens them with the Bible.
+  installBible();
+  testing::writeBiblePack(pack("kjv"), "kjv");
+  ok("packs.remove", {"kjv"});
+  EXPECT_EQ(ok("getHome", {{{"date", "2025-01-01"}}})["ok"], true);
+  EXPECT_EQ(records(), before);
+}
+
+// The account's pack list travels in the file, so the new device can offer what it lacks.
+TEST_F(SyncMethodsTest, TheAccountPackListTravelsWithTheFile) {
+  ordered_json file = testing::validDocument();
+  file["prefs"] = ordered_json::array(
+      {{{"key", "packs"}, {"value", "kjv,spurgeon"}, {"updatedAt", 1000}, {"deletedAt", nullptr}}});
+  ok("importSync", {file});
+  EXPECT_EQ(ok("packs.forAccount"), (json{{"missing", {"kjv", "spurgeon"}}}));
+
+  testing::writeBiblePack(pack("kjv"), "kjv");
+  EXPECT_EQ(ok("packs.forAccount"), (json{{"missing", {"spurgeon"}}}));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(AccountTest, SignInCreatesOrOpensTheAccountAndAnswersWithoutTheToken) {
   EXPECT_EQ(created["session"]["user"]["name"], "Ana");
   EXPECT_EQ(created["session"].dump().find("token"), std::string::npos);
   EXPECT_FALSE(created["tokenKeptOnDevice"]);  // no credential store in this test program
-  EXPECT_EQ(a.ok("cloud.devices")[0]["name"], "Kalamo para Linux");
+  EXPECT_EQ(a.ok("cloud.devices")[0]["name"], cloud::deviceName());
 
   Device b;
   EXPECT_FALSE(
@@ -86,6 +86,8 @@ TEST_F(AccountTest, TheProfileChangesNamePhotoPasswordAndDevices) {
   std::string otherId;
   for (const auto& d : devices)
     if (!d["current"].get<bool>()) otherId = d["id"];
+  EXPECT_EQ(a.ok("cloud.renameDevice", {otherId, " Celular "})["name"], "Celular");
+  EXPECT_EQ(a.error("cloud.renameDevice", {otherId, " "}), "Dê um nome ao aparelho.");
   a.ok("cloud.removeDevice", {otherId});
   EXPECT_EQ(api().call("GET", "/v1/me", std::nullopt, other).status, 401);
   EXPECT_EQ(a.ok("cloud.devices").size(), 1u);
@@ -204,6 +206,18 @@ class StandIn {
   Seen last_;
   int port_ = 0;
 };
+
+TEST(DeviceName, TheHostNameWithoutItsDomainOrThePlatformsName) {
+  const struct {
+    const char* host;
+    const char* name;
+  } cases[] = {
+      {"estudo-da-ana", "estudo-da-ana"}, {"notebook.casa.lan", "notebook"},
+      {"  escritorio ", "escritorio"},    {"", "Kalamo para Linux"},
+      {"localhost", "Kalamo para Linux"}, {"localhost.localdomain", "Kalamo para Linux"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cloud::deviceName(c.host), c.name) << c.host;
+}
 
 TEST(ServerRequest, AnswersAndRefusalsBecomeResultsAndMessages) {
   StandIn standIn;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "cloud/account_api.h"
 #include "cloud_fixture.h"
 #include "server/server_fixture.h"
 
@@ -109,7 +110,7 @@ TEST_F(SyncClocksTest, TwoDevicesEditingOneNoteOfflineKeepTheLoserAsARevision) {
   const json kept = desktop.ok("getNoteRevisions", {id});
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0]["body"], "Versão do escritório");
-  EXPECT_EQ(kept[0]["device"], "Kalamo para Linux");
+  EXPECT_EQ(kept[0]["device"], cloud::deviceName());  // this computer's name
 }
 
 }  // namespace

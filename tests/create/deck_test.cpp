@@ -132,9 +132,14 @@ TEST(BuildDeck, CountsCharactersAsTheScreenDoesNotAsBytes) {
             (std::vector<std::string>{kCover, "text|Romanos 8:1\u20132|ARA", kClosing}));
 }
 
-TEST(BuildDeck, NotesBecomeBulletSlidesOfSix) {
+TEST(BuildDeck, NotesBecomeBulletSlidesOfSixThatNeverOverflow) {
   std::vector<std::string> seven;
-  for (int i = 1; i <= 7; ++i) seven.push_back("## Nota " + std::to_string(i) + "\ncorpo");
+  for (int i = 1; i <= 7; ++i) seven.push_back("## Nota " + std::to_string(i));
+  std::string sermon = "# Sermão de domingo\n";
+  for (int i = 1; i <= 8; ++i) sermon += "- Ponto " + std::to_string(i) + "\n";
+  // Three points of 200 characters: two fit the slide's 480, the third goes on.
+  const std::string wordy =
+      "1. " + repeat("a", 199) + "\n2. " + repeat("b", 199) + "\n3. " + repeat("c", 199) + "\n";
   struct Case {
     const char* name;
     std::vector<std::string> notes;
@@ -148,6 +153,19 @@ TEST(BuildDeck, NotesBecomeBulletSlidesOfSix) {
        {"points|Anotações|6", "points|Anotações (cont.)|1", kClosing}},
       {"notes left out when not included", seven, false, {kClosing}},
       {"blank notes and bare marks are dropped", {"", "   \n", "###"}, true, {kClosing}},
+      {"a sermon record keeps every point, under its title",
+       {sermon, "Uma linha"},
+       true,
+       {"points|Anotações|1", "points|Sermão de domingo|6", "points|Sermão de domingo (cont.)|2",
+        kClosing}},
+      {"long points fill a slide by length",
+       {"Longa\n" + wordy},
+       true,
+       {"points|Longa|2", "points|Longa (cont.)|1", kClosing}},
+      {"a point longer than a slide goes in pieces",
+       {"Enorme\n- " + repeat("palavra ", 80)},
+       true,
+       {"points|Enorme|1", "points|Enorme (cont.)|1", kClosing}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,14 +177,16 @@ TEST(BuildDeck, NotesBecomeBulletSlidesOfSix) {
   }
 }
 
-TEST(BuildDeck, ANoteReadsAsItsFirstLineWithLinksAsLabels) {
+TEST(BuildDeck, ANoteReadsAsItsTitleAndPointsWithLinksAsLabels) {
   const Deck deck = buildDeck(
-      passage({"Um."},
-              {"\n# Graça em [[Romanos 8:1|Rm 8.1]] e [[Fé]]  \nresto", "[[alvo|]] sem rótulo"}),
+      passage({"Um."}, {"\n# Graça em [[Romanos 8:1|Rm 8.1]] e [[Fé]]  \n\n* resto\n2) [[Fé]] viva",
+                        "[[alvo|]] sem rótulo"}),
       {});
-  ASSERT_EQ(deck.slides.size(), 4u);
-  EXPECT_EQ(deck.slides[2].points,
-            (std::vector<std::string>{"Graça em Rm 8.1 e Fé", "alvo sem rótulo"}));
+  ASSERT_EQ(deck.slides.size(), 5u);
+  EXPECT_EQ(deck.slides[2].title, "Anotações");
+  EXPECT_EQ(deck.slides[2].points, (std::vector<std::string>{"alvo sem rótulo"}));
+  EXPECT_EQ(deck.slides[3].title, "Graça em Rm 8.1 e Fé");
+  EXPECT_EQ(deck.slides[3].points, (std::vector<std::string>{"resto", "Fé viva"}));
 }
 
 TEST(BuildDeck, OutlineSlidesComeBeforeNotesAndBlankOutlinesAddNothing) {

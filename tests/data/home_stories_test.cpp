@@ -310,8 +310,8 @@ TEST_F(HomeStoriesTest, HymnOfTheDayWalksToTheFirstHymnWithASungStanza) {
   EXPECT_EQ(abc.slides[1].body, "Leia e cante o hino inteiro no hinário: Hinário ABC · nº 9.");
   EXPECT_EQ(abc.slides[1].actionLabel, "Abrir no hinário");
   EXPECT_EQ(abc.slides[1].action, "hymn");
-  EXPECT_EQ(abc.slides[0].hymn, (StoryHymn{"abc", 2}));
-  EXPECT_EQ(abc.slides[1].hymn, (StoryHymn{"abc", 2}));
+  EXPECT_EQ(abc.slides[0].hymn, (StoryHymn{"abc", 2, 9}));  // its link carries nº 9
+  EXPECT_EQ(abc.slides[1].hymn, (StoryHymn{"abc", 2, 9}));
 
   // 2000-01-08: index 7, hinos from position 3 (nº 456): the heading is skipped, the first
   // verse is shown with the author.

@@ -26,7 +26,8 @@ class PlansRepoTest : public ::testing::Test {
   nlohmann::json reads() { return tableRows(db.client(), "plan_reads"); }
   std::vector<int> daysRead(std::size_t plan = 0) {
     std::vector<int> days;
-    for (const auto& r : repo.progress().at(plan).reads) days.push_back(r.day);
+    const auto all = repo.progress();  // kept alive: the loop runs over a member of it
+    for (const auto& r : all.at(plan).reads) days.push_back(r.day);
     return days;
   }
 };
@@ -122,6 +123,31 @@ TEST_F(PlansRepoTest, StampsGrowEvenWithTheClockBehind) {
   clock.advance(1);
   repo.start(kYear, "2025-02-01");
   EXPECT_EQ(starts()[0]["updated_at"], ahead + 2);
+}
+
+// Behind by three days with day 2 read: the start moves so that today is day 1's date, and day 2
+// stays read. A plan on track is left as it is.
+TEST_F(PlansRepoTest, CatchingUpMovesTheStartAndKeepsTheDaysRead) {
+  repo.start(kYear, "2025-01-01");
+  repo.setDay(kYear, 2, true, "2025-01-02");
+  repo.catchUp(kYear, "2025-01-04");
+  auto progress = repo.progress().at(0);
+  EXPECT_EQ(progress.startedOn, "2025-01-04");
+  EXPECT_EQ(daysRead(), std::vector<int>{2});
+  const auto status = text::planStatus(*text::findPlan(kYear), progress, "2025-01-04");
+  EXPECT_EQ(status.state, "on_track");
+  EXPECT_EQ(status.focusDay, 1);
+
+  // Days 1 and 2 read and it is day 5: day 3 becomes today's.
+  repo.setDay(kYear, 1, true, "2025-01-04");
+  repo.catchUp(kYear, "2025-01-08");
+  EXPECT_EQ(repo.progress().at(0).startedOn, "2025-01-06");
+
+  const auto before = starts();
+  repo.catchUp(kYear, "2025-01-08");  // on track now: nothing changes, nothing to sync
+  EXPECT_EQ(starts(), before);
+  EXPECT_EQ(validationMessage([&] { repo.catchUp(kPsalms, "2025-01-08"); }),
+            "Comece o plano antes de pôr em dia.");
 }
 
 TEST_F(PlansRepoTest, RefusedWritesLeaveNothingBehind) {

@@ -10,6 +10,7 @@
 #include "data/packs/ebook_pack.h"
 #include "data/packs/hymnal_pack.h"
 #include "data/packs/lexicon_pack.h"
+#include "pack/writer/book_writer.h"
 #include "pack/writer/devotional_writer.h"
 #include "pack/writer/hymnal_writer.h"
 #include "support/fixture_packs.h"
@@ -87,13 +88,16 @@ TEST_F(ResourcePacksTest, DevotionalReadingsMorningFirstInTheRequestedLanguage) 
   EXPECT_EQ(pt[0].verseIndexes, std::vector<int>{1});
   EXPECT_EQ(pt[0].work, "Dia a Dia");
   EXPECT_EQ(pt[0].author, "C. H. Spurgeon");
-  EXPECT_EQ(spurgeon.forDay(1, 1, "en")[1].reference, "Song of Solomon 1:4");
+  // An English reading names its passage in the interface's language too.
+  EXPECT_EQ(spurgeon.forDay(1, 1, "en")[1].reference, "Cantares de Salomão 1:4");
+  EXPECT_EQ(spurgeon.forDay(1, 1, "en")[1].spokenReference, "Song of Solomon 1:4");
+  EXPECT_EQ(pt[1].spokenReference, "Cantares de Salomão 1:4");
   // A language the pack does not list falls back to English.
   EXPECT_EQ(spurgeon.forDay(1, 1, "de")[0].lang, "en");
   // A whole-chapter reading has no verse.
   const auto whole = spurgeon.forDay(1, 2, "en");
   ASSERT_EQ(whole.size(), 2u);
-  EXPECT_EQ(whole[1].reference, "Psalms 23");
+  EXPECT_EQ(whole[1].reference, "Salmos 23");
   EXPECT_EQ(whole[1].verse, std::nullopt);
 }
 
@@ -125,7 +129,7 @@ TEST(DevotionalFallback, PackWithoutPortugueseAnswersInEnglish) {
   const auto day = devotionalsForDay(study.devotionals, 1, 2, "pt");
   ASSERT_EQ(day.size(), 1u);  // spurgeon lists pt but has no pt reading that day
   EXPECT_EQ(day[0].id, "dailylight");
-  EXPECT_EQ(day[0].readings[0].reference, "Romans 8:28-30");
+  EXPECT_EQ(day[0].readings[0].reference, "Romanos 8:28-30");
   EXPECT_EQ(pickDevotional(study.devotionals, "dailylight")->id(), "dailylight");
   EXPECT_EQ(pickDevotional(study.devotionals, "nenhum")->id(), "spurgeon");
   EXPECT_EQ(pickDevotional({}, "x"), nullptr);
@@ -265,6 +269,41 @@ TEST_F(ResourcePacksTest, SectionNeighboursSkipHeadingOnlySections) {
   }
   EXPECT_EQ(book.get(2)->blocks[0], (SectionBlock{"h", "Qual é o fim principal do homem?"}));
   EXPECT_EQ(book.get(42), std::nullopt);
+}
+
+// A catechism's question is the section's title; its first heading saying the same is not
+// shown twice. A heading that says something else stays.
+TEST(BookSections, AFirstHeadingThatRepeatsTheTitleIsLeftOut) {
+  testing::TempDir dir;
+  testing::ScopedEnv env("KALAMO_DATA_DIR", dir.path().string());
+  const struct {
+    const char* title;
+    const char* heading;
+    bool kept;
+  } cases[] = {
+      {"1. Qual é o fim principal do homem?", "Qual é o fim principal do homem?", false},
+      {"12) Que é a fé?", "  Que é a fé?", false},
+      {"Da Escritura", "Da Escritura", false},
+      {"Pergunta 1", "Qual é o fim principal do homem?", true},
+      {"2. Da Escritura", "Das Escrituras", true},
+  };
+  std::filesystem::create_directories(dir.path() / "packs");
+  {
+    pack::BookWriter w(dir.path() / "packs" / "teste.db",
+                       pack::ResourceInfo{"teste", "Teste", {}, {{"lang", "pt"}}});
+    for (const auto& c : cases)
+      w.addSection(pack::Section{c.title, 0, {{"h", c.heading}, {"p", "Resposta."}}});
+    w.finish();
+  }
+  host::Databases databases;
+  StudyData study = testing::contentStudyData(testing::openPacks(databases, {"teste"}));
+  ASSERT_EQ(study.ebooks.size(), 1u);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto section = study.ebooks.front()->get(static_cast<std::int64_t>(i) + 1);
+    ASSERT_TRUE(section) << cases[i].title;
+    EXPECT_EQ(section->blocks.size(), cases[i].kept ? 2u : 1u) << cases[i].title;
+    EXPECT_EQ(section->blocks.back().t, "Resposta.");
+  }
 }
 
 TEST_F(ResourcePacksTest, BookDescriptionYearAndSeries) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "data/packs/hymnal_pack.h"
 #include "data/packs/lexicon_pack.h"
 #include "data/repos/notes_repo.h"
+#include "data/repos/settings_repo.h"
 #include "data/services/ask.h"
 #include "data/services/attachments.h"
 #include "data/services/marks.h"
@@ -28,6 +30,7 @@
 #include "data/services/packs.h"
 #include "data/services/plans.h"
 #include "data/services/prefs.h"
+#include "data/services/sync.h"
 #include "data/study_packs.h"
 #include "host/pack_download.h"
 #include "host/pack_server.h"
@@ -81,12 +84,12 @@ TEST_F(StudyServiceTest, WithoutPacksMethodsAnswerTheirFallbackOrRaiseTheNoPacks
   const auto data = service_.open();
   ASSERT_TRUE(data->empty());
   EXPECT_EQ(*data->noPacks, noPacks());
-  EXPECT_TRUE(service_.ownedHandles().empty());
-  EXPECT_FALSE(fs::exists(dataDir() / "user.db")) << "the user database stays closed";
+  EXPECT_EQ(service_.ownedHandles().size(), 1u) << "the user database opens without packs";
 
   EXPECT_TRUE(getPlanProgress(*data).empty());
   EXPECT_NO_THROW(setPref(*data, "reading_theme", std::string("dark")));
 
+  // The passage's own notes and marks need a Bible to be shown with.
   const std::vector<std::pair<const char*, std::function<void()>>> raising = {
       {"createNote", [&] { createNote(*data, noteOn(16, "Amor")); }},
       {"updateNote", [&] { updateNote(*data, "x", {}); }},
@@ -103,12 +106,6 @@ TEST_F(StudyServiceTest, WithoutPacksMethodsAnswerTheirFallbackOrRaiseTheNoPacks
        [&] {
          clearInkVerse(*data, {43, 3, 16});
        }},
-      {"getAttachments", [&] { getAttachments(*data); }},
-      {"getAttachmentSyncState", [&] { getAttachmentSyncState(*data); }},
-      {"markStorySeen", [&] { markStorySeen(*data, "2025-03-10", "today"); }},
-      {"saveLastRead", [&] { saveLastRead(*data, "João 3:16", {}); }},
-      {"getPrefs", [&] { getPrefs(*data, {"last_ref"}); }},
-      {"startPlan", [&] { startPlan(*data, "mcheyne", "2025-01-01"); }},
   };
   for (const auto& [name, call] : raising) {
     try {
@@ -118,7 +115,42 @@ TEST_F(StudyServiceTest, WithoutPacksMethodsAnswerTheirFallbackOrRaiseTheNoPacks
       EXPECT_EQ(e.what(), noPacks()) << name;
     }
   }
-  EXPECT_FALSE(fs::exists(dataDir() / "user.db"));
+
+  // The user's own data (what sync and the sync file carry) works before any pack arrives.
+  const std::vector<std::pair<const char*, std::function<void()>>> working = {
+      {"getAttachments", [&] { getAttachments(*data); }},
+      {"getAttachmentSyncState", [&] { getAttachmentSyncState(*data); }},
+      {"markStorySeen", [&] { markStorySeen(*data, "2025-03-10", "today"); }},
+      {"saveLastRead", [&] { saveLastRead(*data, "João 3:16", {}); }},
+      {"startPlan", [&] { startPlan(*data, "mcheyne", "2025-01-01"); }},
+      {"exportSync", [&] { exportSync(*data); }},
+  };
+  for (const auto& [name, call] : working) EXPECT_NO_THROW(call()) << name;
+  EXPECT_EQ(getPrefs(*data, {"reading_theme", "last_ref"}),
+            (SettingsRepo::Values{{"reading_theme", "dark"}, {"last_ref", "João 3:16"}}));
+  EXPECT_EQ(getPlanProgress(*data).size(), 1u);
+}
+
+TEST_F(StudyServiceTest, TheAccountPackListTakesInTheInstalledPacksAndNamesTheMissingOnes) {
+  const auto data = service_.open();
+  const auto list = [&] { return getPrefs(*data, {"packs"}).at("packs"); };
+  setPref(*data, "packs", std::string("kjv,spurgeon"));  // as another device left it
+
+  const json installed = {{{"id", "ara"}, {"bundled", true}},
+                          {{"id", "kjv"}, {"bundled", false}},
+                          {{"id", "hinario"}, {"bundled", false}}};
+  EXPECT_EQ(accountPacks(*data, installed), (json{{"missing", {"spurgeon"}}}));
+  EXPECT_EQ(list(), "hinario,kjv,spurgeon") << "shipped packs stay out of the list";
+
+  recordPack(*data, "spurgeon", false);
+  recordPack(*data, "cantor", true);
+  recordPack(*data, "cantor", true);
+  EXPECT_EQ(list(), "cantor,hinario,kjv");
+  EXPECT_EQ(accountPacks(*data, installed), (json{{"missing", {"cantor"}}}));
+
+  for (const char* id : {"cantor", "hinario", "kjv"}) recordPack(*data, id, false);
+  EXPECT_EQ(list(), std::nullopt);
+  EXPECT_EQ(accountPacks(*data, json::array()), (json{{"missing", json::array()}}));
 }
 
 TEST_F(StudyServiceTest, GenerateSummaryAlwaysFailsWithItsNotice) {
@@ -177,6 +209,28 @@ TEST_F(StudyServiceTest, CallersArrivingTogetherShareOneOpen) {
   for (const auto& data : seen) EXPECT_EQ(data, seen.front());
   EXPECT_EQ(service_.ownedHandles(), (std::vector<host::Handle>{1, 2, 3}));
   EXPECT_TRUE(closed(4)) << "no database was opened a second time";
+}
+
+// A pack copied in or deleted by hand is seen by the next call, without a restart.
+TEST_F(StudyServiceTest, APackAddedOrRemovedOnTheDiskReopensTheData) {
+  writeBiblePack(pack("ara"), "ara");
+  const auto translations = [&] {
+    std::vector<std::string> ids;
+    for (const auto& t : service_.open()->bible->listTranslations()) ids.push_back(t.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  EXPECT_EQ(translations(), std::vector<std::string>{"ara"});
+  const auto first = service_.open();
+  EXPECT_EQ(service_.open(), first) << "nothing changed: the same opened data";
+
+  writeBiblePack(pack("kjv"), "kjv", "en");
+  EXPECT_EQ(translations(), (std::vector<std::string>{"ara", "kjv"}));
+  EXPECT_EQ(service_.ownedHandles().size(), 3u);
+
+  fs::remove(pack("kjv"));
+  EXPECT_EQ(translations(), std::vector<std::string>{"ara"});
+  EXPECT_EQ(service_.ownedHandles().size(), 2u) << "the removed pack's handle is closed";
 }
 
 TEST_F(StudyServiceTest, FailedOpenReleasesItsHandlesAndTheNextCallRetries) {

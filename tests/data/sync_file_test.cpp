@@ -48,6 +48,30 @@ TEST(SyncFileTest, ReadsEveryKindOfRecord) {
   EXPECT_EQ(file.planDays[0].day, 3);
 }
 
+// What the user has, deletions apart: a tombstone is in the file but is no note or mark.
+TEST(SyncFileTest, TheExportSummaryCountsLiveNotesAndMarks) {
+  const SyncStamp live{10, std::nullopt};
+  const SyncStamp gone{20, 20};
+  const auto fileWith = [](std::vector<SyncStamp> notes, std::vector<SyncStamp> marks,
+                           std::vector<SyncStamp> textMarks) {
+    SyncFile f;
+    for (const SyncStamp& s : notes) f.notes.emplace_back().stamp = s;
+    for (const SyncStamp& s : marks) f.marks.emplace_back().stamp = s;
+    for (const SyncStamp& s : textMarks) f.textMarks.emplace_back().stamp = s;
+    return f;
+  };
+  const struct {
+    SyncFile file;
+    const char* summary;
+  } cases[] = {
+      {{}, "0 anotações e 0 marcas exportadas."},
+      {fileWith({live, live, gone}, {live}, {live}), "2 anotações e 2 marcas exportadas."},
+      {fileWith({live, gone}, {gone}, {live}), "1 anotação e 1 marca exportadas."},
+      {fileWith({gone}, {gone, gone}, {}), "0 anotações e 0 marcas exportadas."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(summarizeExport(c.file), c.summary);
+}
+
 TEST(SyncFileTest, WritesKeysAndFieldsInTheFileOrder) {
   ordered_json doc = validDocument();
   // Read in another key order, written back in the fixed one.

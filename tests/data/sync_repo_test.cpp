@@ -55,16 +55,17 @@ class SyncRepoTest : public ::testing::Test {
   testing::ManualClock clock_{1'750'000'000'000};
 };
 
-TEST_F(SyncRepoTest, MergingIntoAnEmptyDatabaseAddsEveryRecordTombstonesIncluded) {
+// A tombstone is stored, to travel on, but the user has one note more, not two.
+TEST_F(SyncRepoTest, MergingIntoAnEmptyDatabaseAddsEveryRecordAndCountsTheLiveOnes) {
   ordered_json doc = testing::validDocument();
   doc["notes"].push_back(note("gone", 300, 300));
   const MergeReport report = merge(doc);
-  EXPECT_EQ(report.notes, (MergeCounts{2, 0, 0, 0}));
+  EXPECT_EQ(report.notes, (MergeCounts{1, 0, 0, 0}));
   for (const MergeCounts* c : {&report.marks, &report.textMarks, &report.inks, &report.prefs,
                                &report.plans, &report.planDays, &report.attachments})
     EXPECT_EQ(*c, (MergeCounts{1, 0, 0, 0}));
   EXPECT_EQ(summarizeMerge(report),
-            "2 notas novas, 2 marcas, 1 traço de tinta, 1 preferência, 2 registros de plano.");
+            "1 nota nova, 2 marcas, 1 traço de tinta, 1 preferência, 2 registros de plano.");
   expectIndexInStep();
   EXPECT_EQ(notes().search("graca").size(), 0u);  // the tombstone is not indexed
   EXPECT_EQ(notes().search("amor").size(), 1u);
@@ -120,9 +121,10 @@ TEST_F(SyncRepoTest, ANewerTombstoneDeletesAndANewerLiveRecordRevives) {
   EXPECT_TRUE(notes().forVerse(43, 3, 16).empty());
   EXPECT_TRUE(notes().search("amor").empty());
 
-  // A tombstone over a tombstone updates without counting another deletion.
+  // A tombstone over a tombstone is stored without counting: nothing changed for the user.
   report = merge(docWith("notes", note(local.id, 160, 155, "Amor de Deus")));
-  EXPECT_EQ(report.notes, (MergeCounts{0, 1, 0, 0}));
+  EXPECT_EQ(report.notes, (MergeCounts{0, 0, 0, 0}));
+  EXPECT_EQ(summarizeMerge(report), "Nada novo: este aparelho já estava em dia.");
 
   report = merge(docWith("notes", note(local.id, 170, nullptr, "Amor de volta")));
   EXPECT_EQ(report.notes, (MergeCounts{0, 1, 0, 0}));
@@ -147,7 +149,7 @@ TEST_F(SyncRepoTest, PreferencesOutsideTheSyncableKeysAreSkippedAndTombstonesLos
       {{"key", "device_only"}, {"value", "x"}, {"updatedAt", 5}, {"deletedAt", nullptr}},
       {{"key", "reading_theme"}, {"value", "sepia"}, {"updatedAt", 5}, {"deletedAt", 5}},
       {{"key", "last_ref"}, {"value", "Jo 3"}, {"updatedAt", 5}, {"deletedAt", nullptr}}};
-  EXPECT_EQ(merge(doc).prefs, (MergeCounts{2, 0, 0, 0}));
+  EXPECT_EQ(merge(doc).prefs, (MergeCounts{1, 0, 0, 0}));
   EXPECT_EQ(count("SELECT count(*) FROM settings WHERE key = 'device_only'"), 0);
   EXPECT_EQ(db().get("SELECT value FROM settings WHERE key = 'reading_theme'")->at("value"), "");
   EXPECT_EQ(SettingsRepo(db()).get("last_ref"), "Jo 3");

@@ -54,6 +54,31 @@ TEST_P(AccountsTest, RegisterLoginProfileDevicesAndLogout) {
     else
       other = d["id"];
   }
+  // Renamed by its owner (trimmed); a blank or too long name, or another account's device, is
+  // refused and leaves the name as it was.
+  const Answer renamed =
+      a.json("PATCH", "/v1/me/devices/" + other, {{"name", "  Notebook da sala "}}, first);
+  ASSERT_EQ(renamed.status, 200) << renamed.raw;
+  EXPECT_EQ(renamed.body["device"]["name"], "Notebook da sala");
+  EXPECT_EQ(renamed.body["device"]["current"], false);
+  const std::string stranger = a.signUp("bia@exemplo.com").first;
+  const struct {
+    json body;
+    const std::string& token;
+    int status;
+  } refused[] = {
+      {{{"name", "   "}}, first, 400},
+      {{{"name", nullptr}}, first, 400},
+      {{{"name", std::string(101, 'x')}}, first, 400},
+      {{{"name", "Meu"}}, stranger, 404},
+  };
+  for (const auto& r : refused)
+    expectEnvelope(a.json("PATCH", "/v1/me/devices/" + other, r.body, r.token), r.status);
+  for (const auto& d : a.call("GET", "/v1/me/devices", {}, first).body["devices"])
+    if (d["id"] == other) {
+      EXPECT_EQ(d["name"], "Notebook da sala");
+    }
+
   EXPECT_EQ(a.call("DELETE", "/v1/me/devices/" + other, {}, first).status, 204);
   expectEnvelope(a.call("GET", "/v1/me", {}, second), 401, "unauthorized");
   expectEnvelope(a.call("DELETE", "/v1/me/devices/" + other, {}, first), 404);
@@ -309,6 +334,7 @@ TEST_P(AccountsTest, EveryCallWithASessionRefusesAMissingOrEndedToken) {
       {"POST", "/v1/me/password", R"({"current":"senha-forte-1","next":"outra-senha"})"},
       {"GET", "/v1/me/devices", nullptr},
       {"DELETE", "/v1/me/devices/abc", nullptr},
+      {"PATCH", "/v1/me/devices/abc", R"({"name":"X"})"},
       {"GET", "/v1/admin/users", nullptr},
       {"POST", "/v1/admin/users/abc/revoke", nullptr},
       {"POST", "/v1/sync", R"({"since":0})"},

@@ -298,6 +298,24 @@ TEST(PlanStatus, FollowsTheReaderThroughThePlan) {
   }
 }
 
+// Below 1 % the share keeps one decimal, rounded down, so that a started plan never reads 0 %.
+TEST(PlanStatusTest, ThePercentLabelKeepsADecimalBelowOnePercent) {
+  const struct {
+    int totalDays, read;
+    const char* label;
+  } cases[] = {
+      {365, 0, "0%"},   {365, 1, "0,2%"}, {365, 3, "0,8%"}, {365, 4, "1%"},
+      {365, 37, "10%"}, {3, 2, "66%"},    {3, 3, "100%"},   {1189, 1, "0,0%"},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> days;
+    for (int d = 1; d <= c.read; ++d) days.push_back(d);
+    const PlanProgress progress{"teste", "2025-01-01", readsOnTheirDay("2025-01-01", days)};
+    EXPECT_EQ(planStatus(planOfDays(c.totalDays), progress, "2025-01-01").percentLabel, c.label)
+        << c.read << " of " << c.totalDays;
+  }
+}
+
 TEST(PlanStatus, EndDateCountsOnePlanDayPerCalendarDay) {
   const PlanProgress progress{"teste", "2025-01-01", {}};
   EXPECT_EQ(planStatus(planOfDays(365), progress, "2025-01-01").endsOn, "2025-12-31");
@@ -505,7 +523,7 @@ TEST(PlanJson, UsesTheInterfaceFieldNames) {
 
   const nlohmann::json status = planStatus(planOfDays(365), progress, "2025-01-02");
   EXPECT_EQ(status, nlohmann::json::parse(R"({"totalDays":365,"doneCount":1,"percent":0,
-      "todayDay":2,"focusDay":2,"focusDone":false,"behindDays":0,"state":"on_track",
+      "percentLabel":"0,2%","todayDay":2,"focusDay":2,"focusDone":false,"behindDays":0,"state":"on_track",
       "streak":{"current":1,"best":1},"endsOn":"2025-12-31"})"));
 
   const nlohmann::json week = readingWeek("2025-03-12", {});

@@ -76,14 +76,17 @@ const rgb = (hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
 const near = (got, want, tolerance) => got.every((v, i) => Math.abs(v - want[i]) <= tolerance);
 
 describe('creation area', { skip }, () => {
-  test('wide: five tabs with the outline first; the desktop outline message; slides without it; the ask panel', async () => {
+  test('wide: five tabs opened on the slides; the desktop outline message; an outline by hand kept and used; the ask panel', async () => {
     const { page, context, problems } = await desk.fresh({}, WIDE);
     await openPassage(page, 'Romanos 8');
     const a = area(page);
     await a.getByText('Transforme o estudo de Romanos 8 em materiais.').waitFor();
     assert.deepEqual(await a.getByRole('tab').allTextContents(), ['Esboço', 'Slides', 'Imagem', 'Áudio', 'Perguntar']);
-    assert.equal(await a.getByRole('tab', { name: 'Esboço' }).getAttribute('aria-selected'), 'true');
+    // It opens on a tab that works without any service.
+    assert.equal(await a.getByRole('tab', { name: 'Slides' }).getAttribute('aria-selected'), 'true');
+    await a.getByText(/^\d+ lâminas: capa, \d+ de texto e encerramento\.$/).waitFor();
 
+    await a.getByRole('tab', { name: 'Esboço' }).click();
     await a.getByRole('button', { name: 'Sermão' }).click();
     await a.getByText('Ideia central, introdução, três pontos e conclusão. Gerado por IA: confira com o texto.').waitFor();
     await a.getByRole('button', { name: 'Gerar esboço' }).click();
@@ -91,9 +94,21 @@ describe('creation area', { skip }, () => {
 
     await a.getByRole('tab', { name: 'Slides' }).click();
     await a.getByText(/^\d+ lâminas: capa, \d+ de texto e encerramento\.$/).waitFor();
-    const outline = a.getByRole('checkbox', { name: 'Incluir o esboço (gere no modo Esboço)' });
+    const outline = a.getByRole('checkbox', { name: 'Incluir o esboço (escreva ou gere no modo Esboço)' });
     assert.equal(await outline.isDisabled(), true);
     assert.equal(await a.getByRole('checkbox', { name: 'Incluir as notas da passagem (0)' }).isDisabled(), true);
+
+    // An outline written by hand is kept with the passage and goes into the slides.
+    await a.getByRole('tab', { name: 'Esboço' }).click();
+    await a.getByLabel('Seu esboço').fill('# Nenhuma condenação\n- Em Cristo\n- Pelo Espírito\n# A glória futura\n- A criação geme');
+    await a.getByRole('button', { name: 'Guardar com a passagem' }).click();
+    await a.getByText('Esboço guardado com a passagem, como registro de sermão.').waitFor();
+    const kept = (await desk.rpc('exportSync')).notes.filter((n) => n.kind === 'sermon_preached' && n.deletedAt === null);
+    assert.equal(kept.length, 1);
+    assert.match(kept[0].body, /^# Nenhuma condenação/);
+    await a.getByRole('tab', { name: 'Slides' }).click();
+    await a.getByRole('checkbox', { name: 'Incluir o esboço' }).check();
+    await a.getByText(/^\d+ lâminas: capa, \d+ de texto, 2 de tópicos e encerramento\.$/).waitFor();
 
     // switching tabs keeps the outline's state
     await a.getByRole('tab', { name: 'Esboço' }).click();
@@ -155,8 +170,11 @@ describe('creation area', { skip }, () => {
     assert.equal(await a.getByLabel('Do versículo').inputValue(), '1');
     assert.equal(await a.getByLabel('Até o versículo').inputValue(), '1');
     await a.getByLabel('Até o versículo').selectOption('36');
-    await a.getByRole('img', { name: 'Cartão de João 3:1–36' }).waitFor();
     await a.getByText('O texto é longo e foi abreviado no cartão. Escolha menos versículos para ele caber inteiro.').waitFor();
+    // Cut short, the card is named after the verses it shows, not the 36 asked.
+    const name = await a.locator('canvas[role=img]').getAttribute('aria-label');
+    const shown = /^Cartão de João 3:1–(\d+)$/.exec(name);
+    assert.ok(shown && Number(shown[1]) < 36 && Number(shown[1]) > 1, name);
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -145,6 +145,9 @@ describe('plans', { skip }, () => {
       await page.getByRole('button', { name: 'Lido em 10/03/2026 (toque para desmarcar)' }).waitFor();
       await page.locator('.plan-detail').getByText('1 dia seguido').waitFor();
       await page.getByText('1 de 365 dias lidos · começou em 10/03/2026 · previsto até 09/03/2027').waitFor();
+      // One day of 365 is not 0 %.
+      await page.locator('.plan-detail').getByText('0,2%', { exact: true }).waitFor();
+      assert.equal(await page.getByRole('button', { name: 'Pôr em dia' }).count(), 0);
       await context.close();
 
       // The next day: on track, the streak kept while today is unread; the home card shows day 2.
@@ -168,6 +171,12 @@ describe('plans', { skip }, () => {
       await page.getByRole('button', { name: 'Próximo dia' }).click();
       await page.getByRole('button', { name: 'Próximo dia' }).click();
       await page.getByText('Dia 4 de 365 · amanhã').waitFor();
+      // Catching up: day 2 becomes today's, day 1 stays read.
+      await page.getByRole('button', { name: 'Pôr em dia' }).click();
+      await page.locator('.plan-detail').getByText('Em dia').waitFor();
+      await page.getByText('Dia 2 de 365 · hoje').waitFor();
+      await page.getByText('1 de 365 dias lidos · começou em 11/03/2026 · previsto até 10/03/2027').waitFor();
+      assert.equal(await page.getByRole('button', { name: 'Pôr em dia' }).count(), 0);
       // Stopping asks first, then clears the plan.
       await page.getByRole('button', { name: 'Parar e recomeçar depois' }).click();
       await page.getByText("Parar “M'Cheyne: Bíblia em um ano”? O que você já leu nele será apagado.").waitFor();
@@ -211,6 +220,9 @@ describe('devotional page', { skip }, () => {
     await page.getByText('Meditação da Manhã').waitFor();
     await page.getByText('Este devocional ainda não tem tradução para Português; mostrando em Inglês.').waitFor();
     await page.getByText('“Behold, a virgin shall conceive, and bear a son, and shall call his name Immanuel.”').waitFor();
+    // The English reading's passage is named in Portuguese, as every reference on the screens.
+    await page.getByRole('button', { name: 'Isaías 7:14', exact: true }).waitFor();
+    assert.equal(await page.getByText('Isaiah').count(), 0);
     await page.getByRole('tab', { name: 'Noite' }).click();
     await page.getByText('Meditação da Noite').waitFor();
     assert.equal(await page.getByText('Behold, a virgin shall conceive').count(), 0);
@@ -261,15 +273,17 @@ describe('a missing kind of pack shows its empty state', { skip }, () => {
     }
   });
 
-  test('with no pack at all the home page offers the pack panel', async () => {
+  test('with no pack at all the home page offers the pack panel, the account and the sync file', async () => {
     const s = await startServer({ dataDir: dataDirWith(() => false) });
     try {
       const { page, context } = await pageAt(s, '2026-05-01T10:00:00');
       await page.goto(s.at());
-      // Two alerts: no Bible here, and no server to download one from.
-      await page.getByRole('alert').filter({ hasText: 'Nenhuma Bíblia instalada' }).waitFor();
-      await page.getByText('Tentar de novo').waitFor();
+      await page.getByRole('heading', { name: 'Baixe uma Bíblia para começar' }).waitFor();
       await page.getByText('Sem conexão com o servidor: não dá para baixar agora.').waitFor();
+      await page.getByRole('region', { name: 'Minha conta' }).getByRole('button', { name: 'Entrar' }).waitFor();
+      await page.getByRole('region', { name: 'Sincronizar por arquivo' }).getByRole('button', { name: 'Importar' }).waitFor();
+      // Downloading is the way in: no folder to copy files into, no reopening.
+      assert.equal(await page.getByText('Copie os pacotes').count(), 0);
       await context.close();
     } finally {
       await s.stop();
@@ -279,6 +293,30 @@ describe('a missing kind of pack shows its empty state', { skip }, () => {
 });
 
 describe('the pages at 390 px', { skip }, () => {
+  test('"Abrir" on a started plan brings its detail, below the list, into view', async () => {
+    const s = await startServer({ dataDir: dataDirWith((id) => id === 'livre') });
+    try {
+      await s.value('startPlan', 'mcheyne', '2026-12-20');
+      const { page, context } = await pageAt(s, '2026-12-25T09:00:00', { width: 390, height: 844 });
+      await page.goto(s.at('tab=planos'));
+      const inView = () =>
+        page.locator('.plan-detail').evaluate((el) => {
+          const box = el.getBoundingClientRect();
+          return box.top < window.innerHeight && box.bottom > 0;
+        });
+      await page.getByText('Dia 1 de 365').first().waitFor({ state: 'attached' });
+      assert.equal(await inView(), false, 'the detail starts below the list');
+      await page.locator('li', { hasText: "M'Cheyne" }).getByRole('button', { name: 'Abrir' }).click();
+      await page.waitForFunction(() => {
+        const box = document.querySelector('.plan-detail').getBoundingClientRect();
+        return box.top < window.innerHeight && box.bottom > 0;
+      });
+      await context.close();
+    } finally {
+      await s.stop();
+      fs.rmSync(s.dataDir, { recursive: true, force: true });
+    }
+  });
   for (const [params, text] of [
     ['', 'Notas e sermões recentes'],
     ['tab=planos', 'Planos'],

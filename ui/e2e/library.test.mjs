@@ -2,6 +2,7 @@
 // (Christ in Song, the creeds and the sermons).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
 import { dataDirWith, defaultPacks, launchBrowser, openPage, serves, startServer } from './day_harness.mjs';
@@ -75,12 +76,31 @@ describe('hymnal', { skip }, () => {
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowLeft');
     await worship.getByText('2 / 6').waitFor();
-    assert.equal(await worship.getByRole('button', { name: 'Próximo hino: 13, Yet There Is Room' }).count(), 1);
+    assert.equal(await worship.getByRole('button', { name: 'Próximo · 13, Yet There Is Room' }).count(), 1);
     await page.keyboard.press('Escape');
     await worship.waitFor({ state: 'detached' });
     // Outside worship mode the arrows open the neighbouring hymns.
     await page.keyboard.press('ArrowRight');
     await page.getByText('Hino 13', { exact: true }).waitFor();
+    await context.close();
+  });
+
+  test('links carry the hymn number, not its place in the list', async () => {
+    const { page, context } = await openPage(browser);
+    // Christ in Song skips two numbers before 936: from there its numbers run two ahead of the list.
+    await page.goto(server.at('tab=hinario&h=christinsong&hino=938'));
+    await page.getByText('Hino 938', { exact: true }).waitFor();
+    await page
+      .getByRole('navigation', { name: 'Outros hinos' })
+      .getByRole('button', { name: /^Próximo · 939/ })
+      .click();
+    await page.getByText('Hino 939', { exact: true }).waitFor();
+    await page.waitForURL(/hino=939(&|$)/);
+    await search(page).fill('940');
+    await results(page).getByRole('button').first().waitFor();
+    await search(page).press('Enter');
+    await page.getByText('Hino 940', { exact: true }).waitFor();
+    await page.waitForURL(/hino=940(&|$)/);
     await context.close();
   });
 
@@ -158,4 +178,39 @@ describe('books', { skip }, () => {
     await page.getByText('Seção não encontrada.').waitFor();
     await context.close();
   });
+});
+
+// Two axe rules the default run leaves out: content outside every landmark, and buttons whose
+// names do not hold the text they show (a voice command names what it sees).
+describe('landmarks and names', { skip }, () => {
+  const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  const RULES = ['region', 'label-content-name-mismatch'];
+  async function violations(page) {
+    await page.evaluate(AXE);
+    const found = await page.evaluate(
+      async (rules) =>
+        (await window.axe.run(document, { runOnly: rules, rules: { 'label-content-name-mismatch': { enabled: true } } })).violations,
+      RULES,
+    );
+    return found.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }
+  for (const [params, ready, worship] of [
+    ['tab=devocional', 'Nenhuma meditação para esta data'],
+    ['tab=planos', 'Planos de leitura'],
+    ['tab=livros', 'Livros reformados'],
+    ['tab=livros&b=westminster-confession-of-faith&s=11', 'Justification'],
+    ['tab=hinario&h=christinsong&hino=12', 'Whosoever'],
+    ['tab=hinario&h=christinsong&hino=12', 'Whosoever', true],
+  ])
+    test(`${params}${worship ? ' in worship mode' : ''}`, async () => {
+      const { page, context } = await openPage(browser, { width: 1440, height: 900 });
+      await page.goto(server.at(params));
+      await page.getByText(ready).first().waitFor();
+      if (worship) {
+        await page.getByRole('button', { name: 'Modo culto' }).click();
+        await page.getByRole('dialog', { name: /^Modo culto/ }).waitFor();
+      }
+      assert.deepEqual(await violations(page), []);
+      await context.close();
+    });
 });

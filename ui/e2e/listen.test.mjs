@@ -78,6 +78,31 @@ describe('listen player', { skip }, () => {
     await context.close();
   });
 
+  test('the verse read is kept in view, but not while the pointer rests on the player', async () => {
+    const { page, context } = await desk.fresh({ mode: 'study' }, { width: 390, height: 844 });
+    await openPsalm(page, 'Salmos 119');
+    await page.getByRole('button', { name: 'Ouvir', exact: true }).click();
+    await waitForSpoken(page, 1);
+    const pause = player(page).getByRole('button', { name: 'Pausar' });
+    await pause.hover();
+    const before = await pause.boundingBox();
+    const scrolled = await page.evaluate(() => document.scrollingElement.scrollTop);
+    await releaseTimeline(page, await timelineAt('Salmos 119', 40));
+    await waitForSpoken(page, 41);
+    assert.deepEqual(await pause.boundingBox(), before, 'the button stayed under the pointer');
+    assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop), scrolled);
+    // The pointer gone, the next verse is brought into view.
+    await page.mouse.move(5, 830);
+    await waitForSpoken(page, 42);
+    await page.waitForFunction(() => {
+      const verse = document.querySelector('.turn-frame > :not(.page-leaf) [data-spoken]');
+      const box = verse?.getBoundingClientRect();
+      return box && box.top >= 0 && box.bottom <= window.innerHeight;
+    });
+    await pause.click();
+    await context.close();
+  });
+
   test('the sleep timer shows the time left and stops playback when it runs out', async () => {
     const { page, context, problems } = await desk.fresh({ mode: 'study' });
     await openPsalm(page, 'Salmos 23');

@@ -68,7 +68,7 @@ describe('location', () => {
   test('section chips switch between the study pages', async () => {
     const { page, context } = await fresh();
     await page.goto(server.at('tab=devocional'));
-    const chips = page.getByRole('group', { name: 'Estudo' });
+    const chips = page.getByRole('navigation', { name: 'Estudo' });
     assert.equal(await chips.getByRole('button', { name: 'Devocional' }).getAttribute('aria-pressed'), 'true');
     await chips.getByRole('button', { name: 'Planos' }).click();
     assert.equal(await heading(page), 'Planos de leitura');

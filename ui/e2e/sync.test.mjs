@@ -150,12 +150,15 @@ describe('sync through a file', { skip }, () => {
     try {
       await a.rpc('createNote', { book: 43, chapter: 3, verseStart: 16, body: 'Levada no arquivo' });
       await a.rpc('setMark', { book: 43, chapter: 3, verse: 16 }, 'highlight', 'yellow');
+      // A deleted note travels in the file but is counted on neither side.
+      const gone = await a.rpc('createNote', { book: 43, chapter: 3, verseStart: 17, body: 'Apagada' });
+      await a.rpc('deleteNote', gone.id);
       const pageA = (await openPage(browser)).page;
       await pageA.goto(a.server.at());
       const panelA = pageA.getByRole('region', { name: 'Sincronizar por arquivo' });
       const [download] = await Promise.all([pageA.waitForEvent('download'), panelA.getByRole('button', { name: 'Exportar' }).click()]);
       assert.equal(download.suggestedFilename(), 'kalamo-sincronizacao.json');
-      await panelA.getByText('1 anotações e 1 marcas exportadas.').waitFor();
+      await panelA.getByText('1 anotação e 1 marca exportadas.').waitFor();
       const file = path.join(work, 'kalamo-sincronizacao.json');
       await download.saveAs(file);
 
@@ -167,7 +170,7 @@ describe('sync through a file', { skip }, () => {
       await panelC.getByLabel('Escolher o arquivo de sincronização').setInputFiles(file);
       await panelC.getByText('Nada novo: este aparelho já estava em dia.').waitFor();
       assert.deepEqual(
-        (await c.rpc('exportSync')).notes.map((n) => n.body),
+        (await c.rpc('exportSync')).notes.filter((n) => n.deletedAt === null).map((n) => n.body),
         ['Levada no arquivo'],
       );
     } finally {
@@ -225,6 +228,34 @@ describe('the pack panel', { skip }, () => {
     }
   });
 
+  test('a pack deleted from the folder by hand leaves the versions without a restart', async () => {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-'));
+    fs.mkdirSync(path.join(dataDir, 'packs'));
+    for (const id of ['livre', 'kjv']) fs.copyFileSync(path.join(packs, `${id}.db`), path.join(dataDir, 'packs', `${id}.db`));
+    const server = await startServer({ dataDir });
+    try {
+      await server.call('device.set', 'kalamo.onboarding-done', '1');
+      const { page } = await openPage(browser, { width: 1440, height: 900 });
+      const kjv = () => page.getByRole('region', { name: 'Versões' }).locator('button.lib-version', { hasText: 'KJV' });
+      await page.goto(server.at('ref=Jo%C3%A3o+3&v=livre'));
+      await kjv().waitFor({ state: 'attached' });
+      fs.rmSync(path.join(dataDir, 'packs', 'kjv.db'));
+      await page.reload();
+      await page
+        .getByRole('region', { name: 'Versões' })
+        .locator('button.lib-version', { hasText: 'Livre' })
+        .waitFor({ state: 'attached' });
+      assert.equal(await kjv().count(), 0);
+      assert.deepEqual(
+        (await server.value('packs.installed')).map((p) => p.id),
+        ['livre'],
+      );
+    } finally {
+      await server.stop();
+      fs.rmSync(dataDir, { recursive: true, force: true });
+    }
+  });
+
   test('a pack shipped with the program shows "sempre offline" instead of a removal', async () => {
     const offered = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-offered-'));
     for (const id of ['livre', 'kjv']) fs.copyFileSync(path.join(packs, `${id}.db`), path.join(offered, `${id}.db`));
@@ -261,6 +292,127 @@ describe('the pack panel', { skip }, () => {
       await server.stop();
       await withPacks.stop();
       for (const dir of [dataDir, offered, program]) fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
+
+// A returning user on a new device with nothing installed: the account and the sync file come
+// first, then the packs the other devices use, in one tap.
+describe('a new device without a Bible', { skip }, () => {
+  let offered;
+  let withPacks;
+  before(async () => {
+    if (skip) return;
+    offered = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-offered-'));
+    for (const id of ['livre', 'kjv']) fs.copyFileSync(path.join(packs, `${id}.db`), path.join(offered, `${id}.db`));
+    withPacks = await startSyncServer(fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-packs-server-')), { packs: offered });
+  });
+  after(async () => {
+    await withPacks?.stop();
+    if (offered) fs.rmSync(offered, { recursive: true, force: true });
+  });
+
+  // A device with every content pack, whose account (or file) then lists them.
+  async function oldDevice() {
+    const dataDir = dataDirWithPacks(packs);
+    const server = await startServer({ dataDir, env: { KALAMO_SYNC_SERVER: withPacks.address } });
+    await server.value('createNote', { book: 43, chapter: 3, verseStart: 16, body: 'Escrita no outro aparelho' });
+    await server.value('packs.forAccount');
+    return { server, dataDir };
+  }
+  async function newDevice() {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-e2e-'));
+    const server = await startServer({ dataDir, env: { KALAMO_SYNC_SERVER: withPacks.address } });
+    await server.value('device.set', 'kalamo.onboarding-done', '1');
+    const { page } = await openPage(browser, { width: 1440, height: 900 });
+    await page.goto(server.at());
+    await page.getByRole('heading', { name: 'Baixe uma Bíblia para começar' }).waitFor();
+    assert.equal(await page.getByText('Copie os pacotes').count(), 0);
+    return { server, dataDir, page };
+  }
+  async function takeTheOffer(page, server) {
+    const offer = page.getByRole('region', { name: 'Pacotes dos seus outros aparelhos' });
+    // What the account uses and the server offers: the two Bibles, not the packs it lacks.
+    const take = offer.getByRole('button', { name: /^Baixar os 2/ });
+    await take.waitFor();
+    assert.equal(await offer.locator('.pack-row').count(), 2);
+    await take.click();
+    // The home page with a Bible: its reading card ("Comece a ler" until something is read here).
+    await page.getByRole('button', { name: /Continue lendo|Comece a ler/ }).waitFor({ timeout: 60000 });
+    assert.deepEqual((await server.value('packs.installed')).map((p) => p.id).sort(), ['kjv', 'livre']);
+    await page.getByRole('complementary', { name: 'Notas e sermões recentes' }).getByText('Escrita no outro aparelho').waitFor();
+  }
+
+  test('signs in on the home page, gets the notes and downloads the account’s packs', async () => {
+    const old = await oldDevice();
+    await old.server.value('cloud.signIn', { email: 'nova@exemplo.com', password: 'senha-forte-1', create: true });
+    await old.server.value('cloud.syncNow');
+    const fresh = await newDevice();
+    try {
+      const panel = await signInOnPage(fresh.page, 'nova@exemplo.com', false);
+      await panel.getByText('1 nota nova').waitFor();
+      await takeTheOffer(fresh.page, fresh.server);
+    } finally {
+      for (const d of [old, fresh]) {
+        await d.server.stop();
+        fs.rmSync(d.dataDir, { recursive: true, force: true });
+      }
+    }
+  });
+
+  test('imports a sync file and downloads the packs it names', async () => {
+    const old = await oldDevice();
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-file-')), 'kalamo-sincronizacao.json');
+    fs.writeFileSync(file, JSON.stringify(await old.server.value('exportSync')));
+    const fresh = await newDevice();
+    try {
+      const panel = fresh.page.getByRole('region', { name: 'Sincronizar por arquivo' });
+      await panel.getByLabel('Escolher o arquivo de sincronização').setInputFiles(file);
+      await panel.getByText(/^1 nota nova/).waitFor();
+      await takeTheOffer(fresh.page, fresh.server);
+    } finally {
+      for (const d of [old, fresh]) {
+        await d.server.stop();
+        fs.rmSync(d.dataDir, { recursive: true, force: true });
+      }
+      fs.rmSync(path.dirname(file), { recursive: true, force: true });
+    }
+  });
+});
+
+describe('the devices of an account', { skip }, () => {
+  test('are named after their computer and renamed from the profile', async () => {
+    const a = await device();
+    const b = await device();
+    try {
+      await a.rpc('cloud.signIn', { email: 'aparelhos@exemplo.com', password: 'senha-forte-1', create: true });
+      await b.rpc('cloud.signIn', { email: 'aparelhos@exemplo.com', password: 'senha-forte-1', create: false });
+      const host = os.hostname().split('.')[0];
+      const { page } = await openPage(browser);
+      await page.goto(a.server.at());
+      await page
+        .getByRole('region', { name: 'Minha conta' })
+        .getByRole('button', { name: /Meu perfil/ })
+        .click();
+      const list = page.getByRole('dialog').getByRole('region', { name: 'Meus aparelhos' });
+      const mine = list.locator('.device-row', { hasText: 'Este aparelho' });
+      await mine.getByText(host, { exact: true }).waitFor();
+
+      await mine.getByRole('button', { name: `Renomear ${host}` }).click();
+      // The form takes the row's place (and its "Este aparelho" line).
+      const field = list.getByLabel('Nome do aparelho');
+      assert.equal(await field.inputValue(), host);
+      await field.fill('   ');
+      assert.equal(await list.getByRole('button', { name: 'Salvar' }).isDisabled(), true);
+      await field.fill('Notebook da sala');
+      await field.press('Enter');
+      await page.getByRole('dialog').getByText('Aparelho renomeado.').waitFor();
+      await mine.getByText('Notebook da sala', { exact: true }).waitFor();
+      const seenFromB = (await b.rpc('cloud.devices')).map((d) => d.name).sort();
+      assert.deepEqual(seenFromB, [host, 'Notebook da sala'].sort());
+    } finally {
+      await a.stop();
+      await b.stop();
     }
   });
 });

@@ -135,7 +135,8 @@ describe.skipIf(!run)('LibreOffice reads the decks', () => {
     const { deck, pdf } = decks.salmos;
     const titles = deck.slides.filter((s) => s.kind === 'points').map((s) => s.title);
     expect(titles.slice(0, 2)).toEqual(['Introdução', 'Um acróstico em 22 estrofes']);
-    expect(titles.filter((t) => t.startsWith('Anotações'))).toHaveLength(9);
+    // Each note is its title with its points: fifty notes of a heading and a line, fifty pages.
+    expect(titles.filter((t) => /^Nota \d+ sobre o verso$/.test(t))).toHaveLength(50);
     deck.slides.forEach((slide, i) => {
       if (slide.kind !== 'points') return;
       const text = pageText(pdf, i + 1);

@@ -207,6 +207,11 @@ void addAccountMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& wo
       });
     };
   });
+  async("cloud.renameDevice", [c](const ArgReader& a) {
+    return [c, id = a.text(0), name = a.text(1)] {
+      return guarded(*c, [&](const CloudSession& s) { return cloud::renameDevice(s, id, name); });
+    };
+  });
   async("cloud.adminUsers", [c](const ArgReader&) {
     return
         [c] { return guarded(*c, [](const CloudSession& s) { return cloud::adminListUsers(s); }); };

@@ -11,7 +11,8 @@
 //   cloud.updateName [name]  cloud.uploadAvatar [base64]  cloud.removeAvatar []
 //   cloud.avatar []                       {data: base64} or null
 //   cloud.changePassword [current, next]  cloud.deleteAccount [password]
-//   cloud.devices []  cloud.removeDevice [id]  cloud.adminUsers []  cloud.adminRevoke [id]
+//   cloud.devices []  cloud.renameDevice [id, name]  cloud.removeDevice [id]
+//   cloud.adminUsers []  cloud.adminRevoke [id]
 //   cloud.packList []                     the server's pack catalogue
 //   cloud.server []                       {address, field}; cloud.setServer [address or null]
 //   cloud.visibility [visible]            the page's visibility (browser mode)

@@ -81,8 +81,11 @@ Reading readingOf(const ArgReader& a, const std::string& method) {
         paragraphs.push_back(p.get<std::string>());
       }
     }
-    return {create::devotionalItems(textField(*reading, "epigraph", what),
-                                    textField(*reading, "reference", what), paragraphs),
+    // The passage as the reading's language names it, for a voice of that language; a reading
+    // without it (an older page) reads the one shown.
+    std::string spoken = textField(*reading, "spokenReference", what);
+    if (spoken.empty()) spoken = textField(*reading, "reference", what);
+    return {create::devotionalItems(textField(*reading, "epigraph", what), spoken, paragraphs),
             create::devotionalSourceId(id->is_string() ? id->get<std::string>()
                                                        : std::to_string(id->get<std::int64_t>()))};
   }

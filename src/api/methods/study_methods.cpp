@@ -89,6 +89,7 @@ void addPlanMethods(Registrar& def) {
   def("reminderContent", data::reminderContent, &A::text);
   def("startPlan", data::startPlan, &A::text, &A::text);
   def("stopPlan", data::stopPlan, &A::text);
+  def("catchUpPlan", data::catchUpPlan, &A::text, &A::text);
   def("setPlanDay", data::setPlanDay, &A::text, &A::integer, &A::boolean, &A::text);
   def("plans.overview", data::planOverview, &A::text);
   def("plans.day", data::planDay, &A::text, &A::integer, &A::text);
@@ -121,13 +122,29 @@ host::DownloadProgress progressEvents(EventBus& events, std::string id) {
   };
 }
 
+// The account's pack list after this device installed or removed `id`. The pack change itself
+// has happened: a failure here (the data not opening) leaves the list to catch up the next time
+// the page asks for it (packs.forAccount).
+void recordAccountPack(data::StudyService& service, const std::string& id, bool installed) {
+  try {
+    data::recordPack(*service.open(), id, installed);
+  } catch (const std::exception&) {
+  }
+}
+
 void addPackMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
   data::StudyService& service = def.service();
   def.plain("packs.installed",
             [&service](const ArgReader&) { return data::installedPacks(service.databases()); });
   def.plain("packs.remove", [&service](const ArgReader& a) {
-    service.removePack(a.text(0));
+    const std::string id = a.text(0);
+    service.removePack(id);
+    recordAccountPack(service, id, false);
     return json(nullptr);
+  });
+  def.plain("packs.forAccount", [&service](const ArgReader&) {
+    const json installed = data::installedPacks(service.databases());
+    return data::accountPacks(*service.open(), installed);
   });
   // The file is fetched and verified on a worker while reading goes on; only then are the
   // databases closed and the pack installed, on the study thread.
@@ -150,6 +167,7 @@ void addPackMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
           return [&service, id = entry["id"].get<std::string>(), reply] {
             try {
               service.installPack(id);
+              recordAccountPack(service, id, true);
               reply(Reply::success(nullptr));
             } catch (const std::exception& e) {
               reply(Reply::failure(e.what()));

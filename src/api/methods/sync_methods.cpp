@@ -6,6 +6,7 @@ namespace kalamo::api {
 
 void addSyncMethods(Registrar& def) {
   def("exportSync", data::exportSync);
+  def("exportSyncReport", data::exportSyncReport);
   def("importSync", data::importSync, &A::at);
   def.plain("text.summarizeMerge", [](const ArgReader& a) {
     return json(data::summarizeMerge(a.record<data::MergeReport>(0)));

@@ -25,7 +25,8 @@ std::string_view referenceLanguage(std::string_view lang) {
   return "pt";
 }
 
-std::string referenceOf(const DevotionalReading& r, const std::optional<std::int64_t>& verseEnd) {
+std::string referenceOf(const DevotionalReading& r, const std::optional<std::int64_t>& verseEnd,
+                        std::string_view lang = "pt") {
   if (!r.book || !text::isKnownBook(*r.book)) return {};
   text::PassageRef ref;
   ref.book = *r.book;
@@ -34,7 +35,7 @@ std::string referenceOf(const DevotionalReading& r, const std::optional<std::int
     ref.verseStart = *r.verse;
     ref.verseEnd = verseEnd ? static_cast<int>(*verseEnd) : *r.verse;
   }
-  return text::formatReference(ref, referenceLanguage(r.lang));
+  return text::formatReference(ref, lang);
 }
 
 std::optional<int> narrow(const std::optional<std::int64_t>& v) {
@@ -86,6 +87,8 @@ std::vector<DevotionalReading> DevotionalPack::forDay(int month, int day, const 
     r.chapter = narrow(s.optionalInteger(row, "chapter"));
     r.verse = narrow(s.optionalInteger(row, "verse_start"));
     r.reference = referenceOf(r, s.optionalInteger(row, "verse_end"));
+    r.spokenReference =
+        referenceOf(r, s.optionalInteger(row, "verse_end"), referenceLanguage(r.lang));
     const std::string what = " da leitura " + std::to_string(r.id);
     const json paragraphs = s.document(row, "paragraphs", "paragraphs" + what);
     if (!paragraphs.is_array()) s.broken("paragraphs" + what + " não é uma lista");
@@ -136,6 +139,7 @@ void to_json(json& j, const DevotionalReading& r) {
            {"lang", r.lang},
            {"epigraph", r.epigraph},
            {"reference", r.reference},
+           {"spokenReference", r.spokenReference},
            {"book", optionalJson(r.book)},
            {"chapter", optionalJson(r.chapter)},
            {"verse", optionalJson(r.verse)},

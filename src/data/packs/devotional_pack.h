@@ -21,9 +21,12 @@ struct DevotionalReading {
   std::string period;  // morning or evening
   std::string lang;
   std::string epigraph;
-  // formatReference of the passage in the reading's language (pt, en, it, es; else Portuguese),
-  // with verses only when the reading names a start verse; empty without a book.
+  // formatReference of the passage in Portuguese, the interface's language, whatever the
+  // reading's; with verses only when the reading names a start verse; empty without a book.
   std::string reference;
+  // The same passage named in the reading's own language (pt, en, it, es; else Portuguese), for
+  // the narration that reads the reading aloud in that language.
+  std::string spokenReference;
   std::optional<int> book;
   std::optional<int> chapter;
   std::optional<int> verse;  // verse_start

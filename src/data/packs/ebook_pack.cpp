@@ -9,6 +9,7 @@
 #include "text/normalize.h"
 #include "text/search_query.h"
 #include "text/snippet.h"
+#include "text/spaces.h"
 
 namespace kalamo::data {
 
@@ -101,6 +102,24 @@ BookDescription EbookPack::describe() {
   return d;
 }
 
+namespace {
+
+// Whether a heading says what the title says, the title's leading number ("12. ", "12 ") aside:
+// a catechism's question stands as the section's title already.
+bool repeatsTitle(const SectionBlock& block, std::string_view title) {
+  if (block.k != "h") return false;
+  const std::string_view heading = text::trimSpaces(block.t);
+  title = text::trimSpaces(title);
+  if (heading == title) return true;
+  const std::size_t digits = title.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string_view::npos) return false;
+  std::string_view rest = title.substr(digits);
+  if (rest.starts_with(".") || rest.starts_with(")")) rest.remove_prefix(1);
+  return text::trimSpaces(rest) == heading;
+}
+
+}  // namespace
+
 std::optional<Section> EbookPack::get(std::int64_t seq) {
   const auto row =
       source_.get("SELECT seq, title, depth, chars, body FROM sections WHERE seq = ?", {seq});
@@ -110,6 +129,8 @@ std::optional<Section> EbookPack::get(std::int64_t seq) {
   section.ebook = info_.id;
   section.ebookTitle = info_.name;
   section.blocks = blocksOf(source_, *row, seq);
+  if (!section.blocks.empty() && repeatsTitle(section.blocks.front(), section.entry.title))
+    section.blocks.erase(section.blocks.begin());
   const std::vector<SectionEntry>& all = index();
   const auto at =
       std::find_if(all.begin(), all.end(), [&](const SectionEntry& e) { return e.seq == seq; });

@@ -30,6 +30,8 @@ struct SectionBlock {
   bool operator==(const SectionBlock&) const = default;
 };
 
+// A section as the reader shows it; a first heading that only repeats the title (a catechism's
+// question, with or without the title's number) is left out.
 struct Section {
   SectionEntry entry;
   std::string ebook;  // pack id

@@ -5,6 +5,7 @@
 
 #include "data/validation_error.h"
 #include "text/plans.h"
+#include "text/plans_calendar.h"
 #include "text/reference.h"
 
 namespace kalamo::data {
@@ -85,6 +86,24 @@ void PlansRepo::stop(const std::string& planId) {
         "UPDATE plan_reads SET updated_at = MAX(?, updated_at + 1), "
         "deleted_at = MAX(?, updated_at + 1) WHERE plan_id = ? AND deleted_at IS NULL",
         {s, s, planId});
+  });
+}
+
+void PlansRepo::catchUp(const std::string& planId, const std::string& today) {
+  const auto& plan = knownPlan(planId);
+  checkDate(today);
+  db_.transaction([&] {
+    const auto row =
+        db_.get("SELECT updated_at, deleted_at FROM plan_starts WHERE plan_id = ?", {planId});
+    if (!isLive(row)) throw ValidationError("Comece o plano antes de pôr em dia.");
+    const auto all = progress();
+    const auto mine = std::find_if(all.begin(), all.end(),
+                                   [&](const text::PlanProgress& p) { return p.planId == planId; });
+    if (mine == all.end()) return;
+    const text::PlanStatus status = text::planStatus(plan, *mine, today);
+    if (status.state != "behind") return;
+    db_.run("UPDATE plan_starts SET started_on = ?, updated_at = ? WHERE plan_id = ?",
+            {text::addDays(today, 1 - status.focusDay), stamp(updatedAt(row)), planId});
   });
 }
 

@@ -26,6 +26,10 @@ class PlansRepo {
   void start(const std::string& planId, const std::string& today);
   // Removes the start and every read of the plan, in one transaction; nothing when not running.
   void stop(const std::string& planId);
+  // Puts a plan that is behind back on track: moves its start so that today is the plan day of
+  // its earliest unread day; every day read stays read. Nothing when the plan is not behind;
+  // raises "Comece o plano antes de pôr em dia." when it is not running.
+  void catchUp(const std::string& planId, const std::string& today);
   // Marks (read) or unmarks a day of a running plan; nothing when it is already so.
   void setDay(const std::string& planId, std::int64_t day, bool read, const std::string& today);
 

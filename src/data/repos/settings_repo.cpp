@@ -13,11 +13,24 @@ namespace {
 
 // The stored keys the interface may read and write (its names for them are in the comments
 // of the reading preferences).
-constexpr std::array<std::string_view, 16> kPrefKeys = {
-    "last_ref",           "last_version",          "hymnal",        "hymnal_size",
-    "reading_font_scale", "reading_high_contrast", "reading_theme", "reading_line_height",
-    "reading_measure",    "reading_mode",          "verse_theme",   "annotations_hidden",
-    "reading_font",       "reading_align",         "reading_tone",  "reading_page_turn",
+constexpr std::array<std::string_view, 17> kPrefKeys = {
+    "last_ref",
+    "last_version",
+    "hymnal",
+    "hymnal_size",
+    "reading_font_scale",
+    "reading_high_contrast",
+    "reading_theme",
+    "reading_line_height",
+    "reading_measure",
+    "reading_mode",
+    "verse_theme",
+    "annotations_hidden",
+    "reading_font",
+    "reading_align",
+    "reading_tone",
+    "reading_page_turn",
+    "packs",
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -5,32 +5,32 @@
 namespace kalamo::data {
 
 Attachment addAttachment(StudyData& data, const AttachmentInput& input) {
-  data.needPacks();
+  data.needUserData();
   return data.attachments->add(input);
 }
 
 bool removeAttachment(StudyData& data, const std::string& id) {
-  data.needPacks();
+  data.needUserData();
   return data.attachments->remove(id);
 }
 
 std::vector<Attachment> getAttachments(StudyData& data) {
-  data.needPacks();
+  data.needUserData();
   return data.attachments->all();
 }
 
 AttachmentSyncState getAttachmentSyncState(StudyData& data) {
-  data.needPacks();
+  data.needUserData();
   return data.attachments->syncState();
 }
 
 void markAttachmentUploaded(StudyData& data, const std::string& id, bool bump) {
-  data.needPacks();
+  data.needUserData();
   data.attachments->markUploaded(id, bump);
 }
 
 nlohmann::json getUnconfirmedAttachments(StudyData& data) {
-  data.needPacks();
+  data.needUserData();
   nlohmann::json out = nlohmann::json::array();
   for (const Attachment& record : data.attachments->unconfirmed()) {
     nlohmann::json item = record;
@@ -41,7 +41,7 @@ nlohmann::json getUnconfirmedAttachments(StudyData& data) {
 }
 
 std::vector<std::string> purgeOrphanAttachments(StudyData& data) {
-  data.needPacks();
+  data.needUserData();
   return data.attachments->purgeOrphans();
 }
 

@@ -284,7 +284,7 @@ std::optional<StoryGroup> hymnStory(StudyData& data, const Day& day) {
     for (std::size_t i = 0; i < sung->lines.size(); ++i) body += (i ? "\n" : "") + sung->lines[i];
     if (!hymn->author.empty()) body += "\n\n" + hymn->author;
 
-    const StoryHymn which{hymnal.id(), hymn->summary.seq};
+    const StoryHymn which{hymnal.id(), hymn->summary.seq, hymn->summary.number};
     StoryGroup group{"hymn", "Hino", {}};
     StorySlide lyrics = slide("prompt", hymn->summary.title, body);
     lyrics.reference = place;

@@ -9,23 +9,28 @@
 namespace kalamo::data {
 
 std::vector<text::PlanProgress> getPlanProgress(StudyData& data) {
-  if (data.empty()) return {};
+  if (!data.plans) return {};
   return data.plans->progress();
 }
 
 void startPlan(StudyData& data, const std::string& planId, const std::string& today) {
-  data.needPacks();
+  data.needUserData();
   data.plans->start(planId, today);
 }
 
 void stopPlan(StudyData& data, const std::string& planId) {
-  data.needPacks();
+  data.needUserData();
   data.plans->stop(planId);
+}
+
+void catchUpPlan(StudyData& data, const std::string& planId, const std::string& today) {
+  data.needUserData();
+  data.plans->catchUp(planId, today);
 }
 
 void setPlanDay(StudyData& data, const std::string& planId, std::int64_t day, bool read,
                 const std::string& today) {
-  data.needPacks();
+  data.needUserData();
   data.plans->setDay(planId, day, read, today);
 }
 

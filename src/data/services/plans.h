@@ -11,11 +11,12 @@
 
 namespace kalamo::data {
 
-// An empty list in the empty state.
+// An empty list when the user data is not open.
 std::vector<text::PlanProgress> getPlanProgress(StudyData& data);
-// These raise NoPacksError in the empty state.
 void startPlan(StudyData& data, const std::string& planId, const std::string& today);
 void stopPlan(StudyData& data, const std::string& planId);
+// PlansRepo::catchUp: the plan's start moved so that today reads its earliest unread day.
+void catchUpPlan(StudyData& data, const std::string& planId, const std::string& today);
 void setPlanDay(StudyData& data, const std::string& planId, std::int64_t day, bool read,
                 const std::string& today);
 

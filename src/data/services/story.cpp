@@ -19,7 +19,9 @@ void to_json(json& j, const StoryVersion& v) {
   j = {{"label", v.label}, {"langName", v.langName}, {"direction", v.direction}, {"text", v.text}};
 }
 
-void to_json(json& j, const StoryHymn& h) { j = {{"hymnal", h.hymnal}, {"seq", h.seq}}; }
+void to_json(json& j, const StoryHymn& h) {
+  j = {{"hymnal", h.hymnal}, {"seq", h.seq}, {"number", h.number}};
+}
 
 void to_json(json& j, const StorySlide& s) {
   j = {{"kind", s.kind}, {"title", s.title}, {"body", s.body}, {"versions", s.versions}};

@@ -2,7 +2,7 @@
 // The home screen's stories: groups of short slides, each group shown as one bubble.
 
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@ struct StoryVersion {
 struct StoryHymn {
   std::string hymnal;
   std::int64_t seq = 0;
+  nlohmann::json number;  // the printed number as the pack stores it, for the hymn's link
   bool operator==(const StoryHymn&) const = default;
 };
 

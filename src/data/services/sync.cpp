@@ -9,14 +9,21 @@
 namespace kalamo::data {
 
 nlohmann::ordered_json exportSync(StudyData& data) {
-  data.needPacks();
+  data.needUserData();
   LocalChanges all = data.sync->exportChanges(0);
   data.sync->noteFileExport(all.upTo);
   return syncFileJson(all.file);
 }
 
+nlohmann::ordered_json exportSyncReport(StudyData& data) {
+  data.needUserData();
+  LocalChanges all = data.sync->exportChanges(0);
+  data.sync->noteFileExport(all.upTo);
+  return {{"file", syncFileJson(all.file)}, {"summary", summarizeExport(all.file)}};
+}
+
 MergeReport importSync(StudyData& data, const nlohmann::json& file) {
-  data.needPacks();
+  data.needUserData();
   const SyncFile parsed =
       file.is_string() ? parseSyncFile(file.get_ref<const std::string&>()) : parseSyncFile(file);
   // What this device wrote into a file it exported, the file's other readers have seen; a later

@@ -1,6 +1,5 @@
 #pragma once
-// The sync file of all user data: export it, and merge one in. Both raise NoPacksError in the
-// empty state.
+// The sync file of all user data: export it, and merge one in. Neither needs a pack.
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -15,8 +14,11 @@ namespace kalamo::data {
 
 // The sync file as JSON; records the change number it was read at (see importSync).
 nlohmann::ordered_json exportSync(StudyData& data);
+// {file: the sync file, summary: summarizeExport of it}, as the export button shows it; records
+// the change number as exportSync does.
+nlohmann::ordered_json exportSyncReport(StudyData& data);
 // `file` is the sync file as JSON text or as a JSON document. A replaced note this device had
-// changed after its last exportSync counts as a conflict.
+// changed after its last export counts as a conflict.
 MergeReport importSync(StudyData& data, const nlohmann::json& file);
 
 // The same as records, for the sync engine: the records changed after a change number (with the

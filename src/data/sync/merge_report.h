@@ -9,7 +9,9 @@
 namespace kalamo::data {
 
 struct MergeCounts {
-  std::int64_t added = 0;    // no local copy: inserted as it came (tombstones too)
+  // A tombstone that finds no live local copy is stored, so that it travels on, but counted
+  // nowhere: the user has nothing more or less.
+  std::int64_t added = 0;    // no local copy: a live record inserted as it came
   std::int64_t updated = 0;  // newer than the local copy: overwrote it
   std::int64_t deleted = 0;  // of the updated, a newer tombstone over a live local copy
   std::int64_t kept = 0;     // the local copy was as new or newer

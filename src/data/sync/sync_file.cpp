@@ -29,6 +29,18 @@ std::size_t recordCount(const SyncFile& f) {
   return n;
 }
 
+std::string summarizeExport(const SyncFile& f) {
+  const auto live = [](const auto& list) {
+    return std::count_if(list.begin(), list.end(),
+                         [](const auto& r) { return !r.stamp.deletedAt.has_value(); });
+  };
+  const auto count = [](std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return count(live(f.notes), "anotação", "anotações") + " e " +
+         count(live(f.marks) + live(f.textMarks), "marca", "marcas") + " exportadas.";
+}
+
 namespace {
 
 constexpr std::size_t kQuotedRecordLength = 120;

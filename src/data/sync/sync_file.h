@@ -39,6 +39,11 @@ struct SyncFile {
 // Records in all eight lists.
 std::size_t recordCount(const SyncFile& file);
 
+// What an export carries for the user, deletions apart: "{n} anotações e {m} marcas
+// exportadas." (a live note is one "anotação", a live verse or word mark one "marca"; the
+// singular for one of either).
+std::string summarizeExport(const SyncFile& file);
+
 // A document that cannot be read as a sync file; what() is the Portuguese message for the user.
 class SyncFileError : public std::runtime_error {
  public:

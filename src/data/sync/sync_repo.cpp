@@ -140,11 +140,13 @@ MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, co
     }
     db.runCached(upsert, values(r));
     written(r, local);
+    const bool wasLive = local && (*local)["deleted_at"].is_null();
+    if (r.stamp.deletedAt && !wasLive) continue;  // gone here already, or never here
     if (!local) {
       ++counts.added;
     } else {
       ++counts.updated;
-      if (r.stamp.deletedAt && (*local)["deleted_at"].is_null()) ++counts.deleted;
+      if (r.stamp.deletedAt) ++counts.deleted;
     }
   }
   return counts;

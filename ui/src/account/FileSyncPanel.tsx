@@ -91,10 +91,9 @@ export function FileSyncPanel({ onChanged }: { onChanged: () => void }) {
           disabled={disabled}
           onClick={() =>
             run('export', async () => {
-              const file = await call('exportSync');
+              const { file, summary } = await call('exportSyncReport');
               download(JSON.stringify(file));
-              const marks = file.marks.length + file.textMarks.length;
-              return `${file.notes.length} anotações e ${marks} marcas exportadas.`;
+              return summary;
             })
           }
         >

@@ -7,6 +7,7 @@ import { call } from '../bridge/methods';
 import { relativeTime } from '../notes/noteText';
 import { errorMessage, isPhone, prepareAvatar, SESSION_ENDED, SIGNED_OUT_MESSAGE, type Message } from './account';
 import { Avatar } from './Avatar';
+import { DeviceName } from './DeviceName';
 import { ReminderCard } from '../reminder/ReminderCard';
 import type { AdminUser, CloudSession, DeviceRecord } from '../bridge/types/account';
 
@@ -57,10 +58,12 @@ export function ProfileSheet({ session, onClose, onSession, onSignedOut }: Props
       const text = await action();
       setMessage({ text, error: false });
       onSession();
+      return true;
     } catch (e) {
       const text = errorMessage(e, 'Não foi possível falar com o servidor.');
       if (!wrongPasswordOn401 && text === SESSION_ENDED) onSignedOut(SESSION_ENDED, true);
       else setMessage({ text, error: true });
+      return false;
     } finally {
       setRunning(null);
     }
@@ -188,10 +191,18 @@ export function ProfileSheet({ session, onClose, onSession, onSignedOut }: Props
                   {devices.map((d) => (
                     <li key={d.id} className="device-row">
                       <DeviceIcon phone={isPhone(d.name)} />
-                      <span className="device-text">
-                        <strong>{d.name || 'Aparelho sem nome'}</strong>
-                        <span className="muted small">{d.current ? 'Este aparelho' : `Usado ${relativeTime(d.lastUsedAt, now)}`}</span>
-                      </span>
+                      <DeviceName
+                        device={d}
+                        now={now}
+                        disabled={busy}
+                        onRename={(name) =>
+                          act(`rename:${d.id}`, async () => {
+                            await call('cloud.renameDevice', d.id, name);
+                            loadDevices();
+                            return 'Aparelho renomeado.';
+                          })
+                        }
+                      />
                       {!d.current &&
                         button(`device:${d.id}`, 'Desconectar', () => {
                           if (!window.confirm(`Desconectar “${d.name || 'aparelho sem nome'}”? Ele precisará entrar de novo.`)) return;
@@ -283,7 +294,7 @@ function Administration(props: {
   self: string;
   busy: boolean;
   running: string | null;
-  act: (label: string, action: () => Promise<string>) => Promise<void>;
+  act: (label: string, action: () => Promise<string>) => Promise<unknown>;
 }) {
   const [users, setUsers] = useState<AdminUser[] | null>(null);
   const [error, setError] = useState<string | null>(null);

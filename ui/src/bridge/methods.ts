@@ -25,7 +25,7 @@ import type {
   SignInRequest,
   SyncReport,
 } from './types/account';
-import type { CatalogueEntry, InstalledPack } from './types/packs';
+import type { AccountPacks, CatalogueEntry, InstalledPack } from './types/packs';
 import type { MarkdownExport, MarkdownImport, MarkdownZipExport, NotesFolderState } from './types/markdown';
 import type {
   LanguageGroup,
@@ -77,6 +77,7 @@ export interface Methods {
   listNotes: { args: [limit: number | null]; result: NoteList };
   getNoteRevisions: { args: [noteId: string]; result: NoteRevision[] };
   exportSync: { args: []; result: SyncData };
+  exportSyncReport: { args: []; result: { file: SyncData; summary: string } };
   getBacklinks: { args: [VerseAt]; result: NoteLinkItem[] };
   getTopic: { args: [topic: string]; result: TopicResult };
   getNoteGraph: { args: []; result: NoteGraph };
@@ -101,6 +102,7 @@ export interface Methods {
   'plans.day': { args: [id: string, day: number, today: string]; result: PlanDay };
   startPlan: { args: [id: string, today: string]; result: null };
   stopPlan: { args: [id: string]; result: null };
+  catchUpPlan: { args: [id: string, today: string]; result: null };
   setPlanDay: { args: [id: string, day: number, read: boolean, today: string]; result: null };
   getHymnals: { args: []; result: { ok: true; hymnals: HymnalInfo[] } };
   getHymnalIndex: { args: [id: string]; result: { ok: true; hymnal: HymnalInfo; hymns: HymnSummary[] } | Failure };
@@ -134,6 +136,7 @@ export interface Methods {
   'cloud.deleteAccount': { args: [password: string]; result: null };
   'cloud.devices': { args: []; result: DeviceRecord[] };
   'cloud.removeDevice': { args: [id: string]; result: null };
+  'cloud.renameDevice': { args: [id: string, name: string]; result: DeviceRecord };
   'cloud.adminUsers': { args: []; result: AdminUser[] };
   'cloud.adminRevoke': { args: [id: string]; result: null };
   'cloud.server': { args: []; result: { address: string; field: string | null; build: string } };
@@ -164,6 +167,7 @@ export interface Methods {
   'packs.installed': { args: []; result: InstalledPack[] };
   'packs.download': { args: [entry: CatalogueEntry, serverBase: string]; result: null };
   'packs.remove': { args: [id: string]; result: null };
+  'packs.forAccount': { args: []; result: AccountPacks };
   'device.remove': { args: [key: string]; result: null };
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };

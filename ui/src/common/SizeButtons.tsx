@@ -1,4 +1,5 @@
-// The two buttons that step a text size, disabled at the ends.
+// The two buttons that step a text size, disabled at the ends. Their names hold the visible
+// "A−" / "A+", so that a voice command saying what is shown reaches them.
 import { clampStep, SIZE_STEPS } from '../hymnal/sizes';
 
 export function SizeButtons(props: { group: string; smaller: string; larger: string; step: number; onStep: (s: number) => void }) {
@@ -7,7 +8,7 @@ export function SizeButtons(props: { group: string; smaller: string; larger: str
       <button
         type="button"
         className="button"
-        aria-label={props.smaller}
+        aria-label={`A− ${props.smaller}`}
         title={props.smaller}
         disabled={props.step <= 0}
         onClick={() => props.onStep(clampStep(props.step - 1))}
@@ -17,7 +18,7 @@ export function SizeButtons(props: { group: string; smaller: string; larger: str
       <button
         type="button"
         className="button"
-        aria-label={props.larger}
+        aria-label={`A+ ${props.larger}`}
         title={props.larger}
         disabled={props.step >= SIZE_STEPS - 1}
         onClick={() => props.onStep(clampStep(props.step + 1))}

@@ -27,40 +27,42 @@ async function shareOrSave(blob: Blob, name: string, title: string): Promise<Out
   return { kind: 'saved', file: await saveGeneratedFile(name, blob, 'image/png') };
 }
 
-export function CardPanel({ text, reference, versionLabel, rtl }: Omit<CardRequest, 'format'>) {
+export function CardPanel({ text, reference: asked, versionLabel, rtl, cuts }: Omit<CardRequest, 'format'>) {
   const canvas = useRef<HTMLCanvasElement>(null);
   const [theme, setTheme] = useState(CARD_THEMES[0].id);
   const [format, setFormat] = useState<CardFormat>('portrait');
   const [busy, setBusy] = useState(false);
   // What was drawn, acted on or went wrong, each for the card it belongs to: a change of the
   // card leaves them behind.
-  const key = JSON.stringify([format, text, reference, versionLabel, rtl, theme]);
-  const [drawn, setDrawn] = useState<{ key: string; truncated: boolean; error: string | null } | null>(null);
+  const key = JSON.stringify([format, text, asked, versionLabel, rtl, theme, cuts]);
+  const [drawn, setDrawn] = useState<{ key: string; truncated: boolean; reference: string; error: string | null } | null>(null);
   const [result, setResult] = useState<{ key: string; outcome: Outcome | null; error: string | null } | null>(null);
   const drawing = drawn?.key !== key;
   const ready = !drawing && !drawn?.error;
   const truncated = !drawing && !!drawn?.truncated;
   const outcome = result?.key === key ? result.outcome : null;
   const error = drawn?.key === key && drawn.error ? drawn.error : result?.key === key ? result.error : null;
+  // The verses the card really shows, once drawn.
+  const reference = !drawing && drawn ? drawn.reference : asked;
 
   useEffect(() => {
     let live = true;
-    const request: CardRequest = { format, text, reference, versionLabel, rtl };
+    const request: CardRequest = { format, text, reference: asked, versionLabel, rtl, cuts };
     void (async () => {
       try {
         await loadCardFonts(request);
         if (!live || !canvas.current) return;
         const layout = renderCard(canvas.current, request, theme);
-        setDrawn({ key, truncated: layout.verse.truncated, error: null });
+        setDrawn({ key, truncated: layout.verse.truncated, reference: layout.reference, error: null });
       } catch (e) {
         const message = e instanceof CardError ? e.message : errorText(e, 'Não foi possível desenhar a imagem.');
-        if (live) setDrawn({ key, truncated: false, error: message });
+        if (live) setDrawn({ key, truncated: false, reference: asked, error: message });
       }
     })();
     return () => {
       live = false;
     };
-  }, [key, format, text, reference, versionLabel, rtl, theme]);
+  }, [key, format, text, asked, versionLabel, rtl, theme, cuts]);
 
   const act = async (share: boolean) => {
     if (!canvas.current) return;

@@ -5,6 +5,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { call } from '../bridge/methods';
 import type { Column, PassageView } from '../bridge/types/reader';
 import { CardPanel } from './CardPanel';
+import type { VerseCut } from './card';
 
 const WHOLE_UP_TO = 4;
 
@@ -18,26 +19,34 @@ export function CardTab({ passage, column }: { passage: PassageView; column: Col
   const [from, setFrom] = useState(first);
   const [to, setTo] = useState(verses.length <= WHOLE_UP_TO ? last : first);
   // The text and its reference change together, once the reference is known.
-  const [card, setCard] = useState<{ text: string; reference: string } | null>(null);
+  const [card, setCard] = useState<{ text: string; reference: string; cuts: VerseCut[] } | null>(null);
 
   const lo = Math.min(from, to);
   const hi = Math.max(from, to);
-  const text = verses
-    .filter((v) => v.verse >= lo && v.verse <= hi)
-    .map((v) => v.text)
-    .join(' ');
+  const chosen = useMemo(() => verses.filter((v) => v.verse >= lo && v.verse <= hi), [verses, lo, hi]);
+  const text = chosen.map((v) => v.text).join(' ');
 
   useEffect(() => {
     if (!text) return;
     let live = true;
-    const numbers = Array.from({ length: hi - lo + 1 }, (_, i) => lo + i);
-    call('passageReference', { book: passage.book, chapter: passage.chapter, verses: numbers })
-      .then((r) => live && setCard({ text, reference: r.title }))
-      .catch(() => live && setCard({ text, reference: passage.title }));
+    // The references of the verses from the first up to each one, for a card cut short.
+    const upTo = chosen.map((v) => chosen.filter((w) => w.verse <= v.verse).map((w) => w.verse));
+    let words = 0;
+    const counts = chosen.map((v) => (words += v.text.split(/\s+/u).filter(Boolean).length));
+    call(
+      'passageReferences',
+      upTo.map((numbers) => ({ book: passage.book, chapter: passage.chapter, verses: numbers })),
+    )
+      .then((refs) => {
+        if (!live) return;
+        const cuts = refs.map((r, i) => ({ words: counts[i], reference: r.title }));
+        setCard({ text, reference: refs[refs.length - 1].title, cuts });
+      })
+      .catch(() => live && setCard({ text, reference: passage.title, cuts: [] }));
     return () => {
       live = false;
     };
-  }, [passage.book, passage.chapter, passage.title, lo, hi, text]);
+  }, [passage.book, passage.chapter, passage.title, chosen, text]);
 
   return (
     <div className="create-panel">
@@ -69,7 +78,15 @@ export function CardTab({ passage, column }: { passage: PassageView; column: Col
               </select>
             </label>
           </div>
-          {card && <CardPanel text={card.text} reference={card.reference} versionLabel={column.label} rtl={column.direction === 'rtl'} />}
+          {card && (
+            <CardPanel
+              text={card.text}
+              reference={card.reference}
+              cuts={card.cuts}
+              versionLabel={column.label}
+              rtl={column.direction === 'rtl'}
+            />
+          )}
         </>
       )}
     </div>

@@ -1,12 +1,15 @@
 // The creation area: the open passage turned into an outline, slides, a verse card, narration,
-// and the ask panel, one tab at a time. Rebuilt for each passage (the desk keys it), so the
-// outline and the chosen tab start afresh; switching tabs keeps the outline.
-import { useRef, useState } from 'react';
+// and the ask panel, one tab at a time. It opens on "Slides", which works without any service.
+// Rebuilt for each passage (the desk keys it), so the outline and the chosen tab start afresh;
+// switching tabs keeps the outline, the one written by hand too.
+import { useMemo, useRef, useState } from 'react';
 
 import type { Column, PassageView } from '../bridge/types/reader';
 import { AskPanel } from '../search/AskPanel';
 import { AudioTab } from './AudioTab';
 import { CardTab } from './CardTab';
+import { HandOutline, keptOutline } from './HandOutline';
+import type { Note } from '../bridge/types/notes';
 import { OutlineTab, type OutlineFormat, type OutlineState } from './OutlineTab';
 import { SlidesTab } from './SlidesTab';
 
@@ -28,9 +31,18 @@ export interface CreationAreaProps {
 }
 
 export function CreationArea({ passage, main, narrow, onOpen }: CreationAreaProps) {
-  const [tab, setTab] = useState<CreateTab>('esboco');
+  const [tab, setTab] = useState<CreateTab>('slides');
   const [format, setFormat] = useState<OutlineFormat>('study');
   const [outline, setOutline] = useState<OutlineState>({ status: 'idle' });
+  // The outline written by hand as typed (null until touched: the one kept with the passage).
+  const [handText, setHandText] = useState<string | null>(null);
+  const keptNote = useMemo(() => keptOutline(passage), [passage]);
+  const handOutline = handText ?? keptNote?.body ?? '';
+  // The record that holds the outline is the outline of the slides, not one of their notes.
+  const slidesPassage = useMemo(
+    () => (keptNote ? { ...passage, notes: (passage.notes as Note[]).filter((n) => n.id !== keptNote.id) } : passage),
+    [passage, keptNote],
+  );
   const tabs = useRef<HTMLDivElement>(null);
   const title = passage.title;
 
@@ -68,8 +80,15 @@ export function CreationArea({ passage, main, narrow, onOpen }: CreationAreaProp
         ))}
       </div>
       <div id={`create-panel-${tab}`} role="tabpanel" aria-labelledby={`create-tab-${tab}`} className="create-body">
-        {tab === 'esboco' && <OutlineTab title={title} format={format} onFormat={setFormat} state={outline} onState={setOutline} />}
-        {tab === 'slides' && <SlidesTab passage={passage} outline={outline.status === 'done' ? outline.text : null} />}
+        {tab === 'esboco' && (
+          <>
+            <OutlineTab title={title} format={format} onFormat={setFormat} state={outline} onState={setOutline} />
+            <HandOutline passage={passage} text={handText} onText={setHandText} />
+          </>
+        )}
+        {tab === 'slides' && (
+          <SlidesTab passage={slidesPassage} outline={outline.status === 'done' ? outline.text : handOutline.trim() ? handOutline : null} />
+        )}
         {tab === 'imagem' && <CardTab passage={passage} column={main} />}
         {tab === 'audio' && <AudioTab passage={passage} main={main} />}
         {tab === 'perguntar' && <AskPanel version={main.id} onOpen={onOpen} placeholder={`Ex.: O que ${title} ensina sobre…`} />}

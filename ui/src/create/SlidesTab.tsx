@@ -71,7 +71,7 @@ export function SlidesTab({ passage, outline }: { passage: PassageView; outline:
       </div>
       <label className="create-check">
         <input type="checkbox" checked={useOutline} disabled={!outline} onChange={(e) => setWithOutline(e.target.checked)} />
-        Incluir o esboço{!outline && ' (gere no modo Esboço)'}
+        Incluir o esboço{!outline && ' (escreva ou gere no modo Esboço)'}
       </label>
       <label className="create-check">
         <input type="checkbox" checked={useNotes} disabled={noteCount === 0} onChange={(e) => setWithNotes(e.target.checked)} />

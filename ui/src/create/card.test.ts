@@ -103,6 +103,23 @@ describe('layoutCard', () => {
     expect(layout.verse.top).toBeGreaterThanOrEqual(layout.quote.baseline + 20);
   });
 
+  it('labels a card cut short with the verses it shows, the one cut before "…" included', () => {
+    // Eleven verses of 60 words each; the card has room for a few of them.
+    const verse = (n: number) => `Verso${n} ${'palavra '.repeat(59).trim()}`;
+    const text = Array.from({ length: 11 }, (_, i) => verse(i + 1)).join(' ');
+    const cuts = Array.from({ length: 11 }, (_, i) => ({ words: 60 * (i + 1), reference: i ? `Romanos 8:1–${i + 1}` : 'Romanos 8:1' }));
+    const layout = layoutCard(request({ text, reference: 'Romanos 8:1–11', cuts }), measure);
+    expect(layout.verse.truncated).toBe(true);
+    const words = layout.verse.lines.join(' ').split(/\s+/).length;
+    const last = Math.ceil(words / 60);
+    expect(last).toBeLessThan(11);
+    expect(layout.reference).toBe(`Romanos 8:1–${last}`);
+    expect(layout.source.lines.join(' ')).toBe(`Romanos 8:1–${last} · ARA`);
+    // Shown whole, the card keeps the reference asked.
+    const short = layoutCard(request({ text: verse(1), reference: 'Romanos 8:1', cuts: cuts.slice(0, 1) }), measure);
+    expect(short.reference).toBe('Romanos 8:1');
+  });
+
   it('leaves out the version part of the label when there is none, and carries the direction', () => {
     const layout = layoutCard(request({ versionLabel: null, rtl: true }), measure);
     expect(layout.source.lines).toEqual(['João 3:16']);

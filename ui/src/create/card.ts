@@ -12,6 +12,15 @@ export interface CardRequest {
   reference: string;
   versionLabel?: string | null;
   rtl: boolean;
+  // For a text of several verses, one entry per verse in order: the words of the text up to the
+  // end of that verse and the reference (from the core) of the verses up to it. A card cut short
+  // is labelled with the verses it really shows.
+  cuts?: VerseCut[];
+}
+
+export interface VerseCut {
+  words: number;
+  reference: string;
 }
 
 // The drawn width of `text` at `px` pixels in the verse or the label font.
@@ -33,6 +42,8 @@ export interface CardLayout {
   margin: number;
   verse: TextBlock;
   source: TextBlock;
+  // The reference the card shows: the request's, or that of the verses left after a cut.
+  reference: string;
   brand: { px: number; baseline: number };
   quote: { px: number; baseline: number };
 }
@@ -170,8 +181,9 @@ export function layoutCard(request: CardRequest, measure: Measure): CardLayout {
   const contentTop = quote.baseline + 20;
   const contentHeight = brand.baseline - BRAND_PX - 60 - contentTop;
 
-  const label = request.versionLabel ? `${request.reference} · ${request.versionLabel}` : request.reference;
-  const source = fitText(label, innerWidth, 150, 44, 28, 1.3, 'label', measure);
+  const labelOf = (reference: string) => (request.versionLabel ? `${reference} · ${request.versionLabel}` : reference);
+  let reference = request.reference;
+  let source = fitText(labelOf(reference), innerWidth, 150, 44, 28, 1.3, 'label', measure);
   const verse = fitText(
     request.text,
     innerWidth,
@@ -182,6 +194,15 @@ export function layoutCard(request: CardRequest, measure: Measure): CardLayout {
     'verse',
     measure,
   );
+  if (verse.truncated && request.cuts?.length) {
+    // Every word begun on the card counts as shown, the one cut before "…" too.
+    const shown = verse.lines.join(' ').replace(/…$/u, '').split(/\s+/u).filter(Boolean).length;
+    const cut = request.cuts.find((c) => c.words >= shown) ?? request.cuts[request.cuts.length - 1];
+    if (cut.reference !== reference) {
+      reference = cut.reference;
+      source = fitText(labelOf(reference), innerWidth, 150, 44, 28, 1.3, 'label', measure);
+    }
+  }
   const group = verse.height + GAP + source.height;
   const top = contentTop + Math.max(0, (contentHeight - group) / 2);
   return {
@@ -191,6 +212,7 @@ export function layoutCard(request: CardRequest, measure: Measure): CardLayout {
     margin: MARGIN,
     verse: { ...verse, top },
     source: { ...source, top: top + verse.height + GAP },
+    reference,
     brand,
     quote,
   };

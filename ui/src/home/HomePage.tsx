@@ -16,6 +16,7 @@ import { FileSyncPanel } from '../account/FileSyncPanel';
 import { MarkdownNotesPanel } from '../account/MarkdownNotesPanel';
 import { UpdatePanel } from '../updates/UpdatePanel';
 import { PackPanel } from '../packs/PackPanel';
+import { AccountPacksOffer } from '../packs/AccountPacksOffer';
 import { bareVerseCard } from '../create/bareVerseCard';
 import { CardDialog, drawFailure, type CardShown } from '../create/VerseCardDialog';
 import { AskPanel } from '../search/AskPanel';
@@ -23,6 +24,7 @@ import { SearchBox } from '../search/SearchBox';
 import { DailyReadingCard, HymnCard, PlanCard, StoryRow, VerseCard, WeekStrip } from './HomeCards';
 import { seenCaption } from './story';
 import { StoryViewer } from './StoryViewer';
+import { linkNumber } from '../hymnal/HymnView';
 import type { HomeDay, StorySlide } from '../bridge/types/home';
 import '../common/library.css';
 import './home.css';
@@ -61,6 +63,11 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
   const [toggle, setToggle] = useState<'search' | 'version' | null>(null);
 
   const day = home.value;
+  // Without a Bible the page stays on its first-run view while it reloads, so that the account
+  // and file panels keep their messages across the reload their own changes cause.
+  const [noBible, setNoBible] = useState(false);
+  const answeredNoBible = (home.error as { code?: string } | undefined)?.code === 'no-data';
+  if (!home.loading && answeredNoBible !== noBible) setNoBible(answeredNoBible);
   const seen = [...(day?.seen ?? []), ...seenNow];
 
   const reload = useCallback(() => setVersion((n) => n + 1), []);
@@ -82,7 +89,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
     </header>
   );
 
-  if (home.loading && !day)
+  if (home.loading && !day && !noBible)
     return (
       <section className="page home">
         {header}
@@ -91,17 +98,38 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
         </div>
       </section>
     );
-  if (home.error || !day) {
-    const noBible = (home.error as { code?: string } | undefined)?.code === 'no-data';
+  if (noBible && !day)
+    return (
+      <section className="page home">
+        {header}
+        <div className="home-columns">
+          <div className="home-main">
+            <section className="card home-first" aria-labelledby="home-first-title">
+              <h2 id="home-first-title">Baixe uma Bíblia para começar</h2>
+              <p className="muted">
+                Já usa o Kalamo em outro aparelho? Entre na sua conta ou importe o seu arquivo de sincronização: as anotações vêm junto, e
+                os pacotes que você usa lá aparecem aqui para baixar.
+              </p>
+            </section>
+            <AccountPacksOffer key={version} onChanged={reload} dismissible={false} />
+            <PackPanel kinds={['bible']} onChanged={reload} />
+          </div>
+          <aside className="home-side" aria-label="Conta e sincronização">
+            <AccountPanel onChanged={reload} />
+            <FileSyncPanel onChanged={reload} />
+          </aside>
+        </div>
+        <UpdatePanel />
+      </section>
+    );
+  if (home.error || !day)
     return (
       <section className="page home">
         {header}
         <InlineError error={home.error} fallback="Não foi possível carregar o Início." onRetry={home.reload} />
-        {noBible && <PackPanel kinds={['bible']} onChanged={home.reload} />}
         <UpdatePanel />
       </section>
     );
-  }
 
   const stories = day.stories;
   const seenCount = stories.filter((g) => seen.includes(g.id)).length;
@@ -187,7 +215,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
             <HymnCard
               hymnal={hymn.value.hymnal}
               hymn={hymn.value.hymn}
-              onOpen={() => onNavigate({ tab: 'hinario', h: hymn.value!.hymnal.id, hino: hymn.value!.hymn.seq })}
+              onOpen={() => onNavigate({ tab: 'hinario', h: hymn.value!.hymnal.id, hino: linkNumber(hymn.value!.hymn) })}
             />
           )}
           <PlanCard plans={plans.value?.plans ?? null} onPlans={() => onNavigate({ tab: 'planos' })} onOpen={(ref) => openPassage(ref)} />
@@ -228,6 +256,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
               </button>
             ))
           )}
+          <AccountPacksOffer key={version} onChanged={reload} />
           <AccountPanel onChanged={reload} />
           <FileSyncPanel onChanged={reload} />
           <MarkdownNotesPanel onChanged={reload} />
@@ -246,7 +275,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
           onClose={() => setViewer(null)}
           onSeen={markSeen}
           onOpen={openPassage}
-          onHymn={(h, seq) => onNavigate({ tab: 'hinario', h, hino: seq })}
+          onHymn={(h, number) => onNavigate({ tab: 'hinario', h, hino: number })}
           onShare={(slide) => {
             setViewer(null);
             share(slide);

@@ -2,6 +2,7 @@
 // taps and swipes; a group is seen once its last slide is passed.
 import { useEffect, useRef, useState } from 'react';
 
+import { linkNumber } from '../hymnal/HymnView';
 import { prefersReducedMotion } from '../common/viewport';
 import { gestureOf, nextSlide, previousSlide, slideDuration, TAP_SLOP_PX, type StoryAt } from './story';
 import type { StoryGroup, StorySlide } from '../bridge/types/home';
@@ -11,7 +12,7 @@ const HOLD_MS = 250;
 export interface StoryActions {
   onSeen: (groupId: string) => void;
   onOpen: (ref: string, verse?: number | null) => void;
-  onHymn: (hymnal: string, seq: number) => void;
+  onHymn: (hymnal: string, number: number) => void;
   // The verse slide of the day's own story offers its verse card.
   onShare: (slide: StorySlide) => void;
 }
@@ -72,7 +73,7 @@ export function StoryViewer(props: { groups: StoryGroup[]; start: number; onClos
     onClose();
     if (s.action === 'note') props.onOpen(s.reference, s.verse ?? null);
     else if (s.action === 'open') props.onOpen(s.reference);
-    else if (s.action === 'hymn' && s.hymn) props.onHymn(s.hymn.hymnal, s.hymn.seq);
+    else if (s.action === 'hymn' && s.hymn) props.onHymn(s.hymn.hymnal, linkNumber(s.hymn));
   };
 
   return (

@@ -7,6 +7,13 @@ import type { Hymn, HymnSummary, Stanza } from '../bridge/types/hymnal';
 
 export const numberOf = (h: HymnSummary): string => (h.number === null || h.number === undefined ? String(h.seq) : String(h.number));
 
+// The number a hymn's link carries (`hino=`): its printed number when that is a whole number,
+// else its place in the list; so hymn 938 is hino=938 wherever it stands.
+export function linkNumber(h: { seq: number; number?: number | string | null }): number {
+  const n = typeof h.number === 'number' ? h.number : typeof h.number === 'string' && /^\d+$/.test(h.number) ? Number(h.number) : NaN;
+  return Number.isInteger(n) && n > 0 ? n : h.seq;
+}
+
 // The hymn text size, in the page and in worship mode alike.
 export function HymnSizeButtons(props: { step: number; onStep: (s: number) => void }) {
   return <SizeButtons group="Tamanho da letra" smaller="Diminuir a letra" larger="Aumentar a letra" {...props} />;

@@ -13,7 +13,7 @@ import { PackPanel } from '../packs/PackPanel';
 import type { ScreenProps } from '../common/screen';
 import { plural } from '../common/localDate';
 import { arrowKeysAllowed } from '../common/pageKeys';
-import { HymnSizeButtons, HymnView, numberOf } from './HymnView';
+import { HymnSizeButtons, HymnView, linkNumber, numberOf } from './HymnView';
 import { HYMN_SIZES, readStep } from './sizes';
 import type { HymnalInfo, HymnHit, HymnSummary } from '../bridge/types/hymnal';
 import { WorshipMode } from './WorshipMode';
@@ -134,11 +134,11 @@ export function HymnalPage({ location, onNavigate, wide }: ScreenProps) {
       <HymnalDesk
         key={current.id}
         hymnal={current}
-        seq={location.hino ?? null}
+        number={location.hino ?? null}
         wide={wide}
         step={step}
         onStep={setStep}
-        onOpen={(seq) => onNavigate({ tab: 'hinario', h: current.id, hino: seq ?? undefined })}
+        onOpen={(number) => onNavigate({ tab: 'hinario', h: current.id, hino: number ?? undefined })}
         onChange={list.length > 1 ? changeHymnal : null}
       />
     );
@@ -147,19 +147,32 @@ export function HymnalPage({ location, onNavigate, wide }: ScreenProps) {
 
 function HymnalDesk(props: {
   hymnal: HymnalInfo;
-  seq: number | null;
+  // The hymn of the location, by its link number (linkNumber).
+  number: number | null;
   wide: boolean;
   step: number;
   onStep: (s: number) => void;
-  onOpen: (seq: number | null) => void;
+  onOpen: (number: number | null) => void;
   onChange: (() => void) | null;
 }) {
-  const { hymnal, seq, onOpen } = props;
+  const { hymnal, number } = props;
   const index = useAsync(async () => {
     const r = await call('getHymnalIndex', hymnal.id);
     if (!r.ok) throw new Error(r.message);
     return r.hymns;
   }, [hymnal.id]);
+  // The number found in the contents, once they are known; a number none has opens nothing
+  // (the hymn view then says it was not found).
+  const entries = index.value;
+  const seq = number === null ? null : entries ? (entries.find((h) => linkNumber(h) === number)?.seq ?? 0) : index.error ? number : null;
+  const { onOpen: openNumber } = props;
+  const onOpen = useCallback(
+    (to: number | null) => {
+      const entry = to === null ? null : entries?.find((h) => h.seq === to);
+      openNumber(to === null ? null : entry ? linkNumber(entry) : to);
+    },
+    [entries, openNumber],
+  );
   const [query, setQuery] = useState('');
   const [worship, setWorship] = useState(false);
   const results = useSnippetSearch(query, SEARCH_DELAY_MS, (text) => call('searchHymns', text, hymnal.id).then((r) => r.hits), hymnal.id);
@@ -190,7 +203,8 @@ function HymnalDesk(props: {
     return () => window.removeEventListener('keydown', onKey);
   }, [hymn.value, worship, onOpen]);
 
-  const showContents = props.wide || seq === null;
+  const showContents = props.wide || number === null;
+  const resolving = number !== null && seq === null;
 
   return (
     <div className={`hymnal-desk${props.wide ? ' two-columns' : ''}`}>
@@ -229,11 +243,11 @@ function HymnalDesk(props: {
           )}
         </aside>
       )}
-      {(props.wide || seq !== null) && (
+      {(props.wide || number !== null) && (
         <article className="hymn-pane">
-          {seq === null ? (
+          {number === null ? (
             <EmptyState icon="♪" title="Escolha um hino" text="Use o sumário ou busque pelo número, nome ou letra." />
-          ) : hymn.loading && !hymn.value ? (
+          ) : resolving || (hymn.loading && !hymn.value) ? (
             <div aria-label="Carregando o hino">
               <Loading />
             </div>

@@ -130,7 +130,7 @@ export function WorshipMode(props: {
           type="button"
           className="button worship-nav"
           disabled={!prev}
-          aria-label={prev ? `Hino anterior: ${numberOf(prev)}, ${prev.title}` : undefined}
+          aria-label={prev ? `Anterior · ${numberOf(prev)}, ${prev.title}` : undefined}
           onClick={() => prev && props.onOpen(prev.seq)}
         >
           Anterior · {prev ? numberOf(prev) : '—'}
@@ -139,7 +139,7 @@ export function WorshipMode(props: {
           type="button"
           className="button worship-nav"
           disabled={!next}
-          aria-label={next ? `Próximo hino: ${numberOf(next)}, ${next.title}` : undefined}
+          aria-label={next ? `Próximo · ${numberOf(next)}, ${next.title}` : undefined}
           onClick={() => next && props.onOpen(next.seq)}
         >
           Próximo · {next ? numberOf(next) : '—'}

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
+import { linkNumber } from './HymnView';
 import { readStep } from './sizes';
 import type { Stanza } from '../bridge/types/hymnal';
 import { worshipScreens } from './worship';
@@ -31,5 +32,16 @@ describe('hymnal', () => {
     [null, 1],
   ])('the stored size %j is step %i', (stored, step) => {
     expect(readStep(stored)).toBe(step);
+  });
+});
+
+describe('hymn links', () => {
+  it.each([
+    ['a whole printed number', { seq: 936, number: 938 }, 938],
+    ['a number stored as digits', { seq: 3, number: '12' }, 12],
+    ['a number with letters: the place shown instead', { seq: 40, number: '12A' }, 40],
+    ['no number: the place', { seq: 7, number: null }, 7],
+  ])('%s', (_name, hymn, link) => {
+    expect(linkNumber(hymn)).toBe(link);
   });
 });

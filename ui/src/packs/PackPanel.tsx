@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import { entryDetails, KIND_GROUPS, sortEntries } from './packList';
+import { entryDetails, formatPackSize, KIND_GROUPS, sortEntries } from './packList';
 import type { CatalogueEntry, InstalledPack, PackKind } from '../bridge/types/packs';
 import './packs.css';
 
@@ -14,10 +14,6 @@ type Progress = { id: string; received: number; total: number | null };
 
 function errorText(e: unknown, fallback: string) {
   return e instanceof Error && e.message ? e.message : fallback;
-}
-
-function megabytes(bytes: number) {
-  return (bytes / 1_000_000).toFixed(1).replace('.', ',');
 }
 
 export function PackPanel(props: { kinds?: PackKind[]; onlyMissing?: boolean; onChanged?: () => void }) {
@@ -120,7 +116,7 @@ export function PackPanel(props: { kinds?: PackKind[]; onlyMissing?: boolean; on
                         <div className="pack-progress" role="status" aria-label="Aguarde">
                           <progress aria-label="Aguarde" max={p?.total ?? e.sizeBytes} value={p ? p.received : undefined} />
                           <span className="muted small">
-                            {p ? `${megabytes(p.received)} de ${megabytes(p.total ?? e.sizeBytes)} MB` : 'Aguarde'}
+                            {p ? `${formatPackSize(p.received)} de ${formatPackSize(p.total ?? e.sizeBytes)}` : 'Aguarde'}
                           </span>
                         </div>
                       ) : here?.bundled ? (

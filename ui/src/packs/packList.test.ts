@@ -20,7 +20,11 @@ describe('pack list', () => {
     [12_300_000, '12 MB'],
     [9_960_000, '10,0 MB'],
     [12_500_000, '13 MB'],
-    [0, '0,0 MB'],
+    [0, '0 KB'],
+    [1, '1 KB'],
+    [45_300, '45 KB'],
+    [999_400, '999 KB'],
+    [999_600, '1,0 MB'],
   ])('shows %d bytes as %s', (bytes, text) => {
     expect(formatPackSize(bytes)).toBe(text);
   });
@@ -37,6 +41,6 @@ describe('pack list', () => {
     expect(entryDetails({ ...entry('kjv', 'en'), author: 'Rei Tiago', sizeBytes: 5_250_000, crossReferences: true }, langName)).toBe(
       'Rei Tiago · Inglês · 5,3 MB · com referências cruzadas',
     );
-    expect(entryDetails(entry('x', null), langName)).toBe('0,0 MB');
+    expect(entryDetails(entry('x', null), langName)).toBe('1 KB');
   });
 });

@@ -12,7 +12,11 @@ export const KIND_GROUPS: { kind: PackKind; heading: string }[] = [
 ];
 
 // Decimal megabytes: one decimal below 10, whole from 10 on (halves up), with a decimal comma.
+// Below a megabyte, whole kilobytes (at least 1 for a file that has any byte), so that a small
+// pack never reads "0,0 MB". The download progress uses it too, so both agree.
 export function formatPackSize(bytes: number): string {
+  const kb = bytes > 0 ? Math.max(1, Math.round(bytes / 1000)) : 0;
+  if (kb < 1000) return `${kb} KB`;
   const mb = bytes / 1_000_000;
   if (mb < 10) return `${(Math.round(mb * 10) / 10).toFixed(1).replace('.', ',')} MB`;
   return `${Math.round(mb)} MB`;

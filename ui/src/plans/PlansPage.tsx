@@ -1,6 +1,6 @@
 // The reading plans: the catalogue with each started plan's progress, and the detail of one plan
 // with its calendar day by day. Every figure (day, status, streak, end date) comes from the core.
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { Icon } from '../common/icons';
@@ -18,6 +18,17 @@ export function PlansPage({ onOpen }: ScreenProps) {
   const [today] = useState(localToday);
   const overview = useAsync(() => call('plans.overview', today), [today]);
   const [chosen, setChosen] = useState<string | null>(null);
+  // Bumped by "Abrir" and "Começar hoje": on a narrow screen the detail sits below the list, so
+  // it is brought into view.
+  const [shownAt, setShownAt] = useState(0);
+  const detailRef = useRef<HTMLElement>(null);
+  useEffect(() => {
+    if (shownAt) detailRef.current?.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
+  }, [shownAt]);
+  const show = (id: string) => {
+    setChosen(id);
+    setShownAt((n) => n + 1);
+  };
   const [busy, setBusy] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
 
@@ -60,15 +71,19 @@ export function PlansPage({ onOpen }: ScreenProps) {
                   <p className="muted">{p.description}</p>
                   {p.progress && (
                     <div className="plan-progress-line">
-                      <progress max={100} value={p.progress.status.percent} aria-label={`Progresso de ${p.name}`} />
+                      <progress
+                        max={p.progress.status.totalDays}
+                        value={p.progress.status.doneCount}
+                        aria-label={`Progresso de ${p.name}`}
+                      />
                       <StateBadge status={p.progress.status} />
-                      <span>{p.progress.status.percent}%</span>
+                      <span>{p.progress.status.percentLabel}</span>
                       <Streak streak={p.progress.status.streak} />
                     </div>
                   )}
                 </div>
                 {p.progress ? (
-                  <button type="button" className="button" disabled={busy} onClick={() => setChosen(p.id)}>
+                  <button type="button" className="button" disabled={busy} onClick={() => show(p.id)}>
                     Abrir
                   </button>
                 ) : (
@@ -79,7 +94,7 @@ export function PlansPage({ onOpen }: ScreenProps) {
                     onClick={() =>
                       void act(
                         () => call('startPlan', p.id, today),
-                        () => setChosen(p.id),
+                        () => show(p.id),
                       )
                     }
                   >
@@ -91,7 +106,7 @@ export function PlansPage({ onOpen }: ScreenProps) {
           </ul>
           <ReminderCard />
         </section>
-        <section className="plan-detail" aria-label="Plano escolhido">
+        <section ref={detailRef} className="plan-detail" aria-label="Plano escolhido">
           {failure && <p role="alert">{failure}</p>}
           {detail ? (
             <PlanDetail
@@ -155,11 +170,29 @@ function PlanDetail(props: {
         </span>
       </div>
       <div className="plan-progress-line">
-        <progress max={100} value={status.percent} aria-label="Progresso do plano" />
-        <span>{status.percent}%</span>
+        <progress max={status.totalDays} value={status.doneCount} aria-label="Progresso do plano" />
+        <span>{status.percentLabel}</span>
         <StateBadge status={status} />
         <Streak streak={status.streak} />
       </div>
+      {status.state === 'behind' && (
+        <div className="plan-catch-up">
+          <button
+            type="button"
+            className="button primary"
+            disabled={busy}
+            onClick={() =>
+              void act(
+                () => call('catchUpPlan', plan.id, today),
+                () => setStepped(null),
+              )
+            }
+          >
+            Pôr em dia
+          </button>
+          <span className="muted small">O plano continua hoje pelo dia {status.focusDay}; o que você já leu fica marcado.</span>
+        </div>
+      )}
       <p className="muted">
         {status.doneCount} de {status.totalDays} dias lidos · começou em {shortDateLabel(progress.startedOn)} · previsto até{' '}
         {shortDateLabel(status.endsOn)}

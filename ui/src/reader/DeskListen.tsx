@@ -1,5 +1,7 @@
 // Listening in the reader: the listen player above the verses, reading the main version and
-// going on into the next chapter, and the verse being read tinted and kept in view.
+// going on into the next chapter, and the verse being read tinted and kept in view. The page is
+// not scrolled while the pointer rests on the player: a press aimed at "Pausar" must not land on
+// a verse that the scroll brought under it.
 import { useEffect, useMemo } from 'react';
 
 import { prefersReducedMotion } from '../common/viewport';
@@ -13,7 +15,7 @@ export function useSpokenVerse(passage: PassageView): number | null {
   const plan = usePlan({ passage });
   const spoken = useSpokenUnit(plan?.sourceId ?? null);
   useEffect(() => {
-    if (spoken === null) return;
+    if (spoken === null || document.querySelector('.listen-player:hover')) return;
     const lines = document.querySelectorAll<HTMLElement>(`.desk [data-verse="${spoken}"]`);
     [...lines]
       .find((el) => !el.closest('.page-leaf'))

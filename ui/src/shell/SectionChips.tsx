@@ -12,7 +12,8 @@ function SectionChipsOf(props: { page: PageKind; onOpen: (tab: Tab) => void }) {
   const group = GROUPS.find((g) => g.chips.some((c) => c.page === props.page));
   if (!group) return null;
   return (
-    <div className="chips" role="group" aria-label={group.label}>
+    // A landmark of its own, like the main navigation, so that nothing on the page lies outside one.
+    <nav className="chips" aria-label={group.label}>
       {group.chips.map((c) => (
         <button
           key={c.tab}
@@ -24,7 +25,7 @@ function SectionChipsOf(props: { page: PageKind; onOpen: (tab: Tab) => void }) {
           {c.label}
         </button>
       ))}
-    </div>
+    </nav>
   );
 }
 

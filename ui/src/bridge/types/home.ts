@@ -6,13 +6,15 @@ export interface StorySlide {
   title: string;
   body: string;
   reference: string;
+  // The passage in the reading's own language, for its narration.
+  spokenReference?: string;
   book?: number;
   chapter?: number;
   verse?: number;
   versions: { label: string; langName: string; direction: string; text: string }[];
   action?: 'note' | 'open' | 'hymn';
   actionLabel?: string;
-  hymn?: { hymnal: string; seq: number };
+  hymn?: { hymnal: string; seq: number; number?: number | string | null };
 }
 
 export interface StoryGroup {

@@ -18,3 +18,8 @@ export interface InstalledPack {
   sizeBytes: number;
   bundled: boolean;
 }
+
+// The packs the account uses that this device lacks (their ids, in the account's order).
+export interface AccountPacks {
+  missing: string[];
+}

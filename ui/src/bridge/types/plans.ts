@@ -4,6 +4,8 @@ export interface PlanStatus {
   totalDays: number;
   doneCount: number;
   percent: number;
+  // "0,8%" below 1 % once a day is read, else "{percent}%".
+  percentLabel: string;
   todayDay: number;
   focusDay: number;
   focusDone: boolean;
