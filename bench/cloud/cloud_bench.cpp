@@ -6,8 +6,9 @@
 //                                      (default 10,000 each), end to end
 //   kalamo_cloud_bench idle-full [RUNS] the idle run on a device holding 10,000 notes and marks
 //   kalamo_cloud_bench create [N]      median of N createNote calls through the method table
-//                                      (default 3,000), with the change counter and, on a second
-//                                      device, with the notes' triggers and change index dropped
+//                                      (default 3,000), with and without the notes' change index
+//                                      in turn; then the median cost of taking one change number
+//                                      inside a write
 //   kalamo_cloud_bench changed [N]     median of 9 runs that each push N edited notes (default
 //                                      1,000) from a device holding 10,000 notes and marks
 //
@@ -144,8 +145,8 @@ int changed(int n) {
   return 0;
 }
 
-double createMedian(Setup& s, int n) {
-  std::vector<double> times;
+// createNote calls through the method table, each one's time appended to `times`.
+void createNotes(Setup& s, int n, std::vector<double>& times) {
   for (int i = 0; i < n; ++i) {
     const json note = {
         {"book", 1 + i % 66},
@@ -156,28 +157,43 @@ double createMedian(Setup& s, int n) {
     s.call("createNote", {note});
     times.push_back(ms(Clock::now() - start));
   }
+}
+
+double median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }
 
 int create(int n) {
-  double counted = 0, uncounted = 0;
-  {
-    Setup s;
-    s.call("getPrefs", {json::array()});
-    counted = createMedian(s, n);
+  Setup s;
+  s.call("getPrefs", {json::array()});  // opens and migrates the user database
+  kalamo::host::Databases other;
+  const auto db = kalamo::data::DatabaseClient::openUser(other);
+  // Blocks of calls with and without the notes' change index, in turn, so that a change in the
+  // machine's load falls on both alike.
+  std::vector<double> indexed, bare;
+  const int block = 250;
+  for (int done = 0; done < n; done += 2 * block) {
+    createNotes(s, block, indexed);
+    db->exec("DROP INDEX idx_notes_change");
+    createNotes(s, block, bare);
+    db->exec("CREATE INDEX idx_notes_change ON notes (change_seq)");
   }
-  {
-    Setup s;
-    s.call("getPrefs", {json::array()});  // opens and migrates the user database
-    kalamo::host::Databases other;
-    kalamo::data::DatabaseClient::openUser(other)->exec(
-        "DROP TRIGGER notes_added; DROP TRIGGER notes_changed; DROP INDEX idx_notes_change;");
-    uncounted = createMedian(s, n);
-  }
-  std::cout << "createNote through the method table, " << n << " calls: p50 " << counted
-            << " ms with the change counter, " << uncounted << " ms without (+"
-            << (counted / uncounted - 1) * 100 << " %)\n";
+  // What the index leaves out: the number itself, taken as a write takes it (inside its
+  // transaction, after another connection's commit).
+  std::vector<double> numbers;
+  for (int i = 0; i < n; ++i)
+    db->transaction([&] {
+      const auto start = Clock::now();
+      db->changes().next(i);
+      numbers.push_back(ms(Clock::now() - start));
+    });
+  const double counted = median(indexed), uncounted = median(bare), number = median(numbers);
+  std::cout << "createNote through the method table, " << indexed.size() << " + " << bare.size()
+            << " calls: p50 " << counted << " ms with the change index, " << uncounted
+            << " ms without (+" << (counted / uncounted - 1) * 100 << " %); one change number p50 "
+            << number * 1000 << " us; the counter in all +"
+            << ((counted + number) / uncounted - 1) * 100 << " %\n";
   return 0;
 }
 

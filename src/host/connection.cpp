@@ -110,6 +110,18 @@ sqlite3_stmt* Connection::prepare_single(std::string_view sql) {
   return stmt.release();
 }
 
+Connection::~Connection() { sqlite3_finalize(data_version_); }
+
+std::int64_t Connection::data_version() {
+  std::lock_guard lock(mutex_);
+  if (!data_version_) data_version_ = prepare_single("PRAGMA data_version");
+  const int rc = sqlite3_step(data_version_);
+  const std::int64_t version = rc == SQLITE_ROW ? sqlite3_column_int64(data_version_, 0) : 0;
+  sqlite3_reset(data_version_);
+  if (rc != SQLITE_ROW) fail();
+  return version;
+}
+
 std::uint64_t Connection::run(std::string_view sql, const json& params) {
   const std::vector<SqlValue> values = to_sql_values(params);
   std::lock_guard lock(mutex_);

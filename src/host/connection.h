@@ -31,6 +31,7 @@ class Connection {
   // Opens `file` with the settings of `mode`. Fails with "Não foi possível abrir {path}: {msg}",
   // or with SQLite's message alone when the user database's pragmas fail.
   static std::shared_ptr<Connection> open(const std::filesystem::path& file, OpenMode mode);
+  ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
@@ -40,6 +41,9 @@ class Connection {
   std::uint64_t run(std::string_view sql, const nlohmann::json& params);
   // One statement; its rows as JSON objects keyed by column name. Uses the statement cache.
   nlohmann::json all(std::string_view sql, const nlohmann::json& params);
+  // SQLite's data_version: it changes when another connection to the file (in this process or
+  // another) has committed since the last call, never for this connection's own commits.
+  std::int64_t data_version();
 
  private:
   struct Closer {
@@ -57,6 +61,7 @@ class Connection {
   std::mutex mutex_;
   std::unique_ptr<sqlite3, Closer> db_;  // declared before the cache: closed after its statements
   StatementCache cache_;
+  sqlite3_stmt* data_version_ = nullptr;  // compiled at the first data_version(), kept
 };
 
 }  // namespace kalamo::host

@@ -63,6 +63,8 @@ nlohmann::json Databases::all(Handle handle, const std::string& sql, const nlohm
   return impl_->find(handle)->all(sql, params);
 }
 
+std::int64_t Databases::data_version(Handle handle) { return impl_->find(handle)->data_version(); }
+
 void Databases::close(Handle handle) noexcept {
   std::shared_ptr<Connection> closing;  // released after the lock, so SQLite closes outside it
   std::unique_lock guard(impl_->lock);

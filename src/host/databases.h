@@ -38,6 +38,8 @@ class Databases {
   std::uint64_t run(Handle handle, const std::string& sql, const nlohmann::json& params);
   // Returns a JSON array of row objects (keys in ascending byte order).
   nlohmann::json all(Handle handle, const std::string& sql, const nlohmann::json& params);
+  // SQLite's data_version of the connection (Connection::data_version).
+  std::int64_t data_version(Handle handle);
   // Closing an unknown or already closed handle succeeds.
   void close(Handle handle) noexcept;
 

@@ -58,7 +58,7 @@ void expectAllNotesWritten(const fs::path& dataDir, const fs::path& out) {
   testing::ScopedEnv env("KALAMO_DATA_DIR", dataDir.string());
   host::Databases databases;
   const auto db = data::DatabaseClient::openUser(databases);
-  EXPECT_EQ(data::schemaVersion(*db), 10);
+  EXPECT_EQ(data::schemaVersion(*db), static_cast<std::int64_t>(data::userMigrations().size()));
   EXPECT_EQ(db->get("SELECT count(*) AS n FROM notes")->at("n"), kProcesses);
   EXPECT_EQ(db->get("SELECT count(*) AS n FROM notes_fts")->at("n"), kProcesses);
   for (int i = 0; i < kProcesses; ++i) {

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "data/db/migration_runner.h"
+#include "data/repos/notes_repo.h"
+#include "data/sync/sync_stamps.h"
 #include "support.h"
 
 namespace kalamo::data {
@@ -12,6 +14,8 @@ namespace {
 
 using nlohmann::json;
 using testing::UserDb;
+
+const std::int64_t kKnownVersion = static_cast<std::int64_t>(userMigrations().size());
 
 std::vector<std::string> firstScripts(std::size_t n) {
   const auto& all = userMigrations();
@@ -38,12 +42,12 @@ std::vector<std::string> columns(DatabaseClient& db, const std::string& table) {
   return out;
 }
 
-TEST(Migrations, EmptyDatabaseReceivesAllTenSteps) {
+TEST(Migrations, EmptyDatabaseReceivesEveryStep) {
   UserDb user(false);
   DatabaseClient& db = user.client();
   EXPECT_EQ(schemaVersion(db), 0);
   runMigrations(db);
-  EXPECT_EQ(schemaVersion(db), 10);
+  EXPECT_EQ(schemaVersion(db), kKnownVersion);
 
   const std::set<std::string> tables = schemaNames(db, "table");
   for (const char* t :
@@ -58,7 +62,7 @@ TEST(Migrations, EmptyDatabaseReceivesAllTenSteps) {
             4u);
 
   runMigrations(db);  // a second open finds nothing to do
-  EXPECT_EQ(schemaVersion(db), 10);
+  EXPECT_EQ(schemaVersion(db), kKnownVersion);
 }
 
 TEST(Migrations, TablesHaveTheirColumnsInOrder) {
@@ -180,7 +184,7 @@ TEST(Migrations, DatabaseAtVersionFourReceivesOnlyTheLaterSteps) {
   db.run("INSERT INTO settings VALUES ('k', 'v', 1)");
 
   runMigrations(db);  // steps 1-4 again would fail on existing tables
-  EXPECT_EQ(schemaVersion(db), 10);
+  EXPECT_EQ(schemaVersion(db), kKnownVersion);
   EXPECT_EQ(db.get("SELECT kind, event_date, source FROM notes WHERE id = 'old'"),
             json::parse(R"({"kind":"note","event_date":null,"source":null})"));
   EXPECT_EQ(
@@ -190,7 +194,8 @@ TEST(Migrations, DatabaseAtVersionFourReceivesOnlyTheLaterSteps) {
 
 // Step 10 over a database in use: the rows already there take change number 1 (a session that
 // pushed nothing sends them), the stamp floor is their newest stamp, and from then on every
-// write of a synced table takes the next number, except while a merge runs quiet.
+// write of a synced table takes the next number, except while a merge runs quiet. A database
+// stays at step 10 until this program opens it.
 TEST(Migrations, StepTenNumbersEveryLaterWriteOfTheSyncedTables) {
   UserDb user(false);
   DatabaseClient& db = user.client();
@@ -199,7 +204,7 @@ TEST(Migrations, StepTenNumbersEveryLaterWriteOfTheSyncedTables) {
       "INSERT INTO notes (id, book, chapter, verse_start, verse_end, body, created_at, updated_at)"
       " VALUES ('old', 43, 3, 16, 16, 'antes', 1, 700)");
   db.run("INSERT INTO plan_starts VALUES ('p', '2024-01-01', 900, NULL)");
-  runMigrations(db);
+  runMigrations(db, firstScripts(10));
   EXPECT_EQ(db.get("SELECT change_seq, newest_stamp, quiet FROM sync_state"),
             json::parse(R"({"change_seq":1,"newest_stamp":900,"quiet":0})"));
   EXPECT_EQ(db.get("SELECT change_seq FROM notes")->at("change_seq"), 1);
@@ -246,17 +251,40 @@ TEST(Migrations, StepTenNumbersEveryLaterWriteOfTheSyncedTables) {
             json::parse(R"({"change_seq":9,"newest_stamp":1007})"));
 }
 
+// Step 11 leaves the numbering to the repositories: the triggers go, and the first write after
+// it takes the number after the last one a trigger wrote, stamped after the newest stamp.
+TEST(Migrations, StepElevenContinuesTheNumbersTheTriggersWrote) {
+  UserDb user(false);
+  DatabaseClient& db = user.client();
+  runMigrations(db, firstScripts(10));
+  db.run(
+      "INSERT INTO notes (id, book, chapter, verse_start, verse_end, body, created_at, updated_at)"
+      " VALUES ('old', 43, 3, 16, 16, 'antes', 1, 5000)");
+  db.run(
+      "INSERT INTO marks (book, chapter, verse, style, color, updated_at) VALUES "
+      "(1, 1, 1, 'highlight', 'yellow', 6000)");
+  runMigrations(db);
+  EXPECT_TRUE(schemaNames(db, "trigger").empty());
+
+  NotesRepo notes(db, hybridClock(db, [] { return std::int64_t{10}; }));
+  const Note next = notes.create({43, 3, 17, {}, "depois", {}, {}, {}});
+  EXPECT_EQ(next.updatedAt, 6001);
+  EXPECT_EQ(db.get("SELECT change_seq FROM notes WHERE id = ?", {next.id})->at("change_seq"), 4);
+}
+
 TEST(Migrations, NewerDatabaseIsRefusedAndLeftUntouched) {
   UserDb user(false);
   DatabaseClient& db = user.client();
-  db.exec("PRAGMA user_version = 11");
+  db.exec("PRAGMA user_version = " + std::to_string(kKnownVersion + 1));
   try {
     runMigrations(db);
     FAIL();
   } catch (const NewerDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Banco na versão 11, mas este app só conhece 10. Atualize o app.");
+    EXPECT_EQ(std::string(e.what()), "Banco na versão " + std::to_string(kKnownVersion + 1) +
+                                         ", mas este app só conhece " +
+                                         std::to_string(kKnownVersion) + ". Atualize o app.");
   }
-  EXPECT_EQ(schemaVersion(db), 11);
+  EXPECT_EQ(schemaVersion(db), kKnownVersion + 1);
   EXPECT_TRUE(schemaNames(db, "table").empty());
 }
 
@@ -276,7 +304,7 @@ TEST(Migrations, FailingStepLeavesTheLastGoodVersion) {
   EXPECT_FALSE(schemaNames(db, "table").count("half_done"));
 
   runMigrations(db);  // the next open retries the step, now with the real scripts
-  EXPECT_EQ(schemaVersion(db), 10);
+  EXPECT_EQ(schemaVersion(db), kKnownVersion);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(NotesKill, CommittedNotesSurviveAKilledWriter) {
   host::Databases databases;
   auto db = DatabaseClient::openUser(databases);
   runMigrations(*db);
-  EXPECT_EQ(schemaVersion(*db), 10);
+  EXPECT_EQ(schemaVersion(*db), static_cast<std::int64_t>(userMigrations().size()));
   NotesRepo repo(*db);
   for (const std::string& id : committed) {
     const auto note = repo.get(id);

@@ -38,6 +38,8 @@ std::optional<json> DatabaseClient::get(const std::string& sql, const Params& pa
   return std::move(rows.front());
 }
 
+std::int64_t DatabaseClient::dataVersion() { return databases_.data_version(handle_); }
+
 void DatabaseClient::close() noexcept {
   if (closed_) return;
   closed_ = true;
@@ -45,7 +47,7 @@ void DatabaseClient::close() noexcept {
 }
 
 DatabaseClient::Slot::Slot(DatabaseClient& client, Begin begin) : client_(client) {
-  if (client.transactionOwner_.load() == std::this_thread::get_id()) throw NestedTransactionError();
+  if (client.inTransaction()) throw NestedTransactionError();
   lock_ = std::unique_lock(client.transactionMutex_);
   client.transactionOwner_.store(std::this_thread::get_id());
   try {

@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "data/db/change_counter.h"
 #include "data/db/ipc_params.h"
 #include "host/databases.h"
 
@@ -86,6 +87,13 @@ class DatabaseClient {
   template <class Work>
   std::invoke_result_t<Work&> transaction(Begin begin, Work&& work);
 
+  // True while the calling thread runs the work of a transaction of this client.
+  bool inTransaction() const { return transactionOwner_.load() == std::this_thread::get_id(); }
+  // SQLite's data_version of the connection: it moves when another connection has committed.
+  std::int64_t dataVersion();
+  // The change numbers of the user database (change_counter.h), one per client.
+  ChangeCounter& changes() { return changes_; }
+
   // Closes the handle; later calls fail with the host's unknown-handle text.
   void close() noexcept;
 
@@ -112,6 +120,7 @@ class DatabaseClient {
   bool closed_ = false;
   std::mutex transactionMutex_;
   std::atomic<std::thread::id> transactionOwner_{};
+  ChangeCounter changes_{*this};
 };
 
 template <class Work>

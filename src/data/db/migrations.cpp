@@ -254,6 +254,27 @@ BEGIN
   UPDATE ink_strokes SET change_seq = (SELECT change_seq FROM sync_state) WHERE rowid = NEW.rowid;
 END;
 )sql",
+      // 11: the repositories number their writes themselves (change_counter.h), which costs a
+      // fraction of what the triggers did; sync_state.quiet is no longer read (a merge of the
+      // server's changes simply does not number its rows).
+      R"sql(
+DROP TRIGGER notes_added;
+DROP TRIGGER notes_changed;
+DROP TRIGGER marks_added;
+DROP TRIGGER marks_changed;
+DROP TRIGGER settings_added;
+DROP TRIGGER settings_changed;
+DROP TRIGGER text_marks_added;
+DROP TRIGGER text_marks_changed;
+DROP TRIGGER plan_starts_added;
+DROP TRIGGER plan_starts_changed;
+DROP TRIGGER plan_reads_added;
+DROP TRIGGER plan_reads_changed;
+DROP TRIGGER attachments_added;
+DROP TRIGGER attachments_changed;
+DROP TRIGGER ink_strokes_added;
+DROP TRIGGER ink_strokes_changed;
+)sql",
   };
   return scripts;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The user database schema as nine ordered migration scripts. A database whose user_version is k
+// The user database schema as ordered migration scripts. A database whose user_version is k
 // has had scripts 1..k applied; each script runs as one batch inside its migration step.
 
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace kalamo::data {
 
-// Scripts 1..9, in order; the schema version this program knows is their count.
+// Scripts 1..n, in order; the schema version this program knows is their count n.
 const std::vector<std::string>& userMigrations();
 
 }  // namespace kalamo::data

@@ -83,27 +83,35 @@ Attachment AttachmentsRepo::add(const AttachmentInput& input) {
   a.durationMs = input.durationMs;
   a.sha256 = input.sha256;
   a.createdAt = a.updatedAt = clock_();
-  db_.run(
-      "INSERT OR REPLACE INTO attachments (id, kind, mime, name, size, duration_ms, sha256, "
-      "created_at, updated_at, deleted_at, uploaded_at) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL)",
-      {a.id, a.kind, a.mime, a.name, a.size, a.durationMs, a.sha256, a.createdAt, a.updatedAt});
+  db_.transaction([&] {
+    db_.run(
+        "INSERT OR REPLACE INTO attachments (id, kind, mime, name, size, duration_ms, sha256, "
+        "created_at, updated_at, deleted_at, uploaded_at, change_seq) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, ?)",
+        {a.id, a.kind, a.mime, a.name, a.size, a.durationMs, a.sha256, a.createdAt, a.updatedAt,
+         db_.changes().next(a.updatedAt)});
+  });
   return a;
 }
 
 bool AttachmentsRepo::remove(const std::string& id) {
   const auto now = clock_();
-  return db_.run(
-                "UPDATE attachments SET deleted_at = ?, updated_at = ? "
-                "WHERE id = ? AND deleted_at IS NULL",
-                {now, now, id})
-             .changes > 0;
+  return db_.transaction([&] {
+    return db_.run(
+                  "UPDATE attachments SET deleted_at = ?, updated_at = ?, change_seq = ? "
+                  "WHERE id = ? AND deleted_at IS NULL",
+                  {now, now, db_.changes().next(now), id})
+               .changes > 0;
+  });
 }
 
 void AttachmentsRepo::markUploaded(const std::string& id, bool bump) {
   const auto now = clock_();
   if (bump)
-    db_.run("UPDATE attachments SET uploaded_at = ?, updated_at = ? WHERE id = ?", {now, now, id});
+    db_.transaction([&] {
+      db_.run("UPDATE attachments SET uploaded_at = ?, updated_at = ?, change_seq = ? WHERE id = ?",
+              {now, now, db_.changes().next(now), id});
+    });
   else
     db_.run("UPDATE attachments SET uploaded_at = ? WHERE id = ?", {now, id});
 }
@@ -147,9 +155,9 @@ std::vector<std::string> AttachmentsRepo::purgeOrphans(std::int64_t minAge) {
     for (const auto& row : rows) {
       const auto id = row.at("id").get<std::string>();
       db_.run(
-          "UPDATE attachments SET deleted_at = ?, updated_at = ? "
+          "UPDATE attachments SET deleted_at = ?, updated_at = ?, change_seq = ? "
           "WHERE id = ? AND deleted_at IS NULL",
-          {now, now, id});
+          {now, now, db_.changes().next(now), id});
       purged.push_back(id);
     }
     return purged;

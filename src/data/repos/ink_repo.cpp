@@ -26,35 +26,42 @@ InkStroke InkRepo::set(const InkStroke& stroke) {
   InkStroke written = stroke;
   if (written.id.empty()) written.id = newId_();
   validate(written);
-  db_.run(
-      "INSERT INTO ink_strokes (id, book, chapter, verse, kind, color, width, data, updated_at, "
-      "deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL) "
-      "ON CONFLICT (id) DO UPDATE SET book = excluded.book, chapter = excluded.chapter, "
-      "verse = excluded.verse, kind = excluded.kind, color = excluded.color, "
-      "width = excluded.width, data = excluded.data, updated_at = excluded.updated_at, "
-      "deleted_at = NULL",
-      {written.id, written.book, written.chapter, written.verse, written.kind, written.color,
-       written.width, written.data, clock_()});
+  const std::int64_t now = clock_();
+  db_.transaction([&] {
+    db_.run(
+        "INSERT INTO ink_strokes (id, book, chapter, verse, kind, color, width, data, updated_at, "
+        "deleted_at, change_seq) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?) "
+        "ON CONFLICT (id) DO UPDATE SET book = excluded.book, chapter = excluded.chapter, "
+        "verse = excluded.verse, kind = excluded.kind, color = excluded.color, "
+        "width = excluded.width, data = excluded.data, updated_at = excluded.updated_at, "
+        "deleted_at = NULL, change_seq = excluded.change_seq",
+        {written.id, written.book, written.chapter, written.verse, written.kind, written.color,
+         written.width, written.data, now, db_.changes().next(now)});
+  });
   return written;
 }
 
 bool InkRepo::remove(const std::string& id) {
   const auto now = clock_();
-  return db_.run(
-                "UPDATE ink_strokes SET deleted_at = ?, updated_at = ? "
-                "WHERE id = ? AND deleted_at IS NULL",
-                {now, now, id})
-             .changes > 0;
+  return db_.transaction([&] {
+    return db_.run(
+                  "UPDATE ink_strokes SET deleted_at = ?, updated_at = ?, change_seq = ? "
+                  "WHERE id = ? AND deleted_at IS NULL",
+                  {now, now, db_.changes().next(now), id})
+               .changes > 0;
+  });
 }
 
 std::int64_t InkRepo::clearVerse(std::int64_t book, std::int64_t chapter, std::int64_t verse) {
   checkVerseLocation(book, chapter, verse);
   const auto now = clock_();
-  return static_cast<std::int64_t>(
-      db_.run("UPDATE ink_strokes SET deleted_at = ?, updated_at = ? "
-              "WHERE book = ? AND chapter = ? AND verse = ? AND deleted_at IS NULL",
-              {now, now, book, chapter, verse})
-          .changes);
+  return db_.transaction([&] {
+    return static_cast<std::int64_t>(
+        db_.run("UPDATE ink_strokes SET deleted_at = ?, updated_at = ?, change_seq = ? "
+                "WHERE book = ? AND chapter = ? AND verse = ? AND deleted_at IS NULL",
+                {now, now, db_.changes().next(now), book, chapter, verse})
+            .changes);
+  });
 }
 
 std::vector<InkRepo::ChapterStrokes> InkRepo::strokesByChapter() {

@@ -11,12 +11,15 @@ VerseMark MarksRepo::set(std::int64_t book, std::int64_t chapter, std::int64_t v
   checkVerseLocation(book, chapter, verse);
   checkMarkStyle(style);
   checkMarkColor(color);
-  db_.run(
-      "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at) "
-      "VALUES (?, ?, ?, ?, ?, ?, NULL) "
-      "ON CONFLICT (book, chapter, verse, style) DO UPDATE SET "
-      "color = excluded.color, updated_at = excluded.updated_at, deleted_at = NULL",
-      {book, chapter, verse, style, color, clock_()});
+  const auto now = clock_();
+  db_.transaction([&] {
+    db_.run(
+        "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at, "
+        "change_seq) VALUES (?, ?, ?, ?, ?, ?, NULL, ?) "
+        "ON CONFLICT (book, chapter, verse, style) DO UPDATE SET color = excluded.color, "
+        "updated_at = excluded.updated_at, deleted_at = NULL, change_seq = excluded.change_seq",
+        {book, chapter, verse, style, color, now, db_.changes().next(now)});
+  });
   return {book, chapter, verse, style, color};
 }
 
@@ -25,12 +28,14 @@ bool MarksRepo::clear(std::int64_t book, std::int64_t chapter, std::int64_t vers
   checkVerseLocation(book, chapter, verse);
   checkMarkStyle(style);
   const auto now = clock_();
-  return db_.run(
-                "UPDATE marks SET deleted_at = ?, updated_at = ? "
-                "WHERE book = ? AND chapter = ? AND verse = ? AND style = ? "
-                "AND deleted_at IS NULL",
-                {now, now, book, chapter, verse, style})
-             .changes > 0;
+  return db_.transaction([&] {
+    return db_.run(
+                  "UPDATE marks SET deleted_at = ?, updated_at = ?, change_seq = ? "
+                  "WHERE book = ? AND chapter = ? AND verse = ? AND style = ? "
+                  "AND deleted_at IS NULL",
+                  {now, now, db_.changes().next(now), book, chapter, verse, style})
+               .changes > 0;
+  });
 }
 
 std::vector<VerseMark> MarksRepo::forChapter(std::int64_t book, std::int64_t chapter) {

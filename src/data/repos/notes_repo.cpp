@@ -150,9 +150,10 @@ Note NotesRepo::create(const NoteInput& input) {
   db_.transaction([&] {
     db_.run(
         "INSERT INTO notes (id, book, chapter, verse_start, verse_end, body, kind, event_date, "
-        "source, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "source, created_at, updated_at, change_seq) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {note.id, note.book, note.chapter, note.verseStart, note.verseEnd, note.body, note.kind,
-         note.eventDate, note.source, note.createdAt, note.updatedAt});
+         note.eventDate, note.source, note.createdAt, note.updatedAt,
+         db_.changes().next(note.updatedAt)});
     index(note.id, note.body, note.source);
   });
   return note;
@@ -183,9 +184,10 @@ Note NotesRepo::update(const std::string& id, const NotePatch& patch) {
   note.updatedAt = clock_();
   db_.transaction([&] {
     const RunResult r = db_.run(
-        "UPDATE notes SET body = ?, verse_start = ?, verse_end = ?, updated_at = ? "
-        "WHERE id = ? AND deleted_at IS NULL",
-        {note.body, note.verseStart, note.verseEnd, note.updatedAt, id});
+        "UPDATE notes SET body = ?, verse_start = ?, verse_end = ?, updated_at = ?, "
+        "change_seq = ? WHERE id = ? AND deleted_at IS NULL",
+        {note.body, note.verseStart, note.verseEnd, note.updatedAt,
+         db_.changes().next(note.updatedAt), id});
     if (r.changes == 0) throw ValidationError("Anotação não encontrada: " + id);
     if (note.body != oldBody) index(id, note.body, note.source);
   });
@@ -196,8 +198,9 @@ bool NotesRepo::remove(const std::string& id) {
   const std::int64_t now = clock_();
   return db_.transaction([&] {
     const RunResult r = db_.run(
-        "UPDATE notes SET deleted_at = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL",
-        {now, now, id});
+        "UPDATE notes SET deleted_at = ?, updated_at = ?, change_seq = ? "
+        "WHERE id = ? AND deleted_at IS NULL",
+        {now, now, db_.changes().next(now), id});
     if (r.changes == 0) return false;
     unindex(id);
     return true;

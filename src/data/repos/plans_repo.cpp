@@ -66,11 +66,13 @@ void PlansRepo::start(const std::string& planId, const std::string& today) {
     const auto row =
         db_.get("SELECT updated_at, deleted_at FROM plan_starts WHERE plan_id = ?", {planId});
     if (isLive(row)) return;
+    const auto s = stamp(updatedAt(row));
     db_.run(
-        "INSERT INTO plan_starts (plan_id, started_on, updated_at, deleted_at) "
-        "VALUES (?, ?, ?, NULL) ON CONFLICT (plan_id) DO UPDATE SET "
-        "started_on = excluded.started_on, updated_at = excluded.updated_at, deleted_at = NULL",
-        {planId, today, stamp(updatedAt(row))});
+        "INSERT INTO plan_starts (plan_id, started_on, updated_at, deleted_at, change_seq) "
+        "VALUES (?, ?, ?, NULL, ?) ON CONFLICT (plan_id) DO UPDATE SET "
+        "started_on = excluded.started_on, updated_at = excluded.updated_at, deleted_at = NULL, "
+        "change_seq = excluded.change_seq",
+        {planId, today, s, db_.changes().next(s)});
   });
 }
 
@@ -80,12 +82,14 @@ void PlansRepo::stop(const std::string& planId) {
         db_.get("SELECT updated_at, deleted_at FROM plan_starts WHERE plan_id = ?", {planId});
     if (!isLive(row)) return;
     const auto s = stamp(updatedAt(row));
-    db_.run("UPDATE plan_starts SET updated_at = ?, deleted_at = ? WHERE plan_id = ?",
-            {s, s, planId});
+    db_.run(
+        "UPDATE plan_starts SET updated_at = ?, deleted_at = ?, change_seq = ? WHERE plan_id = ?",
+        {s, s, db_.changes().next(s), planId});
     db_.run(
         "UPDATE plan_reads SET updated_at = MAX(?, updated_at + 1), "
-        "deleted_at = MAX(?, updated_at + 1) WHERE plan_id = ? AND deleted_at IS NULL",
-        {s, s, planId});
+        "deleted_at = MAX(?, updated_at + 1), change_seq = ? "
+        "WHERE plan_id = ? AND deleted_at IS NULL",
+        {s, s, db_.changes().next(s), planId});
   });
 }
 
@@ -102,8 +106,10 @@ void PlansRepo::catchUp(const std::string& planId, const std::string& today) {
     if (mine == all.end()) return;
     const text::PlanStatus status = text::planStatus(plan, *mine, today);
     if (status.state != "behind") return;
-    db_.run("UPDATE plan_starts SET started_on = ?, updated_at = ? WHERE plan_id = ?",
-            {text::addDays(today, 1 - status.focusDay), stamp(updatedAt(row)), planId});
+    const auto s = stamp(updatedAt(row));
+    db_.run(
+        "UPDATE plan_starts SET started_on = ?, updated_at = ?, change_seq = ? WHERE plan_id = ?",
+        {text::addDays(today, 1 - status.focusDay), s, db_.changes().next(s), planId});
   });
 }
 
@@ -124,13 +130,16 @@ void PlansRepo::setDay(const std::string& planId, std::int64_t day, bool read,
     const auto s = stamp(updatedAt(row));
     if (read)
       db_.run(
-          "INSERT INTO plan_reads (plan_id, day, read_on, updated_at, deleted_at) "
-          "VALUES (?, ?, ?, ?, NULL) ON CONFLICT (plan_id, day) DO UPDATE SET "
-          "read_on = excluded.read_on, updated_at = excluded.updated_at, deleted_at = NULL",
-          {planId, day, today, s});
+          "INSERT INTO plan_reads (plan_id, day, read_on, updated_at, deleted_at, change_seq) "
+          "VALUES (?, ?, ?, ?, NULL, ?) ON CONFLICT (plan_id, day) DO UPDATE SET "
+          "read_on = excluded.read_on, updated_at = excluded.updated_at, deleted_at = NULL, "
+          "change_seq = excluded.change_seq",
+          {planId, day, today, s, db_.changes().next(s)});
     else
-      db_.run("UPDATE plan_reads SET updated_at = ?, deleted_at = ? WHERE plan_id = ? AND day = ?",
-              {s, s, planId, day});
+      db_.run(
+          "UPDATE plan_reads SET updated_at = ?, deleted_at = ?, change_seq = ? "
+          "WHERE plan_id = ? AND day = ?",
+          {s, s, db_.changes().next(s), planId, day});
   });
 }
 

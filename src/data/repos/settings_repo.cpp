@@ -102,19 +102,24 @@ SettingsRepo::Values SettingsRepo::getMany(const std::vector<std::string>& keys)
 }
 
 void SettingsRepo::set(const std::string& key, const std::string& value) {
-  db_.run(
-      "INSERT INTO settings (key, value, updated_at, deleted_at) VALUES (?, ?, ?, NULL) "
-      "ON CONFLICT (key) DO UPDATE SET value = excluded.value, "
-      "updated_at = excluded.updated_at, deleted_at = NULL",
-      {key, value, clock_()});
+  const auto now = clock_();
+  db_.transaction([&] {
+    db_.run(
+        "INSERT INTO settings (key, value, updated_at, deleted_at, change_seq) "
+        "VALUES (?, ?, ?, NULL, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value, "
+        "updated_at = excluded.updated_at, deleted_at = NULL, change_seq = excluded.change_seq",
+        {key, value, now, db_.changes().next(now)});
+  });
 }
 
 void SettingsRepo::remove(const std::string& key) {
   const auto now = clock_();
-  db_.run(
-      "UPDATE settings SET value = '', updated_at = ?, deleted_at = ? "
-      "WHERE key = ? AND deleted_at IS NULL",
-      {now, now, key});
+  db_.transaction([&] {
+    db_.run(
+        "UPDATE settings SET value = '', updated_at = ?, deleted_at = ?, change_seq = ? "
+        "WHERE key = ? AND deleted_at IS NULL",
+        {now, now, db_.changes().next(now), key});
+  });
 }
 
 bool SettingsRepo::isAllowedPrefKey(std::string_view key) {

@@ -44,18 +44,18 @@ TextMark TextMarksRepo::set(const TextMark& mark) {
     if (existing) {
       written.id = existing->at("id").get<std::string>();
       db_.run(
-          "UPDATE text_marks SET color = ?, quote = ?, line_style = ?, updated_at = ? "
-          "WHERE id = ?",
-          {mark.color, mark.quote, mark.lineStyle, now, written.id});
+          "UPDATE text_marks SET color = ?, quote = ?, line_style = ?, updated_at = ?, "
+          "change_seq = ? WHERE id = ?",
+          {mark.color, mark.quote, mark.lineStyle, now, db_.changes().next(now), written.id});
       return;
     }
     written.id = newId_();
     db_.run(
         "INSERT INTO text_marks (id, book, chapter, verse, translation_id, start_pos, end_pos, "
-        "quote, style, color, updated_at, deleted_at, line_style) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?)",
+        "quote, style, color, updated_at, deleted_at, line_style, change_seq) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?)",
         {written.id, mark.book, mark.chapter, mark.verse, mark.translationId, mark.start, mark.end,
-         mark.quote, mark.style, mark.color, now, mark.lineStyle});
+         mark.quote, mark.style, mark.color, now, mark.lineStyle, db_.changes().next(now)});
   });
   return written;
 }
@@ -66,13 +66,16 @@ std::int64_t TextMarksRepo::clearRange(std::int64_t book, std::int64_t chapter, 
   checkVerseLocation(book, chapter, verse);
   if (style) checkMarkStyle(*style);
   const auto now = clock_();
-  return static_cast<std::int64_t>(
-      db_.run("UPDATE text_marks SET deleted_at = ?, updated_at = ? "
-              "WHERE book = ? AND chapter = ? AND verse = ? AND translation_id = ? "
-              "AND deleted_at IS NULL AND start_pos < ? AND end_pos > ? "
-              "AND (? IS NULL OR style = ?)",
-              {now, now, book, chapter, verse, translationId, end, start, style, style})
-          .changes);
+  return db_.transaction([&] {
+    return static_cast<std::int64_t>(
+        db_.run("UPDATE text_marks SET deleted_at = ?, updated_at = ?, change_seq = ? "
+                "WHERE book = ? AND chapter = ? AND verse = ? AND translation_id = ? "
+                "AND deleted_at IS NULL AND start_pos < ? AND end_pos > ? "
+                "AND (? IS NULL OR style = ?)",
+                {now, now, db_.changes().next(now), book, chapter, verse, translationId, end, start,
+                 style, style})
+            .changes);
+  });
 }
 
 std::vector<TextMark> TextMarksRepo::forChapter(std::int64_t book, std::int64_t chapter,

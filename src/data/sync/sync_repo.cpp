@@ -107,21 +107,43 @@ bool travels(const std::string& key, const std::string& oldestSeenDay) {
   return !key.starts_with("seen:") || key.substr(5) >= oldestSeenDay;
 }
 
-// ---- Merging one list
-// ----------------------------------------------------------------------------
+// ---- Merging one list ---------------------------------------------------------------------------
+
+// "UPDATE {table} SET change_seq = ? WHERE {a} = ? AND {b} = ?" over the collection's identity.
+std::string numberingSql(const Collection& c) {
+  std::string where;
+  std::string_view rest = c.identity;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(", ");
+    if (!where.empty()) where += " AND ";
+    where += std::string(rest.substr(0, comma)) + " = ?";
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+  }
+  return "UPDATE " + std::string(c.table) + " SET change_seq = ? WHERE " + where;
+}
+
+Params prepend(std::int64_t first, const Params& rest) {
+  json values = rest.toIpc();
+  values.insert(values.begin(), first);
+  return Params(std::move(values));
+}
 
 // Merges `records` one by one: reads the local row with `select` (bound with key(r)), writes the
 // record with `upsert` (bound with values(r)) when there is none or it is older, and calls
 // written(r, local row) after each write. Records stamped too far ahead of `now` are refused.
+// A record from a file takes the next change number, as any local write; one from the server
+// keeps the row's number (a new row takes 1, below every number a push has sent).
 //
 // Two devices may stamp one record alike (their stamps are hybrid, not unique). From a file the
 // local copy wins such a tie; from the server, whose copy every other device holds, the server's
 // copy wins when it differs, so that the devices cannot stay apart.
 template <class Record, class Key, class Values, class RecordOf, class Written>
-MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, const char* select,
-                      const char* upsert, Key key, Values values, RecordOf recordOf,
-                      Written written, bool fromServer, std::int64_t now, std::int64_t& newest) {
+MergeCounts mergeList(const Collection& c, DatabaseClient& db, const std::vector<Record>& records,
+                      const char* select, const char* upsert, Key key, Values values,
+                      RecordOf recordOf, Written written, bool fromServer, std::int64_t now,
+                      std::int64_t& newest) {
   MergeCounts counts;
+  const std::string numbering = fromServer ? std::string() : numberingSql(c);
   for (const Record& r : records) {
     if (stampTooFarAhead(r.stamp.updatedAt, now)) {
       ++counts.refused;
@@ -139,6 +161,7 @@ MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records, co
       }
     }
     db.runCached(upsert, values(r));
+    if (!fromServer) db.runCached(numbering, prepend(db.changes().next(r.stamp.updatedAt), key(r)));
     written(r, local);
     const bool wasLive = local && (*local)["deleted_at"].is_null();
     if (r.stamp.deletedAt && !wasLive) continue;  // gone here already, or never here
@@ -161,7 +184,7 @@ SyncRepo::SyncRepo(DatabaseClient& db, Clock clock) : db_(db), clock_(std::move(
 SyncFile SyncRepo::exportAll() { return exportWhere(0); }
 
 LocalChanges SyncRepo::exportChanges(std::int64_t after) {
-  const std::int64_t upTo = integer(*db_.get("SELECT change_seq FROM sync_state"), "change_seq");
+  const std::int64_t upTo = db_.changes().written();
   return {exportWhere(after), upTo};
 }
 
@@ -189,7 +212,6 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
   NotesRepo notes(db_);
   const std::int64_t now = clock_();
   return db_.transaction([&] {
-    if (options.fromServer) db_.run("UPDATE sync_state SET quiet = 1");
     std::int64_t newest = 0;
     std::int64_t conflicts = 0;
     MergeReport report;
@@ -204,7 +226,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         ++conflicts;
     };
     report.notes = mergeList(
-        db_, file.notes, "SELECT * FROM notes WHERE id = ?",
+        kCollections[0], db_, file.notes, "SELECT * FROM notes WHERE id = ?",
         "INSERT INTO notes (id, book, chapter, verse_start, verse_end, body, kind, event_date, "
         "source, created_at, updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (id) DO UPDATE SET book = excluded.book, chapter = excluded.chapter, "
@@ -228,7 +250,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
     report.notes.conflicts = conflicts;
 
     report.marks = mergeList(
-        db_, file.marks,
+        kCollections[1], db_, file.marks,
         "SELECT * FROM marks WHERE book = ? AND chapter = ? AND verse = ? "
         "AND style = ?",
         "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at) VALUES "
@@ -245,7 +267,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         rowAs<SyncMark>, kNothingMore, options.fromServer, now, newest);
 
     report.textMarks = mergeList(
-        db_, file.textMarks, "SELECT * FROM text_marks WHERE id = ?",
+        kCollections[2], db_, file.textMarks, "SELECT * FROM text_marks WHERE id = ?",
         "INSERT INTO text_marks (id, book, chapter, verse, translation_id, start_pos, end_pos, "
         "quote, style, color, line_style, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
@@ -267,7 +289,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
     for (const SyncPref& p : file.prefs)
       if (SettingsRepo::isAllowedPrefKey(p.key)) prefs.push_back(p);
     report.prefs = mergeList(
-        db_, prefs, "SELECT * FROM settings WHERE key = ?",
+        kCollections[3], db_, prefs, "SELECT * FROM settings WHERE key = ?",
         "INSERT INTO settings (key, value, updated_at, deleted_at) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -279,7 +301,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         rowAs<SyncPref>, kNothingMore, options.fromServer, now, newest);
 
     report.plans = mergeList(
-        db_, file.plans, "SELECT * FROM plan_starts WHERE plan_id = ?",
+        kCollections[4], db_, file.plans, "SELECT * FROM plan_starts WHERE plan_id = ?",
         "INSERT INTO plan_starts (plan_id, started_on, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?) ON CONFLICT (plan_id) DO UPDATE SET started_on = excluded.started_on, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -290,7 +312,8 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         rowAs<SyncPlan>, kNothingMore, options.fromServer, now, newest);
 
     report.planDays = mergeList(
-        db_, file.planDays, "SELECT * FROM plan_reads WHERE plan_id = ? AND day = ?",
+        kCollections[5], db_, file.planDays,
+        "SELECT * FROM plan_reads WHERE plan_id = ? AND day = ?",
         "INSERT INTO plan_reads (plan_id, day, read_on, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?) ON CONFLICT (plan_id, day) DO UPDATE SET read_on = excluded.read_on, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -304,7 +327,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
 
     // uploaded_at is this device's own state: a new row starts without it, an overwrite keeps it.
     report.attachments = mergeList(
-        db_, file.attachments, "SELECT * FROM attachments WHERE id = ?",
+        kCollections[6], db_, file.attachments, "SELECT * FROM attachments WHERE id = ?",
         "INSERT INTO attachments (id, kind, mime, name, size, duration_ms, sha256, created_at, "
         "updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE "
         "SET kind = excluded.kind, mime = excluded.mime, name = excluded.name, "
@@ -327,7 +350,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         rowAs<SyncAttachment>, kNothingMore, options.fromServer, now, newest);
 
     report.inks = mergeList(
-        db_, file.inks, "SELECT * FROM ink_strokes WHERE id = ?",
+        kCollections[7], db_, file.inks, "SELECT * FROM ink_strokes WHERE id = ?",
         "INSERT INTO ink_strokes (id, book, chapter, verse, kind, color, width, data, updated_at, "
         "deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
         "book = excluded.book, chapter = excluded.chapter, verse = excluded.verse, "
@@ -339,7 +362,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
                         r.color, r.width, r.data,    r.stamp.updatedAt, r.stamp.deletedAt};
         },
         rowAs<SyncInk>, kNothingMore, options.fromServer, now, newest);
-    db_.run("UPDATE sync_state SET newest_stamp = MAX(newest_stamp, ?), quiet = 0", {newest});
+    db_.changes().recordMerged(newest);
     return report;
   });
 }

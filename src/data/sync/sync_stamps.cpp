@@ -6,12 +6,7 @@
 namespace kalamo::data {
 
 Clock hybridClock(DatabaseClient& db, Clock wall) {
-  return [&db, wall = std::move(wall)] {
-    const std::int64_t now = wall();
-    const auto row = db.get("SELECT newest_stamp FROM sync_state");
-    if (!row) return now;
-    return std::max(now, row->at("newest_stamp").get<std::int64_t>() + 1);
-  };
+  return [&db, wall = std::move(wall)] { return std::max(wall(), db.changes().newestStamp() + 1); };
 }
 
 }  // namespace kalamo::data

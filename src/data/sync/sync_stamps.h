@@ -20,8 +20,8 @@ inline bool stampTooFarAhead(std::int64_t stamp, std::int64_t now) {
   return stamp > now && stamp - now > kMaxStampAheadMs;
 }
 
-// The stamp clock of a user database (migrated to version 10): max(wall(), newest + 1), newest
-// read from sync_state. The writes' own triggers move newest forward; reading the clock writes
+// The stamp clock of a user database: max(wall(), newest + 1), newest held by the client's change
+// counter (change_counter.h), which every numbered write moves forward; reading the clock writes
 // nothing, so two reads before one write give the same stamp.
 Clock hybridClock(DatabaseClient& db, Clock wall);
 
