@@ -118,6 +118,8 @@ TEST_F(HttpServerTest, RpcAnswersWithTheResultOrTheErrorMessage) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status);
     EXPECT_EQ(nlohmann::json::parse(r->body), nlohmann::json::parse(c.reply));
+    // A call the core ran says how long it took there (the browser shows it in its timings).
+    EXPECT_EQ(r->get_header_value("Server-Timing").starts_with("core;dur="), c.status == 200);
   }
 }
 

@@ -134,7 +134,13 @@ struct HttpServer::Impl {
         sendJson(res, 400, {{"ok", false}, {"error", "Pedido inválido."}});
         return;
       }
+      const auto started = std::chrono::steady_clock::now();
       Reply r = core.dispatcher().call(call.method, std::move(call.args));
+      // The core's share of the call, for the browser's timing panel and the bridge benchmarks.
+      res.set_header("Server-Timing",
+                     "core;dur=" + std::to_string(std::chrono::duration<double, std::milli>(
+                                                      std::chrono::steady_clock::now() - started)
+                                                      .count()));
       if (r.ok)
         sendJson(res, 200, {{"ok", true}, {"value", r.value}});
       else
