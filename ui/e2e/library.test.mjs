@@ -175,7 +175,7 @@ describe('books', { skip }, () => {
     // One author line per book, never an empty part, never a list of signatories.
     const lines = await page.locator('.book-list .card-button .muted').allInnerTexts();
     assert.ok(
-      lines.every((l) => !/(^ · )|( ·  · )|( · $)/.test(l) && l.length < 90),
+      lines.every((l) => !/(^ · )|( · {2}· )|( · $)/.test(l) && l.length < 90),
       lines.join('\n'),
     );
     assert.ok(lines.some((l) => l.startsWith('First Council of Constantinople')));
