@@ -110,7 +110,7 @@ TEST_F(SwordLibraryTest, ARealModuleLeavesOnlyItsFinishedPack) {
     importSwordModule(kDebianLibrary.string(), "Scofield", data_);
     ADD_FAILURE() << "imported twice";
   } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("já existe"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Já existe"), std::string::npos) << e.what();
   }
   EXPECT_EQ(filesIn(data_ / "packs"), std::vector<std::string>{"scofield.db"});
 }

@@ -1,6 +1,7 @@
 #include "data/packs/sword_library.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -137,21 +138,42 @@ SwordLibraryScan scanSwordLibrary(const std::optional<std::string>& folder,
   return scan;
 }
 
+namespace {
+
+// The importer's message without the module name it starts with (the program names the module).
+std::runtime_error withoutName(const std::exception& e, const std::string& name) {
+  std::string message = e.what();
+  for (const std::string& lead : {name, pack::swordPackId(name)})
+    if (message.rfind(lead + ": ", 0) == 0) message.erase(0, lead.size() + 2);
+  if (!message.empty() && message.back() != '.') message += '.';
+  if (!message.empty())
+    message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
+  return std::runtime_error(message);
+}
+
+}  // namespace
+
 SwordImported importSwordModule(const std::optional<std::string>& folder, const std::string& name,
                                 const fs::path& dataDir) {
-  const pack::SwordModule m = pack::findSwordModule(name, librariesFor(folder));
-  if (const std::string refusal = refusalOf(m); !refusal.empty())
-    throw std::runtime_error(m.name + ": " + refusal);
-  const std::string id = pack::swordPackId(m.name);
-  if (id.empty() || packInstalled(dataDir, id))
-    throw std::runtime_error(m.name + ": já existe um pacote “" + id +
-                             "” instalado. Remova-o no painel de pacotes para importar de novo.");
-  const fs::path packs = host::packs_dir(dataDir);
-  Staging staging(packs);
-  const pack::BuildResult built =
-      pack::importSwordModule(m, staging.path(), pack::mod2impProducer(m));
-  fs::rename(built.file, packs / (id + ".db.part"));
-  return {id, built.rows, built.notes};
+  try {
+    const pack::SwordModule m = pack::findSwordModule(name, librariesFor(folder));
+    if (const std::string refusal = refusalOf(m); !refusal.empty())
+      throw std::runtime_error(refusal);
+    const std::string id = pack::swordPackId(m.name);
+    if (id.empty() || packInstalled(dataDir, id))
+      throw std::runtime_error("Já existe um pacote “" + id +
+                               "” instalado. Remova-o no painel de pacotes para importar de novo.");
+    const fs::path packs = host::packs_dir(dataDir);
+    Staging staging(packs);
+    const pack::BuildResult built =
+        pack::importSwordModule(m, staging.path(), pack::mod2impProducer(m));
+    std::error_code ec;
+    fs::rename(built.file, packs / (id + ".db.part"), ec);
+    if (ec) throw std::runtime_error("O pacote não pôde ser gravado: " + ec.message());
+    return {id, built.rows, built.notes};
+  } catch (const std::exception& e) {
+    throw withoutName(e, name);
+  }
 }
 
 void to_json(json& j, const SwordModuleInfo& m) {
