@@ -190,4 +190,26 @@ describe('commentaries', { skip }, () => {
     assert.deepEqual(problems, []);
     await context.close();
   });
+
+  test('the search page searches the commentaries in a tab of their own, across all or in one', async () => {
+    const { page, context, problems } = await openPage(browser, { width: 1440, height: 900 });
+    await page.goto(server.at('tab=busca&q=shepherd'));
+    await page.getByRole('tab', { name: /^Comentários · \d+/ }).click();
+    const hits = page.getByRole('list', { name: 'Comentários encontrados' });
+    const names = async () => (await hits.locator('.hit-row-ref .muted').allTextContents()).map((t) => t.replace(/^ · /, ''));
+    await hits.locator('mark').first().waitFor();
+    assert.deepEqual(new Set(await names()), new Set(["C. H. Spurgeon's Treasury of David", 'Scofield Reference Notes, 1917 Edition']));
+    await page.getByRole('group', { name: 'Comentários' }).getByRole('button', { name: 'Scofield Reference Notes, 1917 Edition' }).click();
+    await page.waitForFunction(() => {
+      const shown = [...document.querySelectorAll('.commentary-hits .hit-row-ref .muted')];
+      return shown.length > 0 && shown.every((n) => n.textContent.includes('Scofield'));
+    });
+    // A hit opens its verse in the reader.
+    const first = hits.locator('.hit-row').first();
+    const ref = (await first.locator('.hit-row-ref').innerText()).split(' · ')[0];
+    await first.click();
+    await page.waitForFunction((r) => document.querySelector('.reader-titles h1')?.textContent.startsWith(r.split(':')[0]), ref);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 });
