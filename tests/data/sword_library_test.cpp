@@ -104,8 +104,16 @@ TEST_F(SwordLibraryTest, ARealModuleLeavesOnlyItsFinishedPack) {
   EXPECT_EQ(filesIn(data_ / "packs"), std::vector<std::string>{"scofield.db.part"});
   // Once installed, the same module is not imported over it.
   fs::rename(data_ / "packs" / "scofield.db.part", data_ / "packs" / "scofield.db");
-  for (const SwordModuleInfo& m : scanSwordLibrary(kDebianLibrary.string(), data_).modules)
+  for (const SwordModuleInfo& m : scanSwordLibrary(kDebianLibrary.string(), data_).modules) {
     EXPECT_EQ(m.installed, m.name == "Scofield") << m.name;
+    // The Debian modules keep the ids the default packs have, so none is installed twice.
+    if (m.name == "Nave") {
+      EXPECT_EQ(m.packId, "naves");
+    }
+    if (m.name == "spaRV1909eb") {
+      EXPECT_EQ(m.packId, "rv1909");
+    }
+  }
   try {
     importSwordModule(kDebianLibrary.string(), "Scofield", data_);
     ADD_FAILURE() << "imported twice";

@@ -130,7 +130,7 @@ SwordLibraryScan scanSwordLibrary(const std::optional<std::string>& folder,
     info.lang = m.lang;
     info.langName = languageName(m.lang);
     info.size = moduleSize(m);
-    info.packId = pack::swordPackId(m.name);
+    info.packId = pack::importedPackId(m.name);
     info.installed = !info.packId.empty() && packInstalled(dataDir, info.packId);
     info.refusal = refusalOf(m);
     scan.modules.push_back(std::move(info));
@@ -159,14 +159,14 @@ SwordImported importSwordModule(const std::optional<std::string>& folder, const 
     const pack::SwordModule m = pack::findSwordModule(name, librariesFor(folder));
     if (const std::string refusal = refusalOf(m); !refusal.empty())
       throw std::runtime_error(refusal);
-    const std::string id = pack::swordPackId(m.name);
+    const std::string id = pack::importedPackId(m.name);
     if (id.empty() || packInstalled(dataDir, id))
       throw std::runtime_error("Já existe um pacote “" + id +
                                "” instalado. Remova-o no painel de pacotes para importar de novo.");
     const fs::path packs = host::packs_dir(dataDir);
     Staging staging(packs);
     const pack::BuildResult built =
-        pack::importSwordModule(m, staging.path(), pack::mod2impProducer(m));
+        pack::importSwordModule(m, staging.path(), pack::mod2impProducer(m), {id});
     std::error_code ec;
     fs::rename(built.file, packs / (id + ".db.part"), ec);
     if (ec) throw std::runtime_error("O pacote não pôde ser gravado: " + ec.message());
