@@ -210,7 +210,8 @@ function Results(props: { results: SwordResult[]; describe: (name: string) => st
         {props.results.map((r) =>
           r.ok ? (
             <li key={r.name} className="sword-ok">
-              <span aria-hidden="true">✓</span> {props.describe(r.name)}: importado ({plural(r.entries, 'entrada', 'entradas')})
+              <span aria-hidden="true">✓</span> {props.describe(r.name)}: importado ({r.entries.toLocaleString('pt-BR')}{' '}
+              {r.entries === 1 ? 'entrada' : 'entradas'})
               {r.notes.length > 0 && (
                 <ul className="muted small">
                   {r.notes.map((n) => (
