@@ -8,12 +8,11 @@ import { onDesktop } from '../bridge/bridge';
 import { call } from '../bridge/methods';
 import type { SwordProgress, SwordResult, SwordScan } from '../bridge/types/packs';
 import { plural } from '../common/localDate';
+import { messageOf } from '../common/useAsync';
 import { formatPackSize } from './packList';
 import './packs.css';
 
 export const SWORD_PROGRESS_EVENT = 'kalamo:sword-progress';
-
-const messageOf = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
 export function SwordImportDialog(props: { onClose: () => void; onChanged: () => void }) {
   const [folder, setFolder] = useState('');
