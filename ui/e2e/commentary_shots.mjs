@@ -64,7 +64,10 @@ try {
       await page.locator('.cm-below-bar .cm-credit', { hasText: 'Scofield' }).waitFor();
       await page.goto(server.at('ref=Salmos%2022&v=livre'));
       await page.locator('li.cm-below').first().waitFor();
-      await page.locator('li.cm-below').first().evaluate((el) => el.scrollIntoView({ block: 'center' }));
+      await page
+        .locator('li.cm-below')
+        .first()
+        .evaluate((el) => el.scrollIntoView({ block: 'center' }));
       await shoot(page, name('below'));
     }
     await page.goto(server.at('tab=busca&q=shepherd'));

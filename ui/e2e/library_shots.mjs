@@ -29,7 +29,11 @@ for (const [size, theme] of [
   [NARROW, 'dark'],
 ]) {
   // A data folder of its own each time, so that the import starts from nothing.
-  const dataDir = dataDirWith((id) => id === 'livre' || !/^(almeida|kjv|web|codex|tischendorf|lexicon|spurgeon|dailylight|tdavid|scofield|naves|rv1909|christinsong)$/.test(id));
+  const dataDir = dataDirWith(
+    (id) =>
+      id === 'livre' ||
+      !/^(almeida|kjv|web|codex|tischendorf|lexicon|spurgeon|dailylight|tdavid|scofield|naves|rv1909|christinsong)$/.test(id),
+  );
   const server = await startServer({ dataDir });
   const browser = await launchBrowser();
   try {

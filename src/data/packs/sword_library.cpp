@@ -37,9 +37,7 @@ const char* kindCode(pack::SwordKind kind) {
 }
 
 std::string refusalOf(const pack::SwordModule& m) {
-  if (m.locked)
-    return "Módulo bloqueado (cifrado): só os módulos abertos podem ser importados. Para usá-lo, "
-           "abra-o com a chave no programa SWORD em que o comprou.";
+  if (m.locked) return "Módulo bloqueado (cifrado): só os módulos abertos podem ser importados.";
   if (m.kind == pack::SwordKind::Strongs)
     return "Dicionário de Strong: o léxico do Kalamo já traz essas definições.";
   if (m.kind == pack::SwordKind::Other)
@@ -110,12 +108,6 @@ class Staging {
 
 }  // namespace
 
-std::vector<std::string> defaultSwordFolders() {
-  std::vector<std::string> out;
-  for (const fs::path& p : pack::defaultSwordLibraries()) out.push_back(host::display_path(p));
-  return out;
-}
-
 SwordLibraryScan scanSwordLibrary(const std::optional<std::string>& folder,
                                   const fs::path& dataDir) {
   const std::vector<fs::path> libraries = librariesFor(folder);
@@ -143,7 +135,7 @@ namespace {
 // The importer's message without the module name it starts with (the program names the module).
 std::runtime_error withoutName(const std::exception& e, const std::string& name) {
   std::string message = e.what();
-  for (const std::string& lead : {name, pack::swordPackId(name)})
+  for (const std::string& lead : {name, pack::swordPackId(name), pack::importedPackId(name)})
     if (message.rfind(lead + ": ", 0) == 0) message.erase(0, lead.size() + 2);
   if (!message.empty() && message.back() != '.') message += '.';
   if (!message.empty())

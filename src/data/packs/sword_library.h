@@ -34,12 +34,9 @@ struct SwordLibraryScan {
   std::vector<std::string> problems;  // .conf files that could not be read, and why
 };
 
-// The folders the chooser starts from: ~/.sword and /usr/share/sword (and $SWORD_PATH) that
-// hold a library.
-std::vector<std::string> defaultSwordFolders();
-
 // The modules of `folder` (a SWORD library: a folder with mods.d), or of the default folders
-// when none is given. A folder that is not a library gets a Portuguese message (thrown).
+// (~/.sword and /usr/share/sword, and $SWORD_PATH, those that hold a library) when none is given. A
+// folder that is not a library gets a Portuguese message (thrown).
 SwordLibraryScan scanSwordLibrary(const std::optional<std::string>& folder,
                                   const std::filesystem::path& dataDir);
 
