@@ -176,6 +176,8 @@ describe('commentaries', { skip }, () => {
     assert.ok(placed.length >= 3, JSON.stringify(placed));
     for (const p of placed) for (const v of p.starts) assert.ok(v >= p.after, JSON.stringify(p));
     assert.equal(await stored(page, 'kalamo.commentary-column', 'tdavid'), 'tdavid');
+    // Nothing of it widens the page (a long commentary name in the chooser included).
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
 
     // Another commentary, then the reading mode: no entries between the verses there.
     await bar.getByRole('combobox').selectOption('scofield');

@@ -64,6 +64,7 @@ try {
       await page.locator('.cm-below-bar .cm-credit', { hasText: 'Scofield' }).waitFor();
       await page.goto(server.at('ref=Salmos%2022&v=livre'));
       await page.locator('li.cm-below').first().waitFor();
+      await shoot(page, name('below-top'));
       await page
         .locator('li.cm-below')
         .first()
