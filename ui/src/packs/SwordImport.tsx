@@ -16,7 +16,8 @@ export const SWORD_PROGRESS_EVENT = 'kalamo:sword-progress';
 
 export function SwordImportDialog(props: { onClose: () => void; onChanged: () => void }) {
   const [folder, setFolder] = useState('');
-  const [scan, setScan] = useState<SwordScan | null>(null);
+  // The modules listed, and the folder they were read from (null: the default folders).
+  const [scan, setScan] = useState<(SwordScan & { folder: string | null }) | null>(null);
   const [scanError, setScanError] = useState<string | null>(null);
   const [chosen, setChosen] = useState<Set<string>>(new Set());
   const [progress, setProgress] = useState<SwordProgress | null>(null);
@@ -27,8 +28,9 @@ export function SwordImportDialog(props: { onClose: () => void; onChanged: () =>
     setScanError(null);
     setResults(null);
     setChosen(new Set());
+    const from = path.trim() || null;
     try {
-      setScan(await call('packs.scanSword', path.trim() || null));
+      setScan({ ...(await call('packs.scanSword', from)), folder: from });
     } catch (e) {
       setScan(null);
       setScanError(messageOf(e, 'Não foi possível ler a pasta.'));
@@ -56,16 +58,18 @@ export function SwordImportDialog(props: { onClose: () => void; onChanged: () =>
     setChosen(next);
   };
   const runImport = async () => {
+    if (!scan) return;
     setImporting(true);
     setProgress(null);
     setResults(null);
-    const names = scan?.modules.filter((m) => chosen.has(m.name)).map((m) => m.name) ?? [];
+    const names = scan.modules.filter((m) => chosen.has(m.name)).map((m) => m.name);
     try {
-      const r = await call('packs.importSword', folder.trim() || null, names);
+      const r = await call('packs.importSword', scan.folder, names);
       setResults(r.results);
       if (r.results.some((x) => x.ok)) props.onChanged();
       setChosen(new Set());
-      setScan(await call('packs.scanSword', folder.trim() || null).catch(() => scan));
+      const again = await call('packs.scanSword', scan.folder).catch(() => scan);
+      setScan({ ...again, folder: scan.folder });
     } catch (e) {
       setResults(names.map((name) => ({ name, ok: false, message: messageOf(e, 'A importação não deu certo.') })));
     } finally {
