@@ -23,6 +23,7 @@
 #include "app/single_instance.h"
 #include "app/speech_engine.h"
 #include "app/startup.h"
+#include "app/sword_folder_dialog.h"
 #include "app/sync_file_dialog.h"
 #include "app/updates.h"
 
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     kalamo::app::addFolderMethods(table);
     kalamo::app::addSyncFileDialog(table, device);
     kalamo::app::addNotesFolderDialog(table, device);
+    kalamo::app::addSwordFolderDialog(table);
   };
   kalamo::api::Core core({dataDir, kalamo::app::desktopUpdates(restart), platformMethods,
                           kalamo::app::downloadsLocation, std::move(cloud), true});

@@ -332,6 +332,29 @@ TEST_F(ResourcePacksTest, BookDescriptionYearAndSeries) {
   }
 }
 
+TEST_F(ResourcePacksTest, BookCategoryCarriesItsPortugueseWords) {
+  const struct {
+    std::optional<std::string> category;
+    const char* name;
+    const char* group;
+  } cases[] = {{"catechism", "Catecismo", "Catecismos"},
+               {"confession", "Confissão", "Confissões"},
+               {"creed", "Credo", "Credos"},
+               {"sermons", "Sermões", "Sermões"},
+               {"poem", "", "Outros livros"},
+               {std::nullopt, "", "Outros livros"}};
+  for (const auto& c : cases) {
+    ResourceInfo info = study.ebooks.front()->info();
+    info.meta.erase("category");
+    if (c.category) info.meta["category"] = *c.category;
+    EbookPack other(DatabaseClient::openPack(fixture.databases(), "catecismo"), info);
+    const nlohmann::json j = other.describe();
+    EXPECT_EQ(j.at("category"), c.category.value_or("")) << j.dump();
+    EXPECT_EQ(j.at("categoryName"), c.name);
+    EXPECT_EQ(j.at("categoryGroup"), c.group);
+  }
+}
+
 TEST_F(ResourcePacksTest, BookSearchSnippetsComeFromTheBestNonHeadingBlock) {
   EbookPack& book = *study.ebooks.front();
   const auto hits = book.search("fim principal");

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "pack/sources/bible_builds.h"
 #include "pack/sources/resource_builds.h"
@@ -185,6 +186,26 @@ TEST_F(RealPacks, BooksFromTheCreedsAndTheSermons) {
                 "SELECT key, value FROM resource WHERE key IN "
                 "('kind', 'year', 'author') ORDER BY key"),
       (std::vector<Row>{{"author", "Westminster Assembly"}, {"kind", "book"}, {"year", "1647"}}));
+  std::map<std::string, int> categories;
+  std::set<std::string> authors;
+  for (const BuildResult& r : creeds_) {
+    const std::filesystem::path db = *dir_ / "creeds" / (r.id + ".db");
+    ++categories[queryValue(db, "SELECT value FROM resource WHERE key = 'category'")];
+    authors.insert(queryValue(db, "SELECT value FROM resource WHERE key = 'author'"));
+    EXPECT_EQ(queryValue(db,
+                         "SELECT count(*) FROM sections WHERE title LIKE '%?. ?%' OR "
+                         "title = ''"),
+              "0")
+        << r.id;
+  }
+  EXPECT_EQ(categories,
+            (std::map<std::string, int>{{"catechism", 10}, {"confession", 17}, {"creed", 8}}));
+  EXPECT_TRUE(authors.count("C. H. Spurgeon"));
+  EXPECT_FALSE(authors.count("Charles Spurgeon"));
+  EXPECT_TRUE(authors.count("First Council of Constantinople, First Council of Nicaea"));
+  for (const std::string& a : authors) EXPECT_LE(a.size(), 80u) << a;
+  EXPECT_EQ(queryValue(pack("sermons.db"), "SELECT value FROM resource WHERE key = 'category'"),
+            "sermons");
   EXPECT_EQ(sermons_.rows, 50u);
   EXPECT_EQ(queryValue(pack("sermons.db"), "SELECT title FROM sections WHERE seq = 1"),
             "The Immutability of God (Sermon 1)");

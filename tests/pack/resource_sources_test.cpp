@@ -236,6 +236,59 @@ TEST(CreedSource, EveryFormatBecomesSections) {
   }
 }
 
+TEST(CreedSource, AuthorsAreSpelledOneWay) {
+  using Names = std::vector<std::string>;
+  const std::pair<Names, std::string> cases[] = {
+      {{"Charles Spurgeon"}, "C. H. Spurgeon"},
+      {{"C. H. Spurgeon"}, "C. H. Spurgeon"},
+      {{"First Council of Constantsnople", "First Council of Nicaea"},
+       "First Council of Constantinople, First Council of Nicaea"},
+      {{"E.T. Winkler", " John   Broadus "}, "E. T. Winkler, John Broadus"},
+      {{"A", "B", "A", ""}, "A, B"},
+      {{"A", "B", "C"}, "A, B, C"},
+      {{"Julianus, Bishop of Carpentras", "B", "C", "D"}, "Julianus, Bishop of Carpentras et al."},
+      {{}, ""},
+  };
+  for (const auto& [names, line] : cases) EXPECT_EQ(normaliseAuthors(names), line);
+}
+
+TEST(CreedSource, CategoryComesFromTheTitle) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Heidelberg Catechism", kCatechism},
+      {"An Exposition of the Assemblies Catechism", kCatechism},
+      {"Nicene Creed", kCreed},
+      {"Chalcedonian Definition", kCreed},
+      {"Irenaeus' Rule of Faith", kCreed},
+      {"Gregory's Declaration of Faith", kCreed},
+      {"Westminster Confession of Faith", kConfession},
+      {"Canons of Dort", kConfession},
+      {"Ten Theses of Berne", kConfession},
+  };
+  for (const auto& [title, category] : cases) EXPECT_EQ(creedCategory(title), category) << title;
+  const nlohmann::json data = {{{"Number", 1}, {"Question", "Q?"}, {"Answer", "A."}}};
+  nlohmann::json doc = nlohmann::json::parse(creed("Catechism", data));
+  doc["Metadata"]["Title"] = "Puritan Catechism";
+  doc["Metadata"]["Authors"] = {"Charles Spurgeon"};
+  const BookText book = parseCreed(doc.dump(), "c.json");
+  EXPECT_EQ(book.category, kCatechism);
+  EXPECT_EQ(book.author, "C. H. Spurgeon");
+}
+
+TEST(CreedSource, AQuestionTheSourceLostIsTitledByItsFirstSubQuestion) {
+  const BookText book = parseCreed(
+      creed("HenrysCatechism",
+            {{{"Number", "?"},
+              {"Question", "?"},
+              {"Answer", "?"},
+              {"SubQuestions",
+               {{{"Number", "1"}, {"Question", "What is infinity?"}, {"Answer", "No bounds."}}}}}}),
+      "c.json");
+  ASSERT_EQ(book.sections.size(), 1u);
+  EXPECT_EQ(book.sections[0].title, "What is infinity?");
+  ASSERT_EQ(book.sections[0].blocks.size(), 1u);
+  EXPECT_EQ(book.sections[0].blocks[0].text, "1. What is infinity? No bounds.");
+}
+
 TEST(CreedSource, MalformedDocumentsNameTheFile) {
   expectMessage<SourceError>([] { parseCreed("{", "c.json"); }, "c.json:1: JSON inválido");
   expectMessage<SourceError>(

@@ -147,4 +147,71 @@ describe('commentaries', { skip }, () => {
     assert.deepEqual(problems, []);
     await context.close();
   });
+
+  test('narrow study mode: each entry below the verse it starts on, the chapter-wide ones above', async () => {
+    const { page, context, problems } = await openPage(browser, { width: 390, height: 844 });
+    await page.goto(server.at(`ref=${encodeURIComponent('Salmos 23')}&v=livre`));
+    await page.locator('.desk-narrow [data-verse]').first().waitFor();
+    const tools = page.locator('.narrow-tools');
+    await tools.getByRole('button', { name: 'Comentário' }).click();
+    const bar = page.getByRole('region', { name: 'Comentário' });
+    await bar.getByRole('combobox', { name: 'Escolher o comentário' }).selectOption('tdavid');
+    await bar.getByText(/^Public Domain · C. H. Spurgeon/).waitFor();
+    const first = page.locator('li.cm-below[aria-label="Comentário sobre o versículo 1"]');
+    await first.waitFor();
+    // A long entry waits folded under its place; it opens.
+    const fold = first.locator('details.cm-below-fold').first();
+    if ((await fold.count()) > 0) await fold.locator('summary').click();
+    await first
+      .locator('.cm-place', { hasText: /^Salmos 23:1$/ })
+      .first()
+      .waitFor();
+    // Every block sits right after its verse row, and holds entries starting at or after it.
+    const placed = await page.locator('.verses li.cm-below').evaluateAll((items) =>
+      items.map((li) => ({
+        after: Number(li.previousElementSibling?.dataset.verse),
+        starts: [...li.querySelectorAll('.cm-place')].map((p) => Number(p.textContent.match(/^Salmos 23:(\d+)/)?.[1])),
+      })),
+    );
+    assert.ok(placed.length >= 3, JSON.stringify(placed));
+    for (const p of placed) for (const v of p.starts) assert.ok(v >= p.after, JSON.stringify(p));
+    assert.equal(await stored(page, 'kalamo.commentary-column', 'tdavid'), 'tdavid');
+    // Nothing of it widens the page (a long commentary name in the chooser included).
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
+
+    // Another commentary, then the reading mode: no entries between the verses there.
+    await bar.getByRole('combobox').selectOption('scofield');
+    await bar.getByText(/^Public Domain · Scofield/).waitFor();
+    await tools.getByRole('button', { name: 'Leitura' }).click();
+    await tools.getByRole('button', { name: 'Comentário' }).waitFor({ state: 'detached' });
+    assert.equal(await page.locator('.cm-below, .cm-below-bar').count(), 0);
+    await tools.getByRole('button', { name: 'Estudo' }).click();
+    await bar.getByRole('button', { name: 'Fechar o comentário' }).click();
+    await bar.waitFor({ state: 'detached' });
+    assert.equal(await page.locator('.cm-below').count(), 0);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('the search page searches the commentaries in a tab of their own, across all or in one', async () => {
+    const { page, context, problems } = await openPage(browser, { width: 1440, height: 900 });
+    await page.goto(server.at('tab=busca&q=shepherd'));
+    await page.getByRole('tab', { name: /^Comentários · \d+/ }).click();
+    const hits = page.getByRole('list', { name: 'Comentários encontrados' });
+    const names = async () => (await hits.locator('.hit-row-ref .muted').allTextContents()).map((t) => t.replace(/^ · /, ''));
+    await hits.locator('mark').first().waitFor();
+    assert.deepEqual(new Set(await names()), new Set(["C. H. Spurgeon's Treasury of David", 'Scofield Reference Notes, 1917 Edition']));
+    await page.getByRole('group', { name: 'Comentários' }).getByRole('button', { name: 'Scofield Reference Notes, 1917 Edition' }).click();
+    await page.waitForFunction(() => {
+      const shown = [...document.querySelectorAll('.commentary-hits .hit-row-ref .muted')];
+      return shown.length > 0 && shown.every((n) => n.textContent.includes('Scofield'));
+    });
+    // A hit opens its verse in the reader.
+    const first = hits.locator('.hit-row').first();
+    const ref = (await first.locator('.hit-row-ref').innerText()).split(' · ')[0];
+    await first.click();
+    await page.waitForFunction((r) => document.querySelector('.reader-titles h1')?.textContent.startsWith(r.split(':')[0]), ref);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 });

@@ -1,6 +1,7 @@
 // Pictures of the commentaries for a person to look at: the verse tools' "Comentários" tab on
-// Salmos 23:1 (wide panel and narrow sheet) and the reader's "Comentário" column beside Salmos
-// 23, light and dark. Not a test; it checks nothing.
+// Salmos 23:1 (wide panel and narrow sheet), the reader's "Comentário" column beside Salmos 23
+// (wide) or its entries below the verses (narrow study mode), and the search page's
+// "Comentários" tab, light and dark. Not a test; it checks nothing.
 //
 //   node ui/e2e/commentary_shots.mjs [folder]   (default build/shots; KALAMO_BIN, KALAMO_UI_DIST,
 //                                                KALAMO_PACK_BIN, KALAMO_CONTENT_DIR as for the e2e suite)
@@ -53,12 +54,27 @@ try {
     await page.getByRole('tab', { name: 'Comentários' }).click();
     await page.locator('.cm-entry').first().waitFor();
     await shoot(page, name('tab'));
+    await page.goto(server.at('ref=Salmos%2023&v=livre'));
+    await page.getByRole('button', { name: 'Comentário', exact: true }).click();
     if (size === WIDE) {
-      await page.goto(server.at('ref=Salmos%2023&v=livre'));
-      await page.getByRole('button', { name: 'Comentário', exact: true }).click();
       await page.locator('.cm-column .cm-entry').first().waitFor();
       await shoot(page, name('column'));
+    } else {
+      await page.getByRole('region', { name: 'Comentário' }).getByRole('combobox').selectOption('scofield');
+      await page.locator('.cm-below-bar .cm-credit', { hasText: 'Scofield' }).waitFor();
+      await page.goto(server.at('ref=Salmos%2022&v=livre'));
+      await page.locator('li.cm-below').first().waitFor();
+      await shoot(page, name('below-top'));
+      await page
+        .locator('li.cm-below')
+        .first()
+        .evaluate((el) => el.scrollIntoView({ block: 'center' }));
+      await shoot(page, name('below'));
     }
+    await page.goto(server.at('tab=busca&q=shepherd'));
+    await page.getByRole('tab', { name: /^Comentários/ }).click();
+    await page.locator('.commentary-hits mark').first().waitFor();
+    await shoot(page, name('search'));
     await context.close();
   }
 } finally {

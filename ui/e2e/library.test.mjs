@@ -153,12 +153,45 @@ describe('books', { skip }, () => {
     await context.close();
   });
 
+  test('the catalogue shows the titles by kind, each author spelled one way', async () => {
+    const { page, context } = await openPage(browser);
+    await page.goto(server.at('tab=livros'));
+    const group = (name) => page.getByRole('region', { name, exact: true });
+    for (const [name, title] of [
+      ['Credos', 'Nicene Creed'],
+      ['Confissões', 'Westminster Confession of Faith'],
+      ['Catecismos', 'Heidelberg Catechism'],
+      ['Sermões', "Spurgeon's Sermons, Volume 1"],
+    ])
+      await group(name)
+        .getByRole('button', { name: new RegExp(`^${title}`) })
+        .waitFor();
+    assert.deepEqual(await page.locator('.kind-group > h2').evaluateAll((hs) => hs.map((h) => h.firstChild.textContent.trim())), [
+      'Credos',
+      'Confissões',
+      'Catecismos',
+      'Sermões',
+    ]);
+    // One author line per book, never an empty part, never a list of signatories.
+    const lines = await page.locator('.book-list .card-button .muted').allInnerTexts();
+    assert.ok(
+      lines.every((l) => !/(^ · )|( · {2}· )|( · $)/.test(l) && l.length < 90),
+      lines.join('\n'),
+    );
+    assert.ok(lines.some((l) => l.startsWith('First Council of Constantinople')));
+    assert.equal(lines.filter((l) => l.startsWith('C. H. Spurgeon')).length, 2);
+    await context.close();
+  });
+
   for (const [text, keeps, drops] of [
     ['WESTMINSTER', 'Westminster Shorter Catechism', 'Heidelberg Catechism'],
     ['calvin', 'Consensus Tigurinus', 'Westminster Shorter Catechism'],
+    ['catecismo', 'Heidelberg Catechism', 'Nicene Creed'],
+    ['confissão', 'Belgic Confession', 'Heidelberg Catechism'],
+    ['credo', 'Athanasian Creed', 'Belgic Confession'],
     ['zzz-nothing', null, 'Heidelberg Catechism'],
   ])
-    test(`the filter "${text}" matches title and author`, async () => {
+    test(`the filter "${text}" matches title, author and kind`, async () => {
       const { page, context } = await openPage(browser);
       await page.goto(server.at('tab=livros'));
       await page.getByLabel('Filtrar por título ou autor; Enter busca no texto dos livros').fill(text);

@@ -12,6 +12,7 @@
 #include "api/methods/links_methods.h"
 #include "api/methods/passage_methods.h"
 #include "api/methods/registrar.h"
+#include "api/methods/sword_methods.h"
 #include "api/methods/sync_methods.h"
 #include "data/services/ask.h"
 #include "data/services/attachments.h"
@@ -196,6 +197,7 @@ void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorke
   def.plain("generateSummary",
             [](const ArgReader& a) -> json { data::generateSummary(a.at(0), a.optText(1)); });
   addPackMethods(def, workers, events);
+  addSwordMethods(def, workers, events);
 }
 
 }  // namespace kalamo::api

@@ -94,6 +94,7 @@ BookDescription EbookPack::describe() {
   d.lang = info_.metaValue("lang", "en");
   d.year = positiveYear(info_.metaValue("year"));
   if (const std::string series = info_.metaValue("series"); !series.empty()) d.series = series;
+  d.category = info_.metaValue("category");
   d.description = info_.metaValue("description");
   d.license = info_.license;
   d.attribution = info_.attribution;
@@ -207,7 +208,20 @@ void to_json(json& j, const Section& s) {
   j["next"] = s.next ? json(*s.next) : json(nullptr);
 }
 
+CategoryWords categoryWords(std::string_view category) {
+  static const std::pair<std::string_view, CategoryWords> kWords[] = {
+      {"creed", {"Credo", "Credos"}},
+      {"confession", {"Confissão", "Confissões"}},
+      {"catechism", {"Catecismo", "Catecismos"}},
+      {"sermons", {"Sermões", "Sermões"}},
+  };
+  for (const auto& [code, words] : kWords)
+    if (code == category) return words;
+  return {"", "Outros livros"};
+}
+
 void to_json(json& j, const BookDescription& d) {
+  const CategoryWords words = categoryWords(d.category);
   j = json{{"id", d.id},
            {"title", d.title},
            {"author", d.author},
@@ -215,6 +229,9 @@ void to_json(json& j, const BookDescription& d) {
            {"langName", languageName(d.lang)},
            {"year", d.year ? json(*d.year) : json(nullptr)},
            {"series", d.series ? json(*d.series) : json(nullptr)},
+           {"category", d.category},
+           {"categoryName", words.name},
+           {"categoryGroup", words.group},
            {"description", d.description},
            {"license", d.license},
            {"attribution", d.attribution},

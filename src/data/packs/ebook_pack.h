@@ -49,6 +49,7 @@ struct BookDescription {
   std::string lang;
   std::optional<std::int64_t> year;  // only a positive integer
   std::optional<std::string> series;
+  std::string category;  // the pack's `category`: creed, confession, catechism, sermons or empty
   std::string description;
   std::string license;
   std::string attribution;
@@ -92,6 +93,15 @@ class EbookPack {
 
 // The snippet of a book hit: the best non-heading block for the query (radius 90), or empty.
 std::string bookSnippet(const std::vector<SectionBlock>& blocks, std::string_view query);
+
+// The Portuguese words for a book category: the word a reader filters by ("Catecismo") and the
+// heading of its group in the catalogue ("Catecismos"); a category without a name gives empty
+// words and "Outros livros".
+struct CategoryWords {
+  std::string name;
+  std::string group;
+};
+CategoryWords categoryWords(std::string_view category);
 
 void to_json(nlohmann::json& j, const SectionEntry& e);
 void to_json(nlohmann::json& j, const SectionBlock& b);

@@ -1,6 +1,8 @@
 #include "pack/sources/book_sources.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "pack/sources/json_source.h"
 #include "pack/sources/source_error.h"
@@ -46,17 +48,25 @@ void addParagraphs(std::vector<Block>& blocks, std::string_view text,
   flush();
 }
 
+// The source marks a question it lost (a continuation of the one before) with "?" for its
+// number, question and answer: such a section is titled by its first sub-question.
+std::string known(std::string text) { return text == "?" ? std::string() : text; }
+
 Section questionSection(const nlohmann::json& item) {
-  const std::string number = label(item.at("Number"));
-  const std::string question = collapseSpaces(textOf(item.at("Question")));
-  Section s{number + ". " + question, 0, {{"h", question}}};
-  addParagraphs(s.blocks, textOf(item.at("Answer")));
+  const std::string number = known(label(item.at("Number")));
+  const std::string question = known(collapseSpaces(textOf(item.at("Question"))));
+  Section s{number.empty() || question.empty() ? question : number + ". " + question, 0, {}};
+  if (!question.empty()) s.blocks.push_back({"h", question});
+  addParagraphs(s.blocks, known(textOf(item.at("Answer"))));
   if (const auto sub = item.find("SubQuestions"); sub != item.end()) {
-    for (const auto& q : *sub)
-      s.blocks.push_back({"p", label(q.at("Number")) + ". " +
-                                   collapseSpaces(textOf(q.at("Question"))) + " " +
+    for (const auto& q : *sub) {
+      const std::string subQuestion = collapseSpaces(textOf(q.at("Question")));
+      if (s.title.empty()) s.title = subQuestion;
+      s.blocks.push_back({"p", label(q.at("Number")) + ". " + subQuestion + " " +
                                    collapseSpaces(textOf(q.at("Answer")))});
+    }
   }
+  if (s.title.empty()) throw std::invalid_argument("pergunta sem texto");
   return s;
 }
 
@@ -94,7 +104,48 @@ std::vector<Section> creedSections(const std::string& format, const std::string&
   return sections;
 }
 
+// One spelling per person: the misspellings and variants the sources carry.
+std::string mendName(std::string name) {
+  static const std::pair<std::string_view, std::string_view> kSame[] = {
+      {"Constantsnople", "Constantinople"},
+      {"Charles Spurgeon", "C. H. Spurgeon"},
+      {"Charles H. Spurgeon", "C. H. Spurgeon"},
+      {"Charles Haddon Spurgeon", "C. H. Spurgeon"},
+  };
+  // "E.T. Winkler" -> "E. T. Winkler"
+  static const std::regex initials(R"((\b[A-Z]\.)(?=[A-Z]))");
+  name = std::regex_replace(collapseSpaces(name), initials, "$1 ");
+  for (const auto& [wrong, right] : kSame)
+    for (std::size_t at = name.find(wrong); at != std::string::npos; at = name.find(wrong, at)) {
+      name.replace(at, wrong.size(), right);
+      at += right.size();
+    }
+  return name;
+}
+
 }  // namespace
+
+std::string normaliseAuthors(const std::vector<std::string>& names) {
+  constexpr std::size_t kAll = 3;
+  std::vector<std::string> kept;
+  for (const std::string& raw : names) {
+    std::string name = mendName(raw);
+    if (!name.empty() && std::find(kept.begin(), kept.end(), name) == kept.end())
+      kept.push_back(std::move(name));
+  }
+  if (kept.size() > kAll) return kept.front() + " et al.";
+  std::string line;
+  for (std::size_t i = 0; i < kept.size(); ++i) line += (i ? ", " : "") + kept[i];
+  return line;
+}
+
+std::string creedCategory(std::string_view title) {
+  const auto has = [&](std::string_view word) { return title.find(word) != std::string::npos; };
+  if (has("Catechism")) return kCatechism;
+  if (has("Creed") || has("Definition") || has("Rule of Faith") || has("Declaration of Faith"))
+    return kCreed;
+  return kConfession;
+}
 
 BookText parseCreed(std::string_view json, const std::string& file) {
   const nlohmann::json doc = parseJsonSource(json, file);
@@ -102,10 +153,11 @@ BookText parseCreed(std::string_view json, const std::string& file) {
     const nlohmann::json& meta = doc.at("Metadata");
     BookText book;
     book.title = collapseSpaces(textOf(meta.at("Title")));
-    for (const auto& author : meta.value("Authors", nlohmann::json::array())) {
-      if (!book.author.empty()) book.author += ", ";
-      book.author += textOf(author);
-    }
+    std::vector<std::string> authors;
+    for (const auto& author : meta.value("Authors", nlohmann::json::array()))
+      authors.push_back(textOf(author));
+    book.author = normaliseAuthors(authors);
+    book.category = creedCategory(book.title);
     if (const auto year = meta.find("Year"); year != meta.end() && !year->is_null())
       book.year = label(*year);
     if (const auto story = meta.find("OriginStory"); story != meta.end() && story->is_string())

@@ -80,18 +80,8 @@ DefaultsSummary buildDefaults(const fs::path& content, const fs::path& out,
   }
   // The SWORD modules Debian packages, when installed: a module that is missing or cannot be
   // read is skipped with its reason (these packs are optional).
-  struct Module {
-    std::string id;
-    std::string name;
-    std::string package;
-  };
-  const std::vector<Module> modules = {{"tdavid", "TDavid", "sword-comm-tdavid"},
-                                       {"mhcc", "MHCC", "sword-comm-mhcc"},
-                                       {"scofield", "Scofield", "sword-comm-scofield"},
-                                       {"naves", "Nave", "sword-dict-naves"},
-                                       {"rv1909", "spaRV1909eb", "sword-text-sparv"}};
   const std::vector<fs::path> libraries = defaultSwordLibraries();
-  for (const Module& m : modules) {
+  for (const KnownSwordModule& m : debianSwordModules()) {
     std::optional<SwordModule> module;
     try {
       module = findSwordModule(m.name, libraries);

@@ -489,6 +489,23 @@ std::string swordPackId(const std::string& moduleName) {
   return id.substr(0, 64);
 }
 
+const std::vector<KnownSwordModule>& debianSwordModules() {
+  static const std::vector<KnownSwordModule> modules = {
+      {"tdavid", "TDavid", "sword-comm-tdavid"},
+      {"mhcc", "MHCC", "sword-comm-mhcc"},
+      {"scofield", "Scofield", "sword-comm-scofield"},
+      {"naves", "Nave", "sword-dict-naves"},
+      {"rv1909", "spaRV1909eb", "sword-text-sparv"}};
+  return modules;
+}
+
+std::string importedPackId(const std::string& moduleName) {
+  const std::string id = swordPackId(moduleName);
+  for (const KnownSwordModule& m : debianSwordModules())
+    if (swordPackId(m.name) == id) return m.id;
+  return id;
+}
+
 BuildResult importSwordModule(const SwordModule& m, const fs::path& outDir,
                               const ImpProducer& produce, const SwordImportOptions& options) {
   if (m.locked)

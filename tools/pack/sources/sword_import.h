@@ -55,6 +55,18 @@ ImpProducer mod2impProducer(const SwordModule& module);
 // The pack id for a module: its name in lower case, keeping letters, digits, "-" and "_".
 std::string swordPackId(const std::string& moduleName);
 
+// The SWORD modules Debian packages, with the pack ids `kalamo-pack defaults` gives them.
+struct KnownSwordModule {
+  std::string id;
+  std::string name;
+  std::string package;
+};
+const std::vector<KnownSwordModule>& debianSwordModules();
+
+// The pack id the program imports a module as: a Debian module's default id (so that it is not
+// installed twice under two ids), else swordPackId.
+std::string importedPackId(const std::string& moduleName);
+
 struct SwordImportOptions {
   std::optional<std::string> id;  // default swordPackId(name)
 };

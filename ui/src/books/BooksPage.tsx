@@ -1,4 +1,4 @@
-// The books: the catalogue of installed study books grouped by author, a title/author filter,
+// The books: the catalogue of installed study books grouped by kind, a title/author/kind filter,
 // full-text search across the books, and the reader of one book (BookReader).
 import { useEffect, useMemo, useState } from 'react';
 
@@ -13,7 +13,7 @@ import { Snippet } from '../common/Snippet';
 import { EmptyState } from '../common/states';
 import { messageOf, useAsync } from '../common/useAsync';
 import { PackPanel } from '../packs/PackPanel';
-import { authorDisplay, authorGroups, languageCounts, LAST_KEY, readLast } from './catalogue';
+import { authorDisplay, joinParts, kindGroups, languageCounts, LAST_KEY, readLast } from './catalogue';
 import { BookReader } from './BookReader';
 import type { BookHit, BookInfo } from '../bridge/types/books';
 import '../common/library.css';
@@ -58,12 +58,13 @@ function Catalogue({ books, onOpen, onChanged }: { books: BookInfo[]; onOpen: (b
   const [search, setSearch] = useState<{ text: string; hits: BookHit[]; snippets: SnippetSegment[][] } | null>(null);
   const [searching, setSearching] = useState(false);
   const [searchError, setSearchError] = useState<string | null>(null);
-  // Normalised "{title} {author}" of every book and of the filter text, from the core's normaliser.
+  // Normalised "{title} {author} {kind}" of every book and of the filter text, from the core's
+  // normaliser: "catecismo" finds the catechisms.
   const keys = useAsync(
     () =>
       call(
         'text.normalize',
-        books.map((b) => `${b.title} ${b.author}`),
+        books.map((b) => `${b.title} ${b.author} ${b.categoryName}`),
       ),
     [books],
   );
@@ -80,7 +81,7 @@ function Catalogue({ books, onOpen, onChanged }: { books: BookInfo[]; onOpen: (b
   }, [filter]);
 
   const shown = books.filter((b, i) => (!lang || b.lang === lang) && (!filter.trim() || (keys.value?.[i] ?? '').includes(needle)));
-  const groups = useMemo(() => authorGroups(shown), [shown]);
+  const groups = useMemo(() => kindGroups(shown), [shown]);
   const langs = languageCounts(books);
   const last = readLast(deviceStorage.getItem(LAST_KEY));
   const lastBook = last ? books.find((b) => b.id === last.ebook) : undefined;
@@ -181,10 +182,7 @@ function Catalogue({ books, onOpen, onChanged }: { books: BookInfo[]; onOpen: (b
                   <li key={`${h.ebook}:${h.seq}`}>
                     <button type="button" className="card card-button" onClick={() => onOpen(h.ebook, h.seq)}>
                       <strong>{h.title}</strong>
-                      <span className="muted">
-                        {h.ebookTitle} · {authorDisplay(h.author)}
-                        {info ? ` · ${info.langName}` : ''}
-                      </span>
+                      <span className="muted">{joinParts(h.ebookTitle, authorDisplay(h.author), info?.langName)}</span>
                       <Snippet className="snippet" segments={search.snippets[i]} />
                     </button>
                   </li>
@@ -197,26 +195,22 @@ function Catalogue({ books, onOpen, onChanged }: { books: BookInfo[]; onOpen: (b
         <EmptyState title="Nenhum livro com esse título, autor ou idioma." />
       ) : (
         groups.map((g) => (
-          <details key={g.author} className="author-group" open={groups.length <= 3 || !!filter.trim()}>
-            <summary>
-              <strong>{g.author || 'Autor desconhecido'}</strong> <span className="muted">{plural(g.books.length, 'livro', 'livros')}</span>
-            </summary>
+          <section key={g.heading} className="kind-group" aria-label={g.heading}>
+            <h2 className="list-heading">
+              {g.heading} <span className="muted">{plural(g.books.length, 'livro', 'livros')}</span>
+            </h2>
             <ul className="book-list">
               {g.books.map((b) => (
                 <li key={b.id}>
                   <button type="button" className="card card-button" onClick={() => onOpen(b.id)}>
                     <strong>{b.title}</strong>
-                    <span className="muted">
-                      {b.langName}
-                      {b.year ? ` · ${b.year}` : ''}
-                      {b.series ? ` · ${b.series}` : ''}
-                    </span>
+                    <span className="muted">{joinParts(authorDisplay(b.author), b.year, b.langName)}</span>
                     {b.description && <span className="two-lines">{b.description}</span>}
                   </button>
                 </li>
               ))}
             </ul>
-          </details>
+          </section>
         ))
       )}
       <details className="author-group">

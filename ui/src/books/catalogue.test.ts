@@ -1,9 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
-import { authorDisplay, authorGroups, languageCounts, readLast, readPosition } from './catalogue';
+import { authorDisplay, joinParts, kindGroups, languageCounts, readLast, readPosition } from './catalogue';
 import type { BookInfo } from '../bridge/types/books';
 
-const book = (id: string, author: string, lang = 'en', langName = 'Inglês'): BookInfo => ({
+const GROUPS: Record<string, string> = { creed: 'Credos', confession: 'Confissões', catechism: 'Catecismos', sermons: 'Sermões' };
+const book = (id: string, author: string, lang = 'en', langName = 'Inglês', category = ''): BookInfo => ({
   id,
   title: id,
   author,
@@ -11,6 +12,9 @@ const book = (id: string, author: string, lang = 'en', langName = 'Inglês'): Bo
   langName,
   year: null,
   series: null,
+  category,
+  categoryName: '',
+  categoryGroup: GROUPS[category] ?? 'Outros livros',
   description: '',
   license: '',
   attribution: '',
@@ -28,18 +32,34 @@ describe('book catalogue', () => {
     expect(authorDisplay(author)).toBe(shown);
   });
 
-  it('groups an author with and without life dates together, in pt-BR order', () => {
-    const groups = authorGroups([
-      book('a', 'Zwingli'),
-      book('b', 'João Calvino (1509-1564)'),
-      book('c', 'João Calvino'),
-      book('d', 'Ábila'),
+  it('groups books by kind in reading order, titles in pt-BR order with numbers by value', () => {
+    const b = (title: string, category: string) => book(title, 'x', 'en', 'Inglês', category);
+    const groups = kindGroups([
+      b('Sermões de 1855', 'sermons'),
+      b('Zwingli 67 Articles', 'confession'),
+      b('Poema', ''),
+      b('Westminster Shorter Catechism', 'catechism'),
+      b('1689 London Baptist Confession', 'confession'),
+      b('Ábila', 'confession'),
+      b('Nicene Creed', 'creed'),
+      b('Catecismo 10', 'catechism'),
+      b('Catecismo 9', 'catechism'),
     ]);
-    expect(groups.map((g) => [g.author, g.books.map((b) => b.id)])).toEqual([
-      ['Ábila', ['d']],
-      ['João Calvino', ['b', 'c']],
-      ['Zwingli', ['a']],
+    expect(groups.map((g) => [g.heading, g.books.map((x) => x.title)])).toEqual([
+      ['Credos', ['Nicene Creed']],
+      ['Confissões', ['1689 London Baptist Confession', 'Ábila', 'Zwingli 67 Articles']],
+      ['Catecismos', ['Catecismo 9', 'Catecismo 10', 'Westminster Shorter Catechism']],
+      ['Sermões', ['Sermões de 1855']],
+      ['Outros livros', ['Poema']],
     ]);
+  });
+
+  it.each([
+    [['Nicene Creed', '', 'Inglês'], 'Nicene Creed · Inglês'],
+    [['', null, 1647, undefined], '1647'],
+    [[], ''],
+  ])('the parts %j read %j', (parts, line) => {
+    expect(joinParts(...parts)).toBe(line);
   });
 
   it('lists languages with the most books first', () => {

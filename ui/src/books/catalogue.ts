@@ -1,5 +1,5 @@
-// The catalogue's presentation rules: the author a book is grouped under, the groups in pt-BR
-// order, the language chips, and the reading position the device keeps per book.
+// The catalogue's presentation rules: the author shown for a book, the groups of books by kind,
+// the language chips, and the reading position the device keeps per book.
 import type { BookInfo } from '../bridge/types/books';
 
 export const LAST_KEY = 'kalamo.ebook.last';
@@ -15,14 +15,26 @@ export function authorDisplay(author: string): string {
 
 const collator = new Intl.Collator('pt-BR', { sensitivity: 'base' });
 
-export function authorGroups(books: BookInfo[]): { author: string; books: BookInfo[] }[] {
+const titleOrder = new Intl.Collator('pt-BR', { sensitivity: 'base', numeric: true });
+// The kinds in the order a reader meets them: the creeds, the confessions built on them, the
+// catechisms that teach them, the sermons; books of no known kind last.
+const KIND_ORDER = ['creed', 'confession', 'catechism', 'sermons'];
+const kindRank = (category: string) => {
+  const i = KIND_ORDER.indexOf(category);
+  return i < 0 ? KIND_ORDER.length : i;
+};
+
+// The books in groups by kind (headed by the core's Portuguese name), titles in pt-BR order.
+export function kindGroups(books: BookInfo[]): { heading: string; books: BookInfo[] }[] {
   const groups = new Map<string, BookInfo[]>();
-  for (const b of books) {
-    const a = authorDisplay(b.author);
-    groups.set(a, [...(groups.get(a) ?? []), b]);
-  }
-  return [...groups.entries()].map(([author, list]) => ({ author, books: list })).sort((x, y) => collator.compare(x.author, y.author));
+  const sorted = [...books].sort((x, y) => kindRank(x.category) - kindRank(y.category) || titleOrder.compare(x.title, y.title));
+  for (const b of sorted) groups.set(b.categoryGroup, [...(groups.get(b.categoryGroup) ?? []), b]);
+  return [...groups.entries()].map(([heading, list]) => ({ heading, books: list }));
 }
+
+// The line under a title or a hit: the parts present, joined by " · ".
+export const joinParts = (...parts: (string | number | null | undefined)[]) =>
+  parts.filter((p) => p !== null && p !== undefined && p !== '').join(' · ');
 
 // One chip per language, most books first.
 export function languageCounts(books: BookInfo[]): { lang: string; name: string; count: number }[] {

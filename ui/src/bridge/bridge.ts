@@ -34,3 +34,6 @@ export function connectBridge(): void {
 }
 
 export { BridgeError };
+
+// Whether the page runs in the desktop window (where the system's dialogs answer).
+export const onDesktop = (): boolean => qtAvailable();

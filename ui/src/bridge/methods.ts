@@ -25,7 +25,7 @@ import type {
   SignInRequest,
   SyncReport,
 } from './types/account';
-import type { AccountPacks, CatalogueEntry, InstalledPack } from './types/packs';
+import type { AccountPacks, CatalogueEntry, InstalledPack, SwordResult, SwordScan } from './types/packs';
 import type { MarkdownExport, MarkdownImport, MarkdownZipExport, NotesFolderState } from './types/markdown';
 import type {
   LanguageGroup,
@@ -168,6 +168,12 @@ export interface Methods {
   'packs.download': { args: [entry: CatalogueEntry, serverBase: string]; result: null };
   'packs.remove': { args: [id: string]; result: null };
   'packs.forAccount': { args: []; result: AccountPacks };
+  // The modules of a SWORD library folder (null: ~/.sword and /usr/share/sword).
+  'packs.scanSword': { args: [folder: string | null]; result: SwordScan };
+  // Imports the named modules one after another; kalamo:sword-progress reports each.
+  'packs.importSword': { args: [folder: string | null, names: string[]]; result: { results: SwordResult[] } };
+  // Desktop only: the system's folder chooser; the full path, or null when cancelled.
+  'files.chooseSwordFolder': { args: [start: string | null]; result: string | null };
   'device.remove': { args: [key: string]; result: null };
   generateSummary: { args: [passage: string, format: string]; result: string };
   'create.buildDeck': { args: [passage: PassageView, options: DeckOptions]; result: Deck };

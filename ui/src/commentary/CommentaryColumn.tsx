@@ -4,28 +4,12 @@
 import { useEffect, useRef } from 'react';
 
 import { call } from '../bridge/methods';
-import type { ChapterCommentary, CommentaryEntry } from '../bridge/types/commentary';
+import type { CommentaryEntry } from '../bridge/types/commentary';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { useLoad } from '../common/useAsync';
+import { readChapter, useChapterCommentary } from './chapterCommentary';
 import type { CommentaryColumnState } from './columnState';
 import { EntryView } from './EntryView';
-
-// Chapters already read (the current ones and the one after), by book, chapter and commentary.
-const readChapters = new Map<string, ChapterCommentary>();
-const KEEP = 6;
-const chapterKey = (book: number, chapter: number, id: string | null) => `${book}:${chapter}:${id ?? ''}`;
-
-async function readChapter(book: number, chapter: number, id: string | null): Promise<ChapterCommentary> {
-  const key = chapterKey(book, chapter, id);
-  const known = readChapters.get(key);
-  if (known) return known;
-  const result = await call('getChapterCommentary', { book, chapter }, ...(id ? [id] : []));
-  if (result.ok) {
-    readChapters.set(key, result);
-    if (readChapters.size > KEEP) readChapters.delete(readChapters.keys().next().value as string);
-  }
-  return result;
-}
 
 // The verse whose row is the first below the reader's sticky head; null while the chapter's
 // first verse is in view (the column then stays at its top).
@@ -87,12 +71,7 @@ function useFollowScroll(column: React.RefObject<HTMLElement | null>, entries: C
 
 export function CommentaryColumn(props: { book: number; chapter: number; state: CommentaryColumnState; onOpen: (ref: string) => void }) {
   const { book, chapter, state } = props;
-  const key = chapterKey(book, chapter, state.id);
-  const [load, reload] = useLoad(
-    key,
-    () => readChapter(book, chapter, state.id),
-    () => readChapters.get(key),
-  );
+  const [load, reload] = useChapterCommentary(book, chapter, state.id);
   const list = useLoad('commentaries', () => call('listCommentaries'))[0];
   const column = useRef<HTMLElement>(null);
   const result = load.status === 'ok' ? load.value : null;
@@ -154,14 +133,14 @@ export function CommentaryColumn(props: { book: number; chapter: number; state: 
   );
 }
 
-// The reader's control that shows or hides the column.
-export function CommentaryToggle({ state }: { state: CommentaryColumnState }) {
+// The reader's control that shows or hides the column (or, narrow, the entries below the verses).
+export function CommentaryToggle({ state, below = false }: { state: CommentaryColumnState; below?: boolean }) {
   return (
     <button
       type="button"
       className="chip"
       aria-pressed={state.shown}
-      title="Mostrar um comentário ao lado do texto"
+      title={below ? 'Mostrar um comentário abaixo de cada versículo' : 'Mostrar um comentário ao lado do texto'}
       onClick={() => (state.shown ? state.hide() : state.show(state.id))}
     >
       Comentário

@@ -37,7 +37,7 @@ export function ModeToggle() {
 }
 
 // The verses; when the chapter changes the old page leaves as a leaf.
-export function TurningVerses({ desk }: { desk: Desk }) {
+export function TurningVerses({ desk, below }: { desk: Desk; below?: (verse: number) => ReactNode }) {
   const { passage, identity, setSelection, onTool } = desk;
   const spoken = useSpokenVerse(passage);
   const onNoteMarker = useCallback(
@@ -60,6 +60,7 @@ export function TurningVerses({ desk }: { desk: Desk }) {
       onNoteMarker={onNoteMarker}
       onRemoveParallel={desk.removeParallel}
       spoken={spoken}
+      below={below}
     />
   );
   const [turn, setTurn] = useState<Turn | null>(null);

@@ -3,6 +3,7 @@ import * as RadixDialog from '@radix-ui/react-dialog';
 import { memo, useState } from 'react';
 
 import { PackPanel } from '../packs/PackPanel';
+import { SwordImportDialog } from '../packs/SwordImport';
 
 import type { BookEntry, Column, LanguageGroup, NoteCard, Testament } from '../bridge/types/reader';
 import { TESTAMENT_LABEL } from './books';
@@ -54,6 +55,7 @@ function VersionListOf(props: {
   onPacksChanged?: () => Promise<void> | void;
 }) {
   const [downloading, setDownloading] = useState(false);
+  const [importing, setImporting] = useState(false);
   const mainLang = props.columns[0]?.lang;
   const order = (id: string) => {
     const i = props.columns.findIndex((c) => c.id === id);
@@ -100,10 +102,16 @@ function VersionListOf(props: {
         );
       })}
       {props.onPacksChanged && (
-        <button type="button" className="chip lib-download" onClick={() => setDownloading(true)}>
-          Baixar para ler offline
-        </button>
+        <div className="lib-actions">
+          <button type="button" className="chip lib-download" onClick={() => setDownloading(true)}>
+            Baixar para ler offline
+          </button>
+          <button type="button" className="chip lib-download" onClick={() => setImporting(true)}>
+            Importar módulos SWORD
+          </button>
+        </div>
       )}
+      {importing && <SwordImportDialog onClose={() => setImporting(false)} onChanged={() => void props.onPacksChanged?.()} />}
       {downloading && (
         <RadixDialog.Root open onOpenChange={(open) => !open && setDownloading(false)}>
           <RadixDialog.Portal>

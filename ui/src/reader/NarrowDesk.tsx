@@ -1,6 +1,6 @@
 // The narrow desk (below 1024 px): one column with the section tabs "Ler", "Notas", "Criar" and
 // "Bíblia", parallel versions listed below the text, the verse actions docked at the bottom.
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 
 import { NEARBY_FROM, useViewport } from '../common/viewport';
 import { SearchBox } from '../search/SearchBox';
@@ -24,6 +24,9 @@ import { NotesPanel } from './panels/NotesPanel';
 import { VerseToolsPanel } from './panels/VerseToolsPanel';
 import { OriginalBox } from '../versetools/OriginalBox';
 import { DeskListen } from './DeskListen';
+import { CommentaryBelow } from '../commentary/CommentaryBelow';
+import { CommentaryToggle } from '../commentary/CommentaryColumn';
+import { useCommentaryColumn } from '../commentary/columnState';
 import type { Desk, NarrowTab } from './useDesk';
 
 const TABS: [NarrowTab, string][] = [
@@ -38,6 +41,9 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
   const { passage, tab, setTab } = desk;
   const [searchOpen, setSearchOpen] = useState(false);
   const nearby = useViewport(showsNearby);
+  const commentary = useCommentaryColumn();
+  const study = desk.prefs.mode === 'study';
+  const verses = useMemo(() => passage.rows.map((r) => r.verse), [passage.rows]);
   return (
     <div className="desk desk-narrow">
       <header className="narrow-head">
@@ -77,6 +83,7 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
         <div role="tabpanel" aria-label="Ler" className="narrow-panel">
           <div className="narrow-tools">
             <ModeToggle />
+            {study && <CommentaryToggle state={commentary} below />}
             <AnnotationToolbar desk={desk} />
             <button type="button" className="chip" aria-pressed={desk.comparing} onClick={desk.toggleComparing}>
               {desk.comparing ? 'Ocultar versões' : 'Comparar versões'}
@@ -88,7 +95,13 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
           )}
           {!desk.annotation.active && <DeskListen desk={desk} />}
           <div className="reading-text">
-            <TurningVerses desk={desk} />
+            {commentary.shown && study && !desk.annotation.active ? (
+              <CommentaryBelow book={passage.book} chapter={passage.chapter} verses={verses} state={commentary} onOpen={desk.goTo}>
+                {(below) => <TurningVerses desk={desk} below={below} />}
+              </CommentaryBelow>
+            ) : (
+              <TurningVerses desk={desk} />
+            )}
             {desk.comparing && !desk.annotation.active && (
               <>
                 {desk.parallels.map((c) => (

@@ -18,6 +18,7 @@ export interface VersesProps {
   onNoteMarker: (verse: number) => void;
   onRemoveParallel: (id: string) => void;
   spoken?: number | null; // the verse being read aloud
+  below?: (verse: number) => React.ReactNode; // drawn after each verse row of the study layout
 }
 
 const NO_TEXT = '(sem texto neste versículo nesta versão)';
@@ -215,11 +216,14 @@ function VersesOf(props: VersesProps) {
       {passage.rows.map((row) => {
         const { selected, ...attrs } = verseProps(row);
         return (
-          <li key={row.verse} className="verse verse-line" {...attrs}>
-            <NumberButton verse={row.verse} selected={selected} onToggle={props.onToggle} />
-            {mainText(row)}
-            {marker(row)}
-          </li>
+          <Fragment key={row.verse}>
+            <li className="verse verse-line" {...attrs}>
+              <NumberButton verse={row.verse} selected={selected} onToggle={props.onToggle} />
+              {mainText(row)}
+              {marker(row)}
+            </li>
+            {props.below?.(row.verse)}
+          </Fragment>
         );
       })}
     </ol>

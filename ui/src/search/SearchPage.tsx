@@ -1,17 +1,19 @@
 // The search page (tab=busca&q=…): every verse that holds the query, drawn as the list scrolls,
 // with hits per book as a bar chart that filters to a book, filters for version, testament and
-// book range, whole words or word beginnings, the passages the query names and the matching
-// notes in a tab of their own. The core searches; the page draws.
+// book range, whole words or word beginnings, the passages the query names, and the matching
+// notes and commentary entries in tabs of their own. The core searches; the page draws.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import type { BookCount, NoteSearchHit, Testament, VerseSearchHit, VerseSearchResult } from '../bridge/types/search';
 import { useOpenedHeadingFocus } from '../common/headingFocus';
+import { CommentaryHits, useCommentarySearch } from './CommentaryHits';
 import { Snippet } from '../common/Snippet';
 import { Loading } from '../common/states';
 import type { Location } from '../shell/location';
 import {
   barPercent,
+  commentaryTabLabel,
   type Filters,
   NO_FILTERS,
   notesTabLabel,
@@ -37,7 +39,7 @@ const TESTAMENTS: [Testament | null, string][] = [
   ['DC', 'Deuterocanônicos'],
 ];
 
-type Tab = 'verses' | 'notes';
+type Tab = 'verses' | 'notes' | 'commentary';
 
 // What Back brings back: the filters, the tab and where the list was.
 interface Kept {
@@ -94,6 +96,10 @@ export function SearchPage(props: {
   // On a phone the hits come first; the filters open on request.
   const [filtersOpen, setFiltersOpen] = useState(false);
   const load = useFirstPage(q, filters, attempt);
+  // Across every commentary: the tab's count, and whether there is a tab at all.
+  const [commentaryLoad] = useCommentarySearch(q, null);
+  const commentary = commentaryLoad.status === 'ok' ? commentaryLoad.value : null;
+  const commentaryHits = commentary && commentary.commentaries.length > 0 ? commentary.hits.length : null;
   useOpenedHeadingFocus(q);
 
   // The last answer stays drawn while filters change, so the chart and filters do not jump.
@@ -142,10 +148,10 @@ export function SearchPage(props: {
       )}
       {load.status === 'error' && <SearchNotice query={q} failed onRetry={() => setAttempt((n) => n + 1)} />}
       {load.status === 'loading' && !result && <Loading lines={6} />}
-      {result && load.status !== 'error' && nothingAtAll(result, filters) && result.references.length === 0 && (
+      {result && load.status !== 'error' && nothingAtAll(result, filters) && !commentaryHits && result.references.length === 0 && (
         <SearchNotice query={q} failed={false} onRetry={() => undefined} />
       )}
-      {result && load.status !== 'error' && !nothingAtAll(result, filters) && (
+      {result && load.status !== 'error' && (!nothingAtAll(result, filters) || !!commentaryHits) && (
         <>
           <p className="search-total" role="status">
             {totalLabel(result.total)}
@@ -157,6 +163,11 @@ export function SearchPage(props: {
             <button type="button" role="tab" className="chip" aria-selected={tab === 'notes'} onClick={() => setTab('notes')}>
               {notesTabLabel(result.notes.length)}
             </button>
+            {commentaryHits !== null && (
+              <button type="button" role="tab" className="chip" aria-selected={tab === 'commentary'} onClick={() => setTab('commentary')}>
+                {commentaryTabLabel(commentaryHits)}
+              </button>
+            )}
           </div>
           {tab === 'verses' ? (
             <div className="search-layout">
@@ -185,9 +196,11 @@ export function SearchPage(props: {
                 )}
               </div>
             </div>
-          ) : (
+          ) : tab === 'notes' ? (
             <NoteHits notes={result.notes} q={q} onOpen={(n) => open(n.ref, null)} />
-          )}
+          ) : commentary ? (
+            <CommentaryHits q={q} all={commentary} onOpen={(h) => open(h.ref, h.verse > 0 ? h.verse : null)} />
+          ) : null}
         </>
       )}
     </section>

@@ -25,6 +25,7 @@ const count = (n: number) => n.toLocaleString('pt-BR');
 export const totalLabel = (n: number) => (n === 1 ? '1 versículo' : `${count(n)} versículos`);
 export const notesTabLabel = (n: number) => `Notas · ${count(n)}`;
 export const versesTabLabel = (n: number) => `Versículos · ${count(n)}`;
+export const commentaryTabLabel = (n: number) => `Comentários · ${count(n)}`;
 
 // The pages that hold rows first..last-1.
 export function pagesFor(first: number, last: number): number[] {

@@ -8,6 +8,11 @@ export interface BookInfo {
   langName: string;
   year: number | null;
   series: string | null;
+  // creed, confession, catechism, sermons or empty; the Portuguese word for it ("Catecismo", empty
+  // without one) and the heading of its group in the catalogue ("Catecismos", "Outros livros")
+  category: string;
+  categoryName: string;
+  categoryGroup: string;
   description: string;
   license: string;
   attribution: string;
