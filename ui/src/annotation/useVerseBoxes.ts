@@ -1,0 +1,63 @@
+// The verse boxes of the ink layer and its size, measured again whenever the layout, the window
+// size or the loaded fonts change. `layout` counts the measurements, so that ink anchored on words
+// is placed again even when no verse box moved (another font family setting the same lines).
+import { useCallback, useEffect, useLayoutEffect, useState, type RefObject } from 'react';
+
+import type { Box } from './ink';
+
+function measure(surface: HTMLElement): Map<number, Box> {
+  const origin = surface.getBoundingClientRect();
+  const boxes = new Map<number, Box>();
+  for (const el of surface.querySelectorAll<HTMLElement>('.verses.study [data-verse]')) {
+    if (el.closest('.page-leaf')) continue;
+    // The verse's own text, not its line: a wider column that wraps the words alike keeps the box.
+    const r = (el.querySelector('.verse-text') ?? el).getBoundingClientRect();
+    boxes.set(Number(el.dataset.verse), { left: r.left - origin.left, top: r.top - origin.top, width: r.width, height: r.height });
+  }
+  return boxes;
+}
+
+const sameBoxes = (a: Map<number, Box>, b: Map<number, Box>) =>
+  a.size === b.size &&
+  [...a].every(([v, x]) => {
+    const y = b.get(v);
+    return y && y.left === x.left && y.top === x.top && y.width === x.width && y.height === x.height;
+  });
+
+// Measured only while `wanted` (there is ink to place or the pen is out): measuring lays the whole
+// new chapter out before it is drawn, and a chapter without ink need not wait for that. A new
+// `passage` brings new verse elements to watch; `changes` are the other inputs whose change may
+// move the text (always the same number of them).
+export function useVerseBoxes(surface: RefObject<HTMLElement | null>, wanted: boolean, passage: unknown, changes: readonly unknown[]) {
+  const [boxes, setBoxes] = useState<Map<number, Box>>(() => new Map());
+  const [size, setSize] = useState({ width: 0, height: 0 });
+  const [layout, setLayout] = useState(0);
+  const remeasure = useCallback(() => {
+    const el = surface.current;
+    if (!el) return;
+    const next = measure(el);
+    setBoxes((before) => (sameBoxes(before, next) ? before : next));
+    setSize((s) => (s.width === el.clientWidth && s.height === el.clientHeight ? s : { width: el.clientWidth, height: el.clientHeight }));
+    setLayout((n) => n + 1);
+  }, [surface]);
+  useLayoutEffect(() => {
+    if (wanted) remeasure();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [wanted, remeasure, passage, ...changes]);
+  useEffect(() => {
+    const el = surface.current;
+    if (!el || !wanted) return;
+    const observer = new ResizeObserver(remeasure);
+    observer.observe(el);
+    const list = el.querySelector('.verses');
+    if (list) observer.observe(list);
+    window.addEventListener('resize', remeasure);
+    document.fonts?.addEventListener?.('loadingdone', remeasure);
+    return () => {
+      observer.disconnect();
+      window.removeEventListener('resize', remeasure);
+      document.fonts?.removeEventListener?.('loadingdone', remeasure);
+    };
+  }, [wanted, remeasure, surface, passage]);
+  return { boxes, size, layout };
+}
