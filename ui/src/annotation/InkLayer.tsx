@@ -65,13 +65,22 @@ export interface InkLayerProps {
 
 export function InkLayer({ size, drawn, boxes, selectedStrokes, selectedVerses, drag, live, tool, color, widthIdx }: InkLayerProps) {
   const hidden = drag?.kind === 'eraser' ? drag.hidden : null;
-  const band = drag?.kind === 'band' ? (tool === 'underline' ? { y: drag.y0 + 9, height: 2.5, opacity: 1 } : { y: drag.y0 - 11, height: 22, opacity: 0.35 }) : null;
+  const band =
+    drag?.kind === 'band'
+      ? tool === 'underline'
+        ? { y: drag.y0 + 9, height: 2.5, opacity: 1 }
+        : { y: drag.y0 - 11, height: 22, opacity: 0.35 }
+      : null;
   return (
     <svg className="ink-layer" width={size.width} height={size.height} aria-hidden="true" data-strokes={drawn.length}>
-      {drawn.map((s) => (hidden?.has(s.stroke.id) ? null : <DrawnInk key={s.stroke.id} drawn={s} selected={selectedStrokes.has(s.stroke.id)} />))}
+      {drawn.map((s) =>
+        hidden?.has(s.stroke.id) ? null : <DrawnInk key={s.stroke.id} drawn={s} selected={selectedStrokes.has(s.stroke.id)} />,
+      )}
       {[...selectedVerses].map((v) => {
         const b = boxes.get(v);
-        return b ? <rect key={`v${v}`} className="ink-selected" x={b.left - 4} y={b.top - 2} width={b.width + 8} height={b.height + 4} fill="none" /> : null;
+        return b ? (
+          <rect key={`v${v}`} className="ink-selected" x={b.left - 4} y={b.top - 2} width={b.width + 8} height={b.height + 4} fill="none" />
+        ) : null;
       })}
       {drag?.kind === 'pen' && (
         <path

@@ -14,14 +14,13 @@ import { useVerseBoxes } from './useVerseBoxes';
 export function InkSurface({ desk, children }: { desk: Desk; children: ReactNode }) {
   const { annotation: ann, passage, main } = desk;
   const { tools, active } = ann;
-  const surface = useRef<HTMLDivElement>(null);
   const capture = useRef<HTMLDivElement>(null);
   const live = useRef<SVGPathElement>(null);
 
   const study = desk.layout === 'study' && desk.columns.length === 0;
   const shown = study && (active || (desk.prefs.mode === 'study' && !desk.prefs.annotationsHidden));
   const inked = shown && (active || ann.strokes.length > 0);
-  const { boxes, size, layout } = useVerseBoxes(surface, inked, passage, [desk.layout, active, desk.prefs, desk.segments]);
+  const { surface, boxes, size, layout } = useVerseBoxes(inked, passage, [desk.layout, active, desk.prefs, desk.segments]);
   const { drawn, textOf, penAnchor, stickerAnchor } = useDrawnInk(surface, ann.strokes, boxes, layout, passage, main.id);
   const { drag, handlers } = useInkPointer({ desk, surface, capture, live, boxes, drawn, textOf, penAnchor, stickerAnchor });
 

@@ -1,7 +1,17 @@
 import { describe, expect, it } from 'vitest';
 
 import type { InkStroke } from '../bridge/types/annotation';
-import { anchorPen, anchorSticker, linesOf, placePiece, placeSticker, usableAnchor, type PenAnchor, type WordBox, type WordsPlace } from './anchor';
+import {
+  anchorPen,
+  anchorSticker,
+  linesOf,
+  placePiece,
+  placeSticker,
+  usableAnchor,
+  type PenAnchor,
+  type WordBox,
+  type WordsPlace,
+} from './anchor';
 import { drawStroke, type PenPoint, type Rect } from './ink';
 import { wordsOf } from './words';
 
@@ -146,8 +156,31 @@ describe('text anchors', () => {
 describe('drawing anchored strokes', () => {
   const box = { left: 40, top: 100, width: 600, height: 40 };
   const l = layout(20, 24);
-  const anchor: PenAnchor = { t: 'livre', p: [{ s: 5, e: 7, q: 'um', w: 100, pts: [[0, 90, 50], [100, 90, 50]] }] };
-  const stroke = (data: object): InkStroke => ({ id: 'a', book: 45, chapter: 15, verse: 2, kind: 'pen', color: '#2C7FB8', width: 2.6, data: JSON.stringify(data) });
+  const anchor: PenAnchor = {
+    t: 'livre',
+    p: [
+      {
+        s: 5,
+        e: 7,
+        q: 'um',
+        w: 100,
+        pts: [
+          [0, 90, 50],
+          [100, 90, 50],
+        ],
+      },
+    ],
+  };
+  const stroke = (data: object): InkStroke => ({
+    id: 'a',
+    book: 45,
+    chapter: 15,
+    verse: 2,
+    kind: 'pen',
+    color: '#2C7FB8',
+    width: 2.6,
+    data: JSON.stringify(data),
+  });
   const shown = (translation: string, text = TEXT) => ({ translation, text, place: l.place });
   const boxPoints = [
     [40, 120],
@@ -155,10 +188,56 @@ describe('drawing anchored strokes', () => {
   ];
 
   it.each([
-    ['on its words in its translation', stroke({ pts: [[0, 500, 50], [500, 500, 50]], anchor }), shown('livre'), [[l.word('um').rect.left, 118], [l.word('um').rect.right, 118]]],
-    ['from the box in another translation', stroke({ pts: [[0, 500, 50], [500, 500, 50]], anchor }), shown('web'), boxPoints],
-    ['from the box when the words are not shown', stroke({ pts: [[0, 500, 50], [500, 500, 50]], anchor }), { ...shown('livre'), place: () => null }, boxPoints],
-    ['an old stroke from the box', stroke({ pts: [[0, 500, 50], [500, 500, 50]] }), shown('livre'), boxPoints],
+    [
+      'on its words in its translation',
+      stroke({
+        pts: [
+          [0, 500, 50],
+          [500, 500, 50],
+        ],
+        anchor,
+      }),
+      shown('livre'),
+      [
+        [l.word('um').rect.left, 118],
+        [l.word('um').rect.right, 118],
+      ],
+    ],
+    [
+      'from the box in another translation',
+      stroke({
+        pts: [
+          [0, 500, 50],
+          [500, 500, 50],
+        ],
+        anchor,
+      }),
+      shown('web'),
+      boxPoints,
+    ],
+    [
+      'from the box when the words are not shown',
+      stroke({
+        pts: [
+          [0, 500, 50],
+          [500, 500, 50],
+        ],
+        anchor,
+      }),
+      { ...shown('livre'), place: () => null },
+      boxPoints,
+    ],
+    [
+      'an old stroke from the box',
+      stroke({
+        pts: [
+          [0, 500, 50],
+          [500, 500, 50],
+        ],
+      }),
+      shown('livre'),
+      boxPoints,
+    ],
   ])('%s', (_, s, words, points) => {
     const d = drawStroke(s, box, words)!;
     expect(d.kind).toBe('pen');

@@ -114,7 +114,13 @@ function wordsAnchor(text: string, line: TextLine, x0: number, x1: number, em: n
 
 // The anchor of a finished pen line (layer pixels, already simplified) over a verse's text lines;
 // null when the verse shows no words.
-export function anchorPen(points: readonly PenPoint[], lines: readonly TextLine[], text: string, em: number, translation: string): PenAnchor | null {
+export function anchorPen(
+  points: readonly PenPoint[],
+  lines: readonly TextLine[],
+  text: string,
+  em: number,
+  translation: string,
+): PenAnchor | null {
   if (lines.length === 0 || points.length === 0 || !(em > 0)) return null;
   const runs: { line: number; points: PenPoint[] }[] = [];
   for (const p of points) {
@@ -201,7 +207,7 @@ export function placePiece(piece: PenPiece, place: WordsPlace): [number, number]
     const at = along(rects, d);
     // Crossing to another line: end the path at the line's end and go on from the next line's
     // start, at the height interpolated there.
-    for (let line: number = before?.line ?? at.line; line !== at.line; ) {
+    for (let line: number = before?.line ?? at.line; line !== at.line;) {
       const forward = at.line > line;
       const next = forward ? line + 1 : line - 1;
       const cut = starts[forward ? next : line];
@@ -228,7 +234,12 @@ export function placeSticker(anchor: StickerAnchor, place: WordsPlace): { x: num
 }
 
 // The anchor of stored data when it is one for this translation and these words are still there.
-export function usableAnchor<A extends { t: string }>(anchor: A | undefined | null, translation: string, text: string, pieces: (a: A) => readonly AnchorWords[]): A | null {
+export function usableAnchor<A extends { t: string }>(
+  anchor: A | undefined | null,
+  translation: string,
+  text: string,
+  pieces: (a: A) => readonly AnchorWords[],
+): A | null {
   if (!anchor || anchor.t !== translation) return null;
   return pieces(anchor).every((w) => text.slice(w.s, w.e) === w.q) ? anchor : null;
 }

@@ -156,7 +156,9 @@ export const parsePen = (stroke: InkStroke): PenPoint[] => parsePenData(stroke).
 export function parseSticker(stroke: InkStroke): StickerData | null {
   try {
     const d = JSON.parse(stroke.data) as StickerData;
-    return typeof d.x === 'number' && typeof d.y === 'number' ? { k: d.k, x: d.x, y: d.y, s: d.s || 70, r: d.r || 0, anchor: d.anchor } : null;
+    return typeof d.x === 'number' && typeof d.y === 'number'
+      ? { k: d.k, x: d.x, y: d.y, s: d.s || 70, r: d.r || 0, anchor: d.anchor }
+      : null;
   } catch {
     return null;
   }

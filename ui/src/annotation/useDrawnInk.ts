@@ -17,7 +17,10 @@ export function useDrawnInk(
   passage: PassageView,
   translation: string,
 ) {
-  const textOf = useCallback((verse: number) => passage.rows.find((r) => r.verse === verse)?.texts[translation] ?? '', [passage.rows, translation]);
+  const textOf = useCallback(
+    (verse: number) => passage.rows.find((r) => r.verse === verse)?.texts[translation] ?? '',
+    [passage.rows, translation],
+  );
 
   const drawn = useMemo(() => {
     const out: Drawn[] = [];

@@ -1,7 +1,7 @@
-// The verse boxes of the ink layer and its size, measured again whenever the layout, the window
+// The verse boxes of the ink layer (the element `surface` is given to) and its size, measured again whenever the layout, the window
 // size or the loaded fonts change. `layout` counts the measurements, so that ink anchored on words
 // is placed again even when no verse box moved (another font family setting the same lines).
-import { useCallback, useEffect, useLayoutEffect, useState, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 
 import type { Box } from './ink';
 
@@ -27,8 +27,10 @@ const sameBoxes = (a: Map<number, Box>, b: Map<number, Box>) =>
 // Measured only while `wanted` (there is ink to place or the pen is out): measuring lays the whole
 // new chapter out before it is drawn, and a chapter without ink need not wait for that. A new
 // `passage` brings new verse elements to watch; `changes` are the other inputs whose change may
-// move the text (always the same number of them).
-export function useVerseBoxes(surface: RefObject<HTMLElement | null>, wanted: boolean, passage: unknown, changes: readonly unknown[]) {
+// move the text.
+export function useVerseBoxes(wanted: boolean, passage: unknown, changes: readonly [unknown, unknown, unknown, unknown]) {
+  const [c0, c1, c2, c3] = changes;
+  const surface = useRef<HTMLDivElement>(null);
   const [boxes, setBoxes] = useState<Map<number, Box>>(() => new Map());
   const [size, setSize] = useState({ width: 0, height: 0 });
   const [layout, setLayout] = useState(0);
@@ -39,11 +41,10 @@ export function useVerseBoxes(surface: RefObject<HTMLElement | null>, wanted: bo
     setBoxes((before) => (sameBoxes(before, next) ? before : next));
     setSize((s) => (s.width === el.clientWidth && s.height === el.clientHeight ? s : { width: el.clientWidth, height: el.clientHeight }));
     setLayout((n) => n + 1);
-  }, [surface]);
+  }, []);
   useLayoutEffect(() => {
     if (wanted) remeasure();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [wanted, remeasure, passage, ...changes]);
+  }, [wanted, remeasure, passage, c0, c1, c2, c3]);
   useEffect(() => {
     const el = surface.current;
     if (!el || !wanted) return;
@@ -58,6 +59,6 @@ export function useVerseBoxes(surface: RefObject<HTMLElement | null>, wanted: bo
       window.removeEventListener('resize', remeasure);
       document.fonts?.removeEventListener?.('loadingdone', remeasure);
     };
-  }, [wanted, remeasure, surface, passage]);
-  return { boxes, size, layout };
+  }, [wanted, remeasure, passage]);
+  return { surface, boxes, size, layout };
 }
