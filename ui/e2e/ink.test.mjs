@@ -1,7 +1,9 @@
 // Ink that stays on its words, in a real browser against `kalamo serve` over the livre pack: a
 // pen line under three words and a sticker on one word, drawn at 1440 px, are looked at again at
 // 1440, 1100 and 390 px and at font 100 % and 150 %, measuring the words with
-// Range.getClientRects(); a stroke stored without a text anchor still draws from its verse box.
+// Range.getClientRects(); a stroke stored without a text anchor still draws from its verse box;
+// the reader's floating bars, colour targets, Ctrl+Z on a verse highlight and the reading mode's
+// notice.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
@@ -174,5 +176,66 @@ describe('ink on its words', { skip }, () => {
     assert.deepEqual(problems, []);
     await context.close();
     await rpc('deleteInk', id);
+  });
+
+  test('the verse actions and the toolbar keep inside the reading column; colours are 24 px targets; Ctrl+Z undoes a highlight; "Leitura" says where the ink is', async () => {
+    await prefs(1);
+    const { id } = await rpc('setInk', {
+      book: 45,
+      chapter: 15,
+      verse: 1,
+      kind: 'sticker',
+      color: '#2C7FB8',
+      width: 2.4,
+      data: JSON.stringify({ k: 'heart', x: 500, y: 500, s: 70 }),
+    });
+    const { page, context, problems } = await openPage(browser, { width: 1440, height: 900 });
+    await open(page);
+    const column = await page.locator('.desk-reader').evaluate((el) => el.getBoundingClientRect().toJSON());
+    const inside = async (locator) => {
+      const r = await locator.evaluate((el) => el.getBoundingClientRect().toJSON());
+      assert.ok(r.left >= column.left && r.right <= column.right, `${JSON.stringify(r)} inside ${JSON.stringify(column)}`);
+    };
+    const targets = async (locator) => {
+      for (const r of await locator.evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON())))
+        assert.ok(r.width >= 24 && r.height >= 24, JSON.stringify(r));
+    };
+
+    // A verse highlight from the verse actions, undone by Ctrl+Z and redone by Ctrl+Y.
+    await page.locator('.ink-surface [data-verse="2"] .verse-text').click();
+    const actions = page.getByRole('toolbar', { name: 'Ações do versículo' });
+    await inside(actions);
+    await targets(actions.getByRole('group', { name: 'Grifar' }).getByRole('button'));
+    await actions.getByRole('button', { name: 'Verde' }).click();
+    const highlight = page.locator('.ink-surface [data-verse="2"][data-highlight="green"]');
+    await highlight.waitFor();
+    // The chosen colour shows more than a fill: a ring around it.
+    assert.notEqual(await actions.getByRole('button', { name: 'Verde' }).evaluate((el) => getComputedStyle(el).outlineStyle), 'none');
+    await page.keyboard.press('Control+z');
+    await highlight.waitFor({ state: 'detached' });
+    await eventually(async () =>
+      assert.deepEqual((await rpc('getPassage', { ref: 'Romanos 15:2', version: 'livre', parallel: [] })).marks, []),
+    );
+    await page.keyboard.press('Control+y');
+    await highlight.waitFor();
+
+    const bar = page.getByRole('toolbar', { name: 'Ferramentas de anotação' });
+    await page.getByRole('button', { name: 'Anotar' }).click();
+    await inside(bar);
+    await targets(bar.getByRole('group', { name: 'Cor' }).getByRole('button'));
+    await bar.getByRole('button', { name: 'Sair do modo Anotações' }).click();
+
+    // The reading mode draws no ink, and says so.
+    await page.getByRole('group', { name: 'Modo de leitura' }).getByRole('button', { name: 'Leitura' }).click();
+    const notice = page.getByRole('status').filter({ hasText: 'As anotações aparecem no modo Estudo' });
+    await notice.waitFor();
+    assert.equal(await page.locator('svg.ink-layer [data-ink]').count(), 0);
+    await notice.getByRole('button', { name: 'Mudar para Estudo' }).click();
+    await page.locator(`svg.ink-layer [data-ink="${id}"]`).waitFor({ state: 'attached' });
+    assert.equal(await notice.count(), 0);
+    assert.deepEqual(problems, []);
+    await context.close();
+    await rpc('deleteInk', id);
+    await rpc('clearMark', { book: 45, chapter: 15, verse: 2 }, 'highlight');
   });
 });

@@ -1,6 +1,7 @@
-// The verse boxes of the ink layer (the element `surface` is given to) and its size, measured again whenever the layout, the window
-// size or the loaded fonts change. `layout` counts the measurements, so that ink anchored on words
-// is placed again even when no verse box moved (another font family setting the same lines).
+// The verse boxes of the ink layer (the element `surface` is given to) and its size, measured
+// again whenever the layout, the window size or the loaded fonts change. `layout` counts the
+// changes of the page's settings and fonts, so that ink anchored on words is placed again even
+// when no verse box moved (another font family setting the same lines).
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 
 import type { Box } from './ink';
@@ -34,30 +35,35 @@ export function useVerseBoxes(wanted: boolean, passage: unknown, changes: readon
   const [boxes, setBoxes] = useState<Map<number, Box>>(() => new Map());
   const [size, setSize] = useState({ width: 0, height: 0 });
   const [layout, setLayout] = useState(0);
-  const remeasure = useCallback(() => {
+  // A resize moves words only by moving or reshaping verse boxes, so it places the ink again
+  // only then; a change of the page's settings or fonts (`relayout`) may move words inside
+  // boxes of the same size, and always does.
+  const remeasure = useCallback((relayout: boolean) => {
     const el = surface.current;
     if (!el) return;
     const next = measure(el);
     setBoxes((before) => (sameBoxes(before, next) ? before : next));
     setSize((s) => (s.width === el.clientWidth && s.height === el.clientHeight ? s : { width: el.clientWidth, height: el.clientHeight }));
-    setLayout((n) => n + 1);
+    if (relayout) setLayout((n) => n + 1);
   }, []);
   useLayoutEffect(() => {
-    if (wanted) remeasure();
+    if (wanted) remeasure(true);
   }, [wanted, remeasure, passage, c0, c1, c2, c3]);
   useEffect(() => {
     const el = surface.current;
     if (!el || !wanted) return;
-    const observer = new ResizeObserver(remeasure);
+    const resized = () => remeasure(false);
+    const fonts = () => remeasure(true);
+    const observer = new ResizeObserver(resized);
     observer.observe(el);
     const list = el.querySelector('.verses');
     if (list) observer.observe(list);
-    window.addEventListener('resize', remeasure);
-    document.fonts?.addEventListener?.('loadingdone', remeasure);
+    window.addEventListener('resize', resized);
+    document.fonts?.addEventListener?.('loadingdone', fonts);
     return () => {
       observer.disconnect();
-      window.removeEventListener('resize', remeasure);
-      document.fonts?.removeEventListener?.('loadingdone', remeasure);
+      window.removeEventListener('resize', resized);
+      document.fonts?.removeEventListener?.('loadingdone', fonts);
     };
   }, [wanted, remeasure, passage]);
   return { surface, boxes, size, layout };
