@@ -12,7 +12,7 @@ import {
   type WordBox,
   type WordsPlace,
 } from './anchor';
-import { drawStroke, type PenPoint, type Rect } from './ink';
+import { drawStroke, MAX_DATA_LENGTH, penStroke, type PenPoint, type Rect } from './ink';
 import { wordsOf } from './words';
 
 const TEXT = 'Cada um de nós agrade ao próximo no que é bom para edificação';
@@ -242,5 +242,29 @@ describe('drawing anchored strokes', () => {
     const d = drawStroke(s, box, words)!;
     expect(d.kind).toBe('pen');
     if (d.kind === 'pen') expect(d.points).toEqual(points);
+  });
+});
+
+describe('storing anchored lines', () => {
+  const box = { left: 0, top: 0, width: 1000, height: 1000 };
+  const at = { book: 45, chapter: 15, verse: 2 };
+  const line = (n: number): PenPoint[] => Array.from({ length: n }, (_, i) => [i % 2 ? 900 : 100, 100 + i * 0.25, 50]);
+  const parsed = (data: string) => JSON.parse(data) as { pts: PenPoint[]; anchor?: PenAnchor };
+  const anchorOf = (pts: PenPoint[]): PenAnchor => ({ t: 'livre', p: [{ s: 5, e: 7, q: 'um', w: 100, pts }] });
+
+  it('keeps the anchor beside the box coordinates', () => {
+    const data = parsed(penStroke('a', at, box, line(20), '#2C7FB8', 2.6, anchorOf).data);
+    expect(data.pts.length).toBeGreaterThan(1);
+    expect(data.anchor.p[0].pts).toHaveLength(data.pts.length);
+  });
+
+  // A zigzag keeps (nearly) all its 4000 points: with its anchor it would pass what the store
+  // takes.
+  it('keeps only the box coordinates of a line too long to carry both', () => {
+    const stroke = penStroke('a', at, box, line(4000), '#2C7FB8', 2.6, anchorOf);
+    expect(stroke.data.length).toBeLessThanOrEqual(MAX_DATA_LENGTH);
+    const data = parsed(stroke.data);
+    expect(data.pts.length).toBeGreaterThan(3900);
+    expect(data.anchor).toBeUndefined();
   });
 });

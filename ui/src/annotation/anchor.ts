@@ -5,7 +5,7 @@
 // an em: x from the left of the first word, y from the top of its line. Drawing lays the words'
 // width out along the lines they now occupy, so a piece whose words wrap is drawn along both.
 // Pure functions over rectangles in the ink layer's pixels; the page measures them (anchorDom).
-import type { PenPoint, Rect } from './ink';
+import type { PenPoint, Rect } from './geometry';
 
 export interface WordBox {
   start: number;

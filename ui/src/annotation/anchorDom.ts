@@ -3,7 +3,7 @@
 // (every time ink is drawn). Rectangles are relative to the ink layer.
 import type { TextLine, WordsPlace } from './anchor';
 import { linesOf } from './anchor';
-import type { Rect } from './ink';
+import type { Rect } from './geometry';
 import { wordsOf } from './words';
 
 // The element showing a verse's text in the study layout, when it shows exactly `text`.

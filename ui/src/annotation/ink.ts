@@ -4,8 +4,10 @@
 // on the words when the font size, the line height or the window width change.
 import type { InkStroke } from '../bridge/types/annotation';
 import { placePiece, placeSticker, usableAnchor, type PenAnchor, type StickerAnchor, type WordsPlace } from './anchor';
+import type { PenPoint, Rect } from './geometry';
 
-export type PenPoint = [x: number, y: number, p: number];
+export type { PenPoint, Rect } from './geometry';
+
 export interface PenData {
   pts: PenPoint[];
   anchor?: PenAnchor | null;
@@ -29,6 +31,7 @@ export interface Box {
 export const COORD_MIN = -2000;
 export const COORD_MAX = 4000;
 export const MAX_POINTS = 4000;
+export const MAX_DATA_LENGTH = 60000;
 
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
@@ -107,8 +110,12 @@ export function penStroke(
 ): InkStroke {
   const simplified = simplifyStroke(points);
   const pts = simplified.map(([px, py, p]): PenPoint => [...toBox(box, px, py), clamp(Math.round(p), 0, 100)]);
+  // The anchor doubles the points; a line too long to keep both (the store takes 60,000 code
+  // units) keeps only its box coordinates, as older strokes do.
   const a = anchor?.(simplified);
-  return { id, ...at, kind: 'pen', color, width, data: JSON.stringify(a ? { pts, anchor: a } : { pts }) };
+  const anchored = a ? JSON.stringify({ pts, anchor: a }) : null;
+  const data = anchored && anchored.length <= MAX_DATA_LENGTH ? anchored : JSON.stringify({ pts });
+  return { id, ...at, kind: 'pen', color, width, data };
 }
 
 export function segmentDistance(px: number, py: number, ax: number, ay: number, bx: number, by: number): number {
@@ -225,13 +232,6 @@ function passesWithin(paths: readonly (readonly [number, number][])[], px: numbe
       if (segmentDistance(px, py, pts[i - 1][0], pts[i - 1][1], pts[i][0], pts[i][1]) <= reach) return true;
   }
   return false;
-}
-
-export interface Rect {
-  left: number;
-  top: number;
-  right: number;
-  bottom: number;
 }
 
 // The box the select tool tests: the points enlarged by the width + 3; a sticker's centre ± half
