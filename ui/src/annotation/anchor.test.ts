@@ -255,7 +255,7 @@ describe('storing anchored lines', () => {
   it('keeps the anchor beside the box coordinates', () => {
     const data = parsed(penStroke('a', at, box, line(20), '#2C7FB8', 2.6, anchorOf).data);
     expect(data.pts.length).toBeGreaterThan(1);
-    expect(data.anchor.p[0].pts).toHaveLength(data.pts.length);
+    expect(data.anchor!.p[0].pts).toHaveLength(data.pts.length);
   });
 
   // A zigzag keeps (nearly) all its 4000 points: with its anchor it would pass what the store

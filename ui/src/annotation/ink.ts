@@ -1,7 +1,9 @@
 // Ink strokes as stored: pen lines in the verse box's own coordinates and stickers, and their
 // conversion to and from the screen. A verse box is the rectangle of a verse's line relative to
 // the ink layer; box coordinates run 0..1000 across its width and height, so ink keeps its place
-// on the words when the font size, the line height or the window width change.
+// on its verse when the font size, the line height or the window width change. New strokes also
+// carry a text anchor (anchor.ts) that keeps them on their words as the text reflows; the box
+// coordinates stay beside it for older readers and other translations.
 import type { InkStroke } from '../bridge/types/annotation';
 import { placePiece, placeSticker, usableAnchor, type PenAnchor, type StickerAnchor, type WordsPlace } from './anchor';
 import type { PenPoint, Rect } from './geometry';
@@ -202,16 +204,9 @@ export function drawStroke(stroke: InkStroke, box: Box, words?: ShownWords): Dra
   if (data.pts.length === 0) return null;
   const width = drawnWidth(stroke.width, data.pts);
   const a = words && usableAnchor(data.anchor, words.translation, words.text, (x) => x.p);
-  if (a) {
-    const paths: [number, number][][] = [];
-    for (const piece of a.p) {
-      const placed = words.place(piece.s, piece.e);
-      if (!placed) {
-        paths.length = 0;
-        break;
-      }
-      paths.push(...placePiece(piece, placed));
-    }
+  const placed = a ? a.p.map((piece) => words.place(piece.s, piece.e)) : [];
+  if (a && placed.every((p): p is WordsPlace => p !== null)) {
+    const paths = a.p.flatMap((piece, i) => placePiece(piece, placed[i]));
     if (paths.length) return { stroke, kind: 'pen', points: paths.flat(), paths, width };
   }
   const points = data.pts.map(([x, y]) => toScreen(box, x, y));

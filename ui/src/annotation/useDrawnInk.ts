@@ -40,13 +40,15 @@ export function useDrawnInk(
   }, [strokes, boxes, layout, passage.book, passage.chapter, textOf, translation, surface]);
 
   // The text lines of a verse as they are on the screen now (nothing when its element does not
-  // show the translation's text).
+  // show the translation's text, or runs right to left: anchors lay words out left to right, so
+  // such ink keeps to its verse box).
   const linesOf = useCallback(
     (verse: number) => {
       const el = surface.current;
       const text = textOf(verse);
       const verseText = el && text ? verseTextOf(el, verse, text) : null;
-      return verseText ? { text, ...measureLines(verseText, text, el!.getBoundingClientRect()) } : null;
+      if (!verseText || getComputedStyle(verseText).direction === 'rtl') return null;
+      return { text, ...measureLines(verseText, text, el!.getBoundingClientRect()) };
     },
     [surface, textOf],
   );
