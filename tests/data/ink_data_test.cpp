@@ -86,6 +86,89 @@ TEST(ValidateInkData, Stickers) {
   EXPECT_EQ(std::get<StickerData>(*shape), (StickerData{"heart", -5, 7, 40, 0}));
 }
 
+// The text anchor beside the box coordinates: any malformed part refuses the whole drawing, so
+// what is stored and synced always draws; an absent or null anchor is an old-format stroke.
+TEST(ValidateInkData, Anchors) {
+  const std::string pen = R"({"pts":[[10,20,50]],"anchor":)";
+  const std::string sticker = R"({"k":"heart","x":0,"y":0,"s":70,"anchor":)";
+  struct Case {
+    const char* kind;
+    const char* anchor;
+    bool ok;
+  } cases[] = {
+      {"pen", "null", true},
+      {"pen",
+       R"({"t":"livre","p":[{"s":0,"e":8,"q":"Portanto","w":412,"pts":[[0,120,50],[412,118,50]]}]})",
+       true},
+      {"pen",  // two pieces, one per text line; offsets count UTF-16 units ("ção" is 3)
+       R"({"t":"livre","p":[{"s":0,"e":3,"q":"ção","w":100,"pts":[[-100000,-10000,0]]},
+           {"s":59999,"e":60000,"q":"x","w":100000,"pts":[[100000,10000,100]]}]})",
+       true},
+      {"pen", R"({"t":"livre","p":[{"s":0,"e":2,"q":"𝄞","w":50,"pts":[[0,0,0]]}]})", true},
+      {"pen", R"([])", false},
+      {"pen", R"("livre")", false},
+      {"pen", R"({"p":[{"s":0,"e":1,"q":"a","w":1,"pts":[[0,0,0]]}]})", false},
+      {"pen", R"({"t":"","p":[{"s":0,"e":1,"q":"a","w":1,"pts":[[0,0,0]]}]})", false},
+      {"pen", R"({"t":"li
+vre","p":[{"s":0,"e":1,"q":"a","w":1,"pts":[[0,0,0]]}]})",
+       false},
+      {"pen", R"({"t":7,"p":[{"s":0,"e":1,"q":"a","w":1,"pts":[[0,0,0]]}]})", false},
+      {"pen", R"({"t":"livre","p":[]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":0,"e":1,"q":"a","w":1,"pts":[]}]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":0,"e":1,"q":"a","w":1}]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":2,"e":2,"q":"","w":1,"pts":[[0,0,0]]}]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":-1,"e":1,"q":"ab","w":1,"pts":[[0,0,0]]}]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":0,"e":60001,"q":"a","w":1,"pts":[[0,0,0]]}]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":0,"e":2,"q":"a","w":1,"pts":[[0,0,0]]}]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":0,"e":1,"q":"a","w":0,"pts":[[0,0,0]]}]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":0,"e":1,"q":"a","w":1,"pts":[[100001,0,0]]}]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":0,"e":1,"q":"a","w":1,"pts":[[0,-10001,0]]}]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":0,"e":1,"q":"a","w":1,"pts":[[0,0,101]]}]})", false},
+      {"pen", R"({"t":"livre","p":[{"s":0.5,"e":1,"q":"a","w":1,"pts":[[0,0,0]]}]})", false},
+      {"sticker", "null", true},
+      {"sticker", R"({"t":"livre","s":4,"e":8,"q":"meio","w":190,"x":95,"y":60,"z":240})", true},
+      {"sticker", R"({"t":"livre","s":4,"e":8,"q":"meio","w":190,"x":95,"y":60,"z":9})", false},
+      {"sticker", R"({"t":"livre","s":4,"e":8,"q":"meio","w":190,"x":95,"y":60,"z":5001})", false},
+      {"sticker", R"({"t":"livre","s":4,"e":8,"q":"meio","w":190,"x":95,"y":60})", false},
+      {"sticker", R"({"t":"livre","s":4,"e":8,"q":"mei","w":190,"x":95,"y":60,"z":240})", false},
+      {"sticker", R"({"s":4,"e":8,"q":"meio","w":190,"x":95,"y":60,"z":240})", false},
+      {"sticker", R"({"t":"livre","s":4,"e":8,"q":"meio","w":190,"x":95,"y":10001,"z":240})",
+       false},
+      {"sticker",  // the pen's shape is not a sticker's
+       R"({"t":"livre","p":[{"s":0,"e":1,"q":"a","w":1,"pts":[[0,0,0]]}]})", false},
+  };
+  for (const auto& c : cases) {
+    const std::string data = (std::string_view(c.kind) == "pen" ? pen : sticker) + c.anchor + "}";
+    EXPECT_EQ(validateInkData(c.kind, data).has_value(), c.ok) << c.kind << " " << c.anchor;
+  }
+
+  const auto parsed = validateInkData(
+      "sticker",
+      sticker + R"({"t":"livre","s":4,"e":8,"q":"meio","w":190,"x":95,"y":-60,"z":240}})");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(std::get<StickerData>(*parsed).anchor,
+            (StickerAnchor{"livre", {4, 8, "meio", 190}, 95, -60, 240}));
+}
+
+// The pieces of one line share the line's 4000 points.
+TEST(ValidateInkData, AnchorPiecesShareThePointLimit) {
+  const auto withPieces = [](std::size_t first, std::size_t second) {
+    const json piece = {{"s", 0}, {"e", 1}, {"q", "a"}, {"w", 10}};
+    json a = piece, b = piece;
+    a["pts"] = json::array();
+    b["pts"] = json::array();
+    for (std::size_t i = 0; i < first; ++i) a["pts"].push_back({1, 2, 3});
+    for (std::size_t i = 0; i < second; ++i) b["pts"].push_back({1, 2, 3});
+    return json{{"pts", {{0, 0, 50}}}, {"anchor", {{"t", "livre"}, {"p", {a, b}}}}}.dump();
+  };
+  const auto full = validateInkData("pen", withPieces(2000, 2000));
+  ASSERT_TRUE(full);
+  const auto& anchor = *std::get<PenData>(*full).anchor;
+  EXPECT_EQ(anchor.p.size(), 2u);
+  EXPECT_EQ(anchor.p[1].pts.size(), 2000u);
+  EXPECT_FALSE(validateInkData("pen", withPieces(2000, 2001)));
+}
+
 TEST(ValidateInkData, KindDecidesTheShape) {
   const std::string sticker = R"({"k":"heart","x":0,"y":0,"s":100})";
   EXPECT_FALSE(validateInkData("pen", sticker));

@@ -1,9 +1,10 @@
 // "Ferramentas de anotação": the floating toolbar at the bottom of the window while annotating,
 // with the tool options row above it (pen widths, underline styles, stickers, the selection
 // bar), and the mode's keys.
-import { useEffect } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import { createPortal } from 'react-dom';
 
+import { keepInsideColumn } from '../reader/insideColumn';
 import type { Desk } from '../reader/useDesk';
 import { COLORS, PEN_WIDTHS, STICKERS } from './colors';
 import type { Box, Drawn } from './ink';
@@ -11,20 +12,15 @@ import { LineStylePicker } from './LineStylePicker';
 import { stickerPath } from './stickers';
 import { annotationTools, TOOLS, type Tool } from './toolState';
 import { useToNote } from './useToNote';
+import { inTextField } from './useUndoKeys';
 
-const inTextField = (el: Element | null) =>
-  !!el && (el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement || (el as HTMLElement).isContentEditable);
-
+// Escape leaves the mode (undo and redo keys work in the whole reader, useUndoKeys).
 function useModeKeys(desk: Desk) {
   const ann = desk.annotation;
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (inTextField(document.activeElement)) return;
-      const mod = e.ctrlKey || e.metaKey;
-      if (e.key === 'Escape') ann.setActive(false);
-      else if (mod && e.key.toLowerCase() === 'z' && !e.shiftKey) ann.undo();
-      else if (mod && ((e.key.toLowerCase() === 'z' && e.shiftKey) || e.key.toLowerCase() === 'y')) ann.redo();
-      else return;
+      if (inTextField(document.activeElement) || e.key !== 'Escape') return;
+      ann.setActive(false);
       e.preventDefault();
     };
     window.addEventListener('keydown', onKey);
@@ -135,12 +131,14 @@ export function AnnotationBar({ desk, drawn }: { desk: Desk; drawn: Drawn[]; box
   const ann = desk.annotation;
   const { tools } = ann;
   useModeKeys(desk);
+  const bar = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => (desk.wide ? keepInsideColumn(bar.current!, 980, 8) : undefined), [desk.wide]);
   const choose = (tool: Tool) => {
     if (tool !== 'select') ann.clearSelection();
     annotationTools.update({ tool });
   };
   return createPortal(
-    <div className="annotation-bar" role="toolbar" aria-label="Ferramentas de anotação">
+    <div ref={bar} className="annotation-bar" role="toolbar" aria-label="Ferramentas de anotação">
       <Options desk={desk} drawn={drawn} />
       {ann.notice && (
         <p className="ann-notice" role="alert">

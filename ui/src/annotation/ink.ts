@@ -1,12 +1,18 @@
 // Ink strokes as stored: pen lines in the verse box's own coordinates and stickers, and their
 // conversion to and from the screen. A verse box is the rectangle of a verse's line relative to
 // the ink layer; box coordinates run 0..1000 across its width and height, so ink keeps its place
-// on the words when the font size, the line height or the window width change.
+// on its verse when the font size, the line height or the window width change. New strokes also
+// carry a text anchor (anchor.ts) that keeps them on their words as the text reflows; the box
+// coordinates stay beside it for older readers and other translations.
 import type { InkStroke } from '../bridge/types/annotation';
+import { placePiece, placeSticker, usableAnchor, type PenAnchor, type StickerAnchor, type WordsPlace } from './anchor';
+import type { PenPoint, Rect } from './geometry';
 
-export type PenPoint = [x: number, y: number, p: number];
+export type { PenPoint, Rect } from './geometry';
+
 export interface PenData {
   pts: PenPoint[];
+  anchor?: PenAnchor | null;
 }
 export interface StickerData {
   k: string;
@@ -14,6 +20,7 @@ export interface StickerData {
   y: number;
   s: number;
   r: number;
+  anchor?: StickerAnchor | null;
 }
 
 export interface Box {
@@ -26,6 +33,7 @@ export interface Box {
 export const COORD_MIN = -2000;
 export const COORD_MAX = 4000;
 export const MAX_POINTS = 4000;
+export const MAX_DATA_LENGTH = 60000;
 
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
@@ -88,7 +96,11 @@ export function simplifyStroke<P extends readonly number[]>(points: readonly P[]
   return out;
 }
 
-// A finished pen line in layer pixels [x, y, pressure] as a stroke of one verse.
+// The anchor of a finished line's simplified points, when its verse's words can be measured.
+export type PenAnchorOf = (simplified: PenPoint[]) => PenAnchor | null;
+
+// A finished pen line in layer pixels [x, y, pressure] as a stroke of one verse; `anchor` (when
+// the verse's words could be measured) ties its simplified points to the words under them.
 export function penStroke(
   id: string,
   at: { book: number; chapter: number; verse: number },
@@ -96,9 +108,16 @@ export function penStroke(
   points: readonly PenPoint[],
   color: string,
   width: number,
+  anchor?: PenAnchorOf,
 ): InkStroke {
-  const pts = simplifyStroke(points).map(([px, py, p]): PenPoint => [...toBox(box, px, py), clamp(Math.round(p), 0, 100)]);
-  return { id, ...at, kind: 'pen', color, width, data: JSON.stringify({ pts }) };
+  const simplified = simplifyStroke(points);
+  const pts = simplified.map(([px, py, p]): PenPoint => [...toBox(box, px, py), clamp(Math.round(p), 0, 100)]);
+  // The anchor doubles the points; a line too long to keep both (the store takes 60,000 code
+  // units) keeps only its box coordinates, as older strokes do.
+  const a = anchor?.(simplified);
+  const anchored = a ? JSON.stringify({ pts, anchor: a }) : null;
+  const data = anchored && anchored.length <= MAX_DATA_LENGTH ? anchored : JSON.stringify({ pts });
+  return { id, ...at, kind: 'pen', color, width, data };
 }
 
 export function segmentDistance(px: number, py: number, ax: number, ay: number, bx: number, by: number): number {
@@ -132,58 +151,82 @@ export function drawnWidth(width: number, pts: readonly PenPoint[]): number {
   return Math.round(width * (0.6 + (avg / 100) * 0.8) * 100) / 100;
 }
 
-export function parsePen(stroke: InkStroke): PenPoint[] {
+function parsePenData(stroke: InkStroke): PenData {
   try {
     const data = JSON.parse(stroke.data) as PenData;
-    return Array.isArray(data.pts) ? data.pts : [];
+    return Array.isArray(data.pts) ? data : { pts: [] };
   } catch {
-    return [];
+    return { pts: [] };
   }
 }
+
+export const parsePen = (stroke: InkStroke): PenPoint[] => parsePenData(stroke).pts;
 
 export function parseSticker(stroke: InkStroke): StickerData | null {
   try {
     const d = JSON.parse(stroke.data) as StickerData;
-    return typeof d.x === 'number' && typeof d.y === 'number' ? { k: d.k, x: d.x, y: d.y, s: d.s || 70, r: d.r || 0 } : null;
+    return typeof d.x === 'number' && typeof d.y === 'number'
+      ? { k: d.k, x: d.x, y: d.y, s: d.s || 70, r: d.r || 0, anchor: d.anchor }
+      : null;
   } catch {
     return null;
   }
 }
 
-// A stroke as drawn on the screen: a pen line's points, or a sticker's centre and size.
+// A stroke as drawn on the screen: a pen line's points (all of them, and cut into the paths
+// drawn: more than one when its words wrap), or a sticker's centre and size.
 export type Drawn =
-  | { stroke: InkStroke; kind: 'pen'; points: [number, number][]; width: number }
+  | { stroke: InkStroke; kind: 'pen'; points: [number, number][]; paths: [number, number][][]; width: number }
   | { stroke: InkStroke; kind: 'sticker'; x: number; y: number; size: number; rotation: number; shape: string };
 
-export function drawStroke(stroke: InkStroke, box: Box): Drawn | null {
+// What anchored drawing needs of a verse: the text its translation shows there and where a range
+// of its words lies now.
+export interface ShownWords {
+  translation: string;
+  text: string;
+  place: (start: number, end: number) => WordsPlace | null;
+}
+
+// A stroke on the screen: on its words when it has an anchor for the shown text and they can be
+// measured, else from its verse-box coordinates.
+export function drawStroke(stroke: InkStroke, box: Box, words?: ShownWords): Drawn | null {
   if (stroke.kind === 'sticker') {
     const s = parseSticker(stroke);
     if (!s) return null;
+    const a = words && usableAnchor(s.anchor, words.translation, words.text, (x) => [x]);
+    const placed = a && words.place(a.s, a.e);
+    const on = a && placed ? placeSticker(a, placed) : null;
+    if (on) return { stroke, kind: 'sticker', ...on, rotation: s.r, shape: s.k };
     const [x, y] = toScreen(box, s.x, s.y);
     return { stroke, kind: 'sticker', x, y, size: (s.s / 1000) * box.width, rotation: s.r, shape: s.k };
   }
-  const pts = parsePen(stroke);
-  if (pts.length === 0) return null;
-  return { stroke, kind: 'pen', points: pts.map(([x, y]) => toScreen(box, x, y)), width: drawnWidth(stroke.width, pts) };
+  const data = parsePenData(stroke);
+  if (data.pts.length === 0) return null;
+  const width = drawnWidth(stroke.width, data.pts);
+  const a = words && usableAnchor(data.anchor, words.translation, words.text, (x) => x.p);
+  const placed = a ? a.p.map((piece) => words.place(piece.s, piece.e)) : [];
+  if (a && placed.every((p): p is WordsPlace => p !== null)) {
+    const paths = a.p.flatMap((piece, i) => placePiece(piece, placed[i]));
+    if (paths.length) return { stroke, kind: 'pen', points: paths.flat(), paths, width };
+  }
+  const points = data.pts.map(([x, y]) => toScreen(box, x, y));
+  return { stroke, kind: 'pen', points, paths: [points], width };
 }
 
 // Whether the eraser at (px, py) takes a drawn stroke: a line passing within 10 + its width, a
 // sticker whose centre is closer than half its size + 8.
 export function eraserHits(d: Drawn, px: number, py: number): boolean {
   if (d.kind === 'sticker') return Math.hypot(d.x - px, d.y - py) < d.size * 0.5 + 8;
-  const reach = 10 + d.stroke.width;
-  const pts = d.points;
-  if (pts.length === 1) return Math.hypot(pts[0][0] - px, pts[0][1] - py) <= reach;
-  for (let i = 1; i < pts.length; i++)
-    if (segmentDistance(px, py, pts[i - 1][0], pts[i - 1][1], pts[i][0], pts[i][1]) <= reach) return true;
-  return false;
+  return passesWithin(d.paths, px, py, 10 + d.stroke.width);
 }
 
-export interface Rect {
-  left: number;
-  top: number;
-  right: number;
-  bottom: number;
+function passesWithin(paths: readonly (readonly [number, number][])[], px: number, py: number, reach: number): boolean {
+  for (const pts of paths) {
+    if (pts.length === 1 && Math.hypot(pts[0][0] - px, pts[0][1] - py) <= reach) return true;
+    for (let i = 1; i < pts.length; i++)
+      if (segmentDistance(px, py, pts[i - 1][0], pts[i - 1][1], pts[i][0], pts[i][1]) <= reach) return true;
+  }
+  return false;
 }
 
 // The box the select tool tests: the points enlarged by the width + 3; a sticker's centre ± half
@@ -207,12 +250,7 @@ export function tapHits(d: Drawn, px: number, py: number): boolean {
   const b = strokeBounds(d);
   if (px < b.left - 6 || px > b.right + 6 || py < b.top - 6 || py > b.bottom + 6) return false;
   if (d.kind === 'sticker') return true;
-  const reach = 12 + d.stroke.width;
-  const pts = d.points;
-  if (pts.length === 1) return Math.hypot(pts[0][0] - px, pts[0][1] - py) <= reach;
-  for (let i = 1; i < pts.length; i++)
-    if (segmentDistance(px, py, pts[i - 1][0], pts[i - 1][1], pts[i][0], pts[i][1]) <= reach) return true;
-  return false;
+  return passesWithin(d.paths, px, py, 12 + d.stroke.width);
 }
 
 // Pressure 0..100 from a pointer: a pen's reported pressure × 100 (at least 5), 50 otherwise.

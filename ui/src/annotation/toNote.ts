@@ -6,7 +6,7 @@ import type { MarkStyle, TextMark } from '../bridge/types/reader';
 import { stickerPath } from './stickers';
 import { STICKER_WIDTH } from './colors';
 import type { Drawn } from './ink';
-import { strokeBounds } from './ink';
+import { smoothPath, strokeBounds } from './ink';
 
 // The verse text with the selected marks written in the note dialect. A stretch under both
 // styles is written as a highlight; adjoining stretches of one kind merge; stretches of white
@@ -61,17 +61,7 @@ export async function strokesImage(strokes: Drawn[], background: string): Promis
     ctx.save();
     if (d.kind === 'pen') {
       ctx.lineWidth = d.width;
-      ctx.beginPath();
-      const [x0, y0] = d.points[0];
-      ctx.moveTo(x0, y0);
-      if (d.points.length === 1) ctx.lineTo(x0, y0 + 0.1);
-      for (let i = 1; i < d.points.length - 1; i++) {
-        const [x, y] = d.points[i];
-        const [nx, ny] = d.points[i + 1];
-        ctx.quadraticCurveTo(x, y, (x + nx) / 2, (y + ny) / 2);
-      }
-      if (d.points.length > 1) ctx.lineTo(...d.points[d.points.length - 1]);
-      ctx.stroke();
+      ctx.stroke(new Path2D(d.paths.map(smoothPath).join('')));
     } else {
       ctx.translate(d.x, d.y);
       ctx.rotate((d.rotation * Math.PI) / 180);

@@ -6,7 +6,7 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
-import type { MarkStyle, PassageView, TextMark } from '../bridge/types/reader';
+import type { MarkColor, MarkStyle, PassageView, TextMark } from '../bridge/types/reader';
 import type { InkStroke } from '../bridge/types/annotation';
 import { writeStretch, type Stretch } from './textMarks';
 import { annotationTools, useToolState } from './toolState';
@@ -191,6 +191,32 @@ export function useAnnotation(passage: PassageView, refresh: () => Promise<void>
     if (parts.length) act(parts.length === 1 ? parts[0] : combine(parts));
   };
 
+  // Whole-verse highlights (the verse actions, the "h" key) are one undo step per choice: undo
+  // puts back each verse's colour from before, or clears it. The first write's failure reaches
+  // the caller, which says so.
+  const markVerses = async (verses: number[], color: MarkColor | null) => {
+    const before = verses.map((v) => passage.marks.find((m) => m.verse === v && m.style === 'highlight')?.color ?? null);
+    const write = async (colors: (MarkColor | null)[]) => {
+      try {
+        await Promise.all(
+          verses.map((verse, i) => {
+            const at = { book: passage.book, chapter: passage.chapter, verse };
+            const c = colors[i];
+            return c ? call('setMark', at, 'highlight', c) : call('clearMark', at, 'highlight');
+          }),
+        );
+      } finally {
+        await refresh().catch(() => undefined);
+      }
+    };
+    const after = verses.map(() => color);
+    await write(after);
+    push({
+      undo: () => void write(before).catch(() => setNotice('Não foi possível salvar a marca.')),
+      redo: () => void write(after).catch(() => setNotice('Não foi possível salvar a marca.')),
+    });
+  };
+
   const undo = () => history.undo() && setTick((t) => t + 1);
   const redo = () => history.redo() && setTick((t) => t + 1);
 
@@ -217,6 +243,7 @@ export function useAnnotation(passage: PassageView, refresh: () => Promise<void>
     marks,
     addStrokes,
     setMarks,
+    markVerses,
     remove,
     undo,
     redo,

@@ -3,6 +3,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 
 import { COLOR_LABEL } from '../annotation/colors';
 import { call } from '../bridge/methods';
+import { keepInsideColumn } from './insideColumn';
 import { commonColor } from './selection';
 import { MARK_COLORS, type MarkColor, type PassageView } from '../bridge/types/reader';
 
@@ -64,6 +65,7 @@ export function VerseActions(props: {
   useEffect(() => () => clearTimeout(timer.current), []);
   const bar = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => keepRoomFor(bar.current!), []);
+  useLayoutEffect(() => (props.narrow ? undefined : keepInsideColumn(bar.current!, 720, 16)), [props.narrow]);
 
   const highlightOf = (v: number) => passage.marks.find((m) => m.verse === v && m.style === 'highlight')?.color ?? null;
   const common = commonColor(verses, highlightOf);

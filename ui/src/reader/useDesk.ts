@@ -12,7 +12,7 @@ import { useReadingPrefs } from '../prefs/useReadingPrefs';
 import { parallelIds, type Location } from '../shell/location';
 import { chapterIdentity, type ComposerRequest } from './chapters';
 import { EMPTY_SELECTION, selectOnly, toggleVerse, type Selection } from './selection';
-import type { Column, LanguageGroup, MarkColor, MarkedSegment, PassageView, VersesRequest } from '../bridge/types/reader';
+import type { Column, LanguageGroup, MarkedSegment, PassageView, VersesRequest } from '../bridge/types/reader';
 import { POETRY_BOOKS } from './books';
 import type { ToolTab } from './VerseActions';
 
@@ -196,18 +196,6 @@ export function useDesk(input: DeskInput) {
   const toggle = useCallback((verse: number, extend: boolean) => setSelection((s) => toggleVerse(s, verse, extend)), []);
 
   const highlightOf = (verse: number) => passage.marks.find((m) => m.verse === verse && m.style === 'highlight')?.color ?? null;
-  const markVerses = async (verses: number[], color: MarkColor | null) => {
-    try {
-      for (const verse of verses) {
-        const at = { book: passage.book, chapter: passage.chapter, verse };
-        if (color) await call('setMark', at, 'highlight', color);
-        else await call('clearMark', at, 'highlight');
-      }
-    } finally {
-      await onRefresh().catch(() => undefined);
-    }
-  };
-
   // A tool asked for (the verse actions, a note marker) picks the verse tools' tab; narrow
   // screens open their sheet.
   const requestTool = useCallback(
@@ -252,7 +240,7 @@ export function useDesk(input: DeskInput) {
     annotation,
     openComposer,
     highlightOf,
-    markVerses,
+    markVerses: annotation.markVerses,
   };
 }
 
