@@ -23,7 +23,7 @@ export const OriginalBox = memo(function OriginalBox(props: {
   onOpen: (at: VersesRequest) => void;
 }) {
   const { passage } = props;
-  const [load] = useOriginal(passage.book, passage.chapter, passage.verseStart, passage.verseEnd);
+  const load = useOriginal(passage.book, passage.chapter, passage.verseStart, passage.verseEnd);
   const [interlinear, setInterlinear] = useState(false);
   const [target, setTarget] = useState<WordTarget | null>(null);
   const [opened, setOpened] = useState(() => deviceStorage.getItem(ORIGINAL_OPEN_KEY) === '1');
