@@ -79,7 +79,9 @@ export function BookDialog(props: {
         ))}
       </div>
       {load.status === 'loading' && <Loading />}
-      {load.status === 'error' && <InlineError error={load.error} fallback="Não foi possível carregar as anotações." onRetry={load.reload} />}
+      {load.status === 'error' && (
+        <InlineError error={load.error} fallback="Não foi possível carregar as anotações." onRetry={load.reload} />
+      )}
       {all && shown.length === 0 && (
         <EmptyState title={all.length === 0 ? `Você ainda não anotou nem grifou nada em ${props.bookName}.` : 'Nada com esse filtro.'} />
       )}
