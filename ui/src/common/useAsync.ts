@@ -47,6 +47,18 @@ export function useAsync<T>(
   return { status: 'loading', value: state?.value, error: undefined, loading: true, reload };
 }
 
+// Resolves after `ms`, or rejects at once when `signal` aborts: a load that waits for typing to
+// pause is dropped with its request.
+export function pause(ms: number, signal: AbortSignal): Promise<void> {
+  return new Promise((resolve, reject) => {
+    const timer = window.setTimeout(resolve, ms);
+    signal.addEventListener('abort', () => {
+      window.clearTimeout(timer);
+      reject(new DOMException('Aborted', 'AbortError'));
+    });
+  });
+}
+
 // The message of a failed call, or the screen's own words.
 export function messageOf(error: unknown, fallback: string): string {
   return error instanceof Error && error.message ? error.message : fallback;

@@ -5,6 +5,7 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { useAsync } from '../common/useAsync';
 import type { BookCount, NoteSearchHit, Testament, VerseSearchHit, VerseSearchResult } from '../bridge/types/search';
 import { useOpenedHeadingFocus } from '../common/headingFocus';
 import { Snippet } from '../common/Snippet';
@@ -66,19 +67,9 @@ type Load = { status: 'loading' } | { status: 'error' } | ({ status: 'ok' } & An
 
 // The first page of the search (counts, notes, catalogue) for the query and filters.
 function useFirstPage(q: string, filters: Filters, attempt: number): Load {
-  const [state, setState] = useState<{ key: string; load: Load } | null>(null);
-  const key = JSON.stringify([q, filters, attempt]);
-  useEffect(() => {
-    let live = true;
-    call('searchVerses', searchRequest(q, filters, 0)).then(
-      (first) => live && setState({ key, load: { status: 'ok', first, filters } }),
-      () => live && setState({ key, load: { status: 'error' } }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [key]); // eslint-disable-line react-hooks/exhaustive-deps -- `key` names q, filters and attempt
-  return state?.key === key ? state.load : { status: 'loading' };
+  const first = useAsync(() => call('searchVerses', searchRequest(q, filters, 0)), [JSON.stringify([q, filters, attempt])]);
+  if (first.status === 'ok') return { status: 'ok', first: first.value, filters };
+  return first.status === 'error' ? { status: 'error' } : { status: 'loading' };
 }
 
 export function SearchPage(props: {
