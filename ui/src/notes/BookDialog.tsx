@@ -15,7 +15,7 @@ const TYPE_CHIPS: [BookTypeFilter, string][] = [
   ['highlights', 'Grifos'],
   ['underlines', 'Sublinhados'],
 ];
-export const COLOR_NAME: Record<MarkColor, string> = { yellow: 'Amarelo', green: 'Verde', blue: 'Azul', pink: 'Rosa', purple: 'Roxo' };
+const COLOR_NAME: Record<MarkColor, string> = { yellow: 'Amarelo', green: 'Verde', blue: 'Azul', pink: 'Rosa', purple: 'Roxo' };
 
 // The book's items with the display reference of each.
 async function loadItems(book: number): Promise<{ item: BookItem; ref: string }[]> {

@@ -42,7 +42,7 @@ export function eventDateLabel(date: string): string {
 }
 
 const LIST_DATE = new Intl.DateTimeFormat('pt-BR', { day: 'numeric', month: 'short', year: 'numeric' });
-export const listDate = (ms: number) => LIST_DATE.format(new Date(ms));
+const listDate = (ms: number) => LIST_DATE.format(new Date(ms));
 
 // What a row of the notes page says after the reference: for a sermon, its kind, the day it was
 // heard or preached and who preached or where ("Sermão ouvido em 3 de jan. de 2027 · Pr. João");

@@ -8,7 +8,7 @@ import { entryDetails, formatPackSize, KIND_GROUPS, sortEntries } from './packLi
 import type { CatalogueEntry, InstalledPack, PackKind } from '../bridge/types/packs';
 import './packs.css';
 
-export const PACK_PROGRESS_EVENT = 'kalamo:pack-progress';
+const PACK_PROGRESS_EVENT = 'kalamo:pack-progress';
 const OFFLINE = 'Sem conexão com o servidor: não dá para baixar agora.';
 
 type Progress = { id: string; received: number; total: number | null };

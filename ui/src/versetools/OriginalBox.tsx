@@ -11,7 +11,7 @@ import { useOriginal } from './useOriginal';
 import { WordStudyDialog } from './WordStudyDialog';
 
 // Whether the collapsible box (narrow screens) was left open, kept on the device.
-export const ORIGINAL_OPEN_KEY = 'kalamo.original-open';
+const ORIGINAL_OPEN_KEY = 'kalamo.original-open';
 
 // Drawn again only when the passage or the version changes (the desk redraws on every selection).
 // `collapsible`: on a narrow screen the box is a one-line bar over the translation until the

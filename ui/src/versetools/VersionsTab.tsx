@@ -10,7 +10,7 @@ import type { VerseAt, VerseVersion } from '../bridge/types/versetools';
 import { keyOf, knownVersions, versionsOf } from './verseVersions';
 
 const OPEN_GROUPS = ['pt', 'en', 'it'];
-export const MAX_BESIDE = 3;
+const MAX_BESIDE = 3;
 
 // The pinned versions to read beside the text: the first three that are not the main version.
 export function besideIds(pinned: readonly string[], main: string): string[] {

@@ -9,9 +9,9 @@ import { errorText } from '../notes/errors';
 import { langOf } from './Interlinear';
 import type { Occurrence, WordStudy, WordTarget } from '../bridge/types/versetools';
 
-export const FIRST_PAGE = 20;
-export const PAGE_STEP = 40;
-export const MAX_SHOWN = 200;
+const FIRST_PAGE = 20;
+const PAGE_STEP = 40;
+const MAX_SHOWN = 200;
 
 // The next limit after "Mostrar mais", or null when no more may be asked.
 export function nextLimit(limit: number): number | null {
