@@ -1,5 +1,5 @@
-// How a note reads in lists and cards: its labels, dates and plain preview (the one-line preview
-// of a passage's note is the core's, PassageNote.preview).
+// How a note reads in lists and cards: its labels, dates and plain preview. The one-line preview
+// of a note in a passage answer comes from the core (PassageNote.preview).
 import type { Note, NoteKind } from '../bridge/types/notes';
 
 export const KIND_LABEL: Record<NoteKind, string> = {
