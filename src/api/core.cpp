@@ -61,7 +61,7 @@ MethodTable Core::buildMethods() {
   addNotesMarkdownMethods(def, blobs_, device_, options_.canKeepFiles);
   if (options_.folderArguments) addNotesMarkdownPathMethods(def, blobs_);
   wrapSyncedWrites(table, cloud_);
-  if (options_.platformMethods) options_.platformMethods(table);
+  if (options_.platformMethods) options_.platformMethods(def);
   return table;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // How a method reads its positional arguments and how it is entered in the dispatcher's table.
 // Each group of methods lives in its own file with one `add...Methods(Registrar&, ...)` function,
-// and every method of the core is entered through the Registrar. A study method names the function
-// of data/services/ that answers it and one reader per argument:
+// and every method (the desktop shell's too) is entered through the Registrar. A study method names
+// the function of data/services/ that answers it and one reader per argument:
 //   def("getHymn", data::getHymn, &A::optText, &A::integer);
 // The arguments are read first, in order; a malformed one is refused with a Portuguese message
 // naming it, before any database is touched. Then the study service opens the data (the empty
