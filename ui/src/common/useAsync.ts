@@ -52,10 +52,11 @@ export function useAsync<T>(
 export function pause(ms: number, signal: AbortSignal): Promise<void> {
   return new Promise((resolve, reject) => {
     const timer = window.setTimeout(resolve, ms);
-    signal.addEventListener('abort', () => {
+    const abort = () => {
       window.clearTimeout(timer);
       reject(new DOMException('Aborted', 'AbortError'));
-    });
+    };
+    signal.addEventListener('abort', abort, { once: true });
   });
 }
 
