@@ -59,29 +59,29 @@ void writeAll(const fs::path& file, const std::string& text) {
 }  // namespace
 
 void addFileSyncMethods(Registrar& def, DeviceStore& device, bool canKeepFiles) {
+  data::StudyService& service = def.service();
   def.plain("files.syncFileState", [&device, canKeepFiles](const A&) -> json {
     const auto path = canKeepFiles ? device.get(kSyncFileKey) : std::nullopt;
     return {{"available", canKeepFiles},
             {"name", path ? json(fs::path(*path).filename().string()) : json(nullptr)}};
   });
-  def.plain("files.syncWithFile",
-            [&service = def.service(), &device, canKeepFiles](const A&) -> json {
-              const auto path = canKeepFiles ? device.get(kSyncFileKey) : std::nullopt;
-              if (!path) throw std::runtime_error("Escolha primeiro o arquivo de sincronização.");
-              const fs::path file(*path);
-              const std::string name = file.filename().string();
-              const auto data = service.open();
-              const std::string text = readAll(file);
-              std::string message;
-              if (!blank(text)) {
-                const data::MergeReport report = data::importSync(*data, json(text));
-                message = data::summarizeMerge(report) + " Arquivo " + name + " atualizado.";
-              } else {
-                message = "Arquivo " + name + " criado com as suas anotações.";
-              }
-              writeAll(file, data::exportSync(*data).dump());
-              return message;
-            });
+  def.plain("files.syncWithFile", [&service, &device, canKeepFiles](const A&) -> json {
+    const auto path = canKeepFiles ? device.get(kSyncFileKey) : std::nullopt;
+    if (!path) throw std::runtime_error("Escolha primeiro o arquivo de sincronização.");
+    const fs::path file(*path);
+    const std::string name = file.filename().string();
+    const auto data = service.open();
+    const std::string text = readAll(file);
+    std::string message;
+    if (!blank(text)) {
+      const data::MergeReport report = data::importSync(*data, json(text));
+      message = data::summarizeMerge(report) + " Arquivo " + name + " atualizado.";
+    } else {
+      message = "Arquivo " + name + " criado com as suas anotações.";
+    }
+    writeAll(file, data::exportSync(*data).dump());
+    return message;
+  });
 }
 
 }  // namespace kalamo::api
