@@ -43,25 +43,25 @@ Core::Core(CoreOptions options)
 
 MethodTable Core::buildMethods() {
   MethodTable table;
-  addDeviceMethods(table, device_);
-  addTextMethods(table);
-  addStudyMethods(table, study_, workers_, events_);  // workers_ is only used once calls arrive
-  addPrefMethods(table, study_, device_, events_);
-  addAttachmentFileMethods(table, study_, blobs_);
-  addUpdaterMethods(table, options_.updates, workers_, events_, device_);
-  addReminderMethods(table, device_);
-  addCreateMethods(table);
-  addNarrationMethods(table);
-  addFileMethods(table,
-                 options_.downloadsFolder ? options_.downloadsFolder : host::downloadsFolder);
-  addCloudMethods(table, cloud_, workers_);
-  addVoiceMethods(table, cloud_, workers_);
-  addVoiceboxMethods(table, device_, workers_);
-  addFileSyncMethods(table, study_, device_, options_.canKeepFiles);
-  addNotesMarkdownMethods(table, study_, blobs_, device_, options_.canKeepFiles);
-  if (options_.folderArguments) addNotesMarkdownPathMethods(table, study_, blobs_);
+  Registrar def(table, study_);
+  addDeviceMethods(def, device_);
+  addTextMethods(def);
+  addStudyMethods(def, workers_, events_);  // workers_ is only used once calls arrive
+  addPrefMethods(def, device_, events_);
+  addAttachmentFileMethods(def, blobs_);
+  addUpdaterMethods(def, options_.updates, workers_, events_, device_);
+  addReminderMethods(def, device_);
+  addCreateMethods(def);
+  addNarrationMethods(def);
+  addFileMethods(def, options_.downloadsFolder ? options_.downloadsFolder : host::downloadsFolder);
+  addCloudMethods(def, cloud_, workers_);
+  addVoiceMethods(def, cloud_, workers_);
+  addVoiceboxMethods(def, device_, workers_);
+  addFileSyncMethods(def, device_, options_.canKeepFiles);
+  addNotesMarkdownMethods(def, blobs_, device_, options_.canKeepFiles);
+  if (options_.folderArguments) addNotesMarkdownPathMethods(def, blobs_);
   wrapSyncedWrites(table, cloud_);
-  if (options_.platformMethods) options_.platformMethods(table);
+  if (options_.platformMethods) options_.platformMethods(def);
   return table;
 }
 

@@ -15,6 +15,7 @@
 #include "api/dispatcher.h"
 #include "api/event_bus.h"
 #include "api/method_table.h"
+#include "api/methods/registrar.h"
 #include "api/methods/updater_methods.h"
 #include "api/study_workers.h"
 #include "data/attachments/blob_store.h"
@@ -30,7 +31,7 @@ struct CoreOptions {
   // The desktop program's self-update; none elsewhere, where updating is unavailable.
   std::optional<Updates> updates = std::nullopt;
   // Methods only a front end can answer (the desktop program's notifications).
-  std::function<void(MethodTable&)> platformMethods = {};
+  std::function<void(Registrar&)> platformMethods = {};
   // Where generated files are saved; the user's Downloads folder when not given.
   std::function<std::filesystem::path()> downloadsFolder = {};
   // The account and sync: the platform's credential store (none: the token stays in memory for

@@ -16,8 +16,8 @@ std::filesystem::path downloadsLocation() {
   return std::filesystem::path(folder.toStdString());
 }
 
-void addFolderMethods(api::MethodTable& table) {
-  table.add("files.openFolder", [](const nlohmann::json&) -> nlohmann::json {
+void addFolderMethods(api::Registrar& def) {
+  def.plain("files.openFolder", [](const api::ArgReader&) -> nlohmann::json {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(downloadsLocation().string()));
     // The file manager is started from the GUI thread; the call does not wait for it.
     QMetaObject::invokeMethod(

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::app {
 
 std::filesystem::path downloadsLocation();
 
-void addFolderMethods(api::MethodTable& table);
+void addFolderMethods(api::Registrar& def);
 
 }  // namespace kalamo::app

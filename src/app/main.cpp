@@ -125,13 +125,13 @@ int main(int argc, char** argv) {
   kalamo::app::SpeechEngine speech([&events](const std::string& name, const nlohmann::json& d) {
     if (events) events->emit(name, d);
   });
-  const auto platformMethods = [&device, &speech](kalamo::api::MethodTable& table) {
-    speech.addMethods(table);
-    kalamo::app::addNotificationMethods(table);
-    kalamo::app::addFolderMethods(table);
-    kalamo::app::addSyncFileDialog(table, device);
-    kalamo::app::addNotesFolderDialog(table, device);
-    kalamo::app::addSwordFolderDialog(table);
+  const auto platformMethods = [&device, &speech](kalamo::api::Registrar& def) {
+    speech.addMethods(def);
+    kalamo::app::addNotificationMethods(def);
+    kalamo::app::addFolderMethods(def);
+    kalamo::app::addSyncFileDialog(def, device);
+    kalamo::app::addNotesFolderDialog(def, device);
+    kalamo::app::addSwordFolderDialog(def);
   };
   kalamo::api::Core core({dataDir, kalamo::app::desktopUpdates(restart), platformMethods,
                           kalamo::app::downloadsLocation, std::move(cloud), true});

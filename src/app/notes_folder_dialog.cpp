@@ -9,33 +9,32 @@
 
 namespace kalamo::app {
 
-void addNotesFolderDialog(api::MethodTable& table, api::DeviceStore* const& device) {
-  table.addAsync("files.chooseNotesFolder",
-                 [&device](const nlohmann::json& args, api::ReplyFn reply) {
-                   const bool importing = args.is_array() && !args.empty() && args[0] == "import";
-                   // The dialog runs on the window's thread; the study thread goes on meanwhile.
-                   QMetaObject::invokeMethod(qApp, [&device, reply, importing] {
-                     const auto last = device->get(api::kNotesFolderKey);
-                     const QString start =
-                         last ? QString::fromStdString(*last)
-                              : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-                     const QString chosen = QFileDialog::getExistingDirectory(
-                         QApplication::activeWindow(),
-                         importing ? QStringLiteral("Importar notas de uma pasta")
-                                   : QStringLiteral("Exportar as notas para uma pasta"),
-                         start, QFileDialog::ShowDirsOnly);
-                     if (chosen.isEmpty()) {
-                       reply(api::Reply::success(nullptr));
-                       return;
-                     }
-                     try {
-                       device->set(api::kNotesFolderKey, QDir(chosen).absolutePath().toStdString());
-                       reply(api::Reply::success(QDir(chosen).dirName().toStdString()));
-                     } catch (const std::exception& e) {
-                       reply(api::Reply::failure(e.what()));
-                     }
-                   });
-                 });
+void addNotesFolderDialog(api::Registrar& def, api::DeviceStore* const& device) {
+  def.async("files.chooseNotesFolder", [&device](const api::ArgReader& a, api::ReplyFn reply) {
+    const bool importing = a.at(0) == "import";
+    // The dialog runs on the window's thread; the study thread goes on meanwhile.
+    QMetaObject::invokeMethod(qApp, [&device, reply, importing] {
+      const auto last = device->get(api::kNotesFolderKey);
+      const QString start =
+          last ? QString::fromStdString(*last)
+               : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+      const QString chosen = QFileDialog::getExistingDirectory(
+          QApplication::activeWindow(),
+          importing ? QStringLiteral("Importar notas de uma pasta")
+                    : QStringLiteral("Exportar as notas para uma pasta"),
+          start, QFileDialog::ShowDirsOnly);
+      if (chosen.isEmpty()) {
+        reply(api::Reply::success(nullptr));
+        return;
+      }
+      try {
+        device->set(api::kNotesFolderKey, QDir(chosen).absolutePath().toStdString());
+        reply(api::Reply::success(QDir(chosen).dirName().toStdString()));
+      } catch (const std::exception& e) {
+        reply(api::Reply::failure(e.what()));
+      }
+    });
+  });
 }
 
 }  // namespace kalamo::app

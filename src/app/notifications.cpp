@@ -33,17 +33,16 @@ bool showNotification(const QString& title, const QString& body) {
   return answer.type() == QDBusMessage::ReplyMessage;
 }
 
-void addNotificationMethods(api::MethodTable& table) {
-  const auto permission = [](const nlohmann::json&) -> nlohmann::json {
+void addNotificationMethods(api::Registrar& def) {
+  const auto permission = [](const api::ArgReader&) -> nlohmann::json {
     return notificationPermission().toStdString();
   };
-  table.add("notifications.permission", permission);
-  table.add("notifications.request", permission);
-  table.add("notifications.show", [](const nlohmann::json& args) -> nlohmann::json {
+  def.plain("notifications.permission", permission);
+  def.plain("notifications.request", permission);
+  def.plain("notifications.show", [](const api::ArgReader& a) -> nlohmann::json {
+    // Lenient on purpose: a title or body that is not text shows as empty.
     const auto text = [&](std::size_t i) {
-      return args.is_array() && args.size() > i && args[i].is_string()
-                 ? QString::fromStdString(args[i].get<std::string>())
-                 : QString();
+      return a.at(i).is_string() ? QString::fromStdString(a.at(i).get<std::string>()) : QString();
     };
     if (!showNotification(text(0), text(1)))
       throw std::runtime_error("Não foi possível mostrar a notificação.");

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::app {
 
@@ -18,6 +18,6 @@ bool showNotification(const QString& title, const QString& body);
 //   notifications.permission [] / notifications.request [] -> "granted" | "denied"
 //   notifications.show [title, body] -> null, or the error "Não foi possível mostrar a
 //   notificação."
-void addNotificationMethods(api::MethodTable& table);
+void addNotificationMethods(api::Registrar& def);
 
 }  // namespace kalamo::app

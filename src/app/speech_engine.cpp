@@ -23,10 +23,9 @@ std::string primaryOf(std::string_view tag) {
   return out;
 }
 
-SpeechRequest requestOf(const nlohmann::json& args) {
-  if (!args.is_array() || args.empty() || !args[0].is_object())
+SpeechRequest requestOf(const nlohmann::json& r) {
+  if (!r.is_object())
     throw std::runtime_error("speech.speak precisa de {text, voice, lang, rate}.");
-  const nlohmann::json& r = args[0];
   SpeechRequest out;
   if (!r.value("text", nlohmann::json()).is_string())
     throw std::runtime_error("O campo text de speech.speak deve ser um texto.");
@@ -172,17 +171,19 @@ void SpeechEngine::finish(const char* type, const std::string& message) {
   emit_("kalamo:speech", detail);
 }
 
-void SpeechEngine::addMethods(api::MethodTable& table) {
+void SpeechEngine::addMethods(api::Registrar& def) {
   // Each call hops to this object's thread and replies from there.
   const auto onThread = [this](auto work) {
-    return [this, work](const nlohmann::json& args, api::ReplyFn reply) {
+    return [this, work](const api::ArgReader& a, api::ReplyFn reply) {
       QPointer<SpeechEngine> self(this);
+      // The one argument travels to the engine's thread by value.
+      const nlohmann::json request = a.at(0);
       QMetaObject::invokeMethod(
           this,
-          [self, work, args, reply] {
+          [self, work, request, reply] {
             if (!self) return reply(api::Reply::failure(kVoiceFailedText));
             try {
-              reply(api::Reply::success(work(*self, args)));
+              reply(api::Reply::success(work(*self, request)));
             } catch (const std::exception& e) {
               reply(api::Reply::failure(e.what()));
             }
@@ -190,15 +191,15 @@ void SpeechEngine::addMethods(api::MethodTable& table) {
           Qt::QueuedConnection);
     };
   };
-  table.addAsync("speech.voices",
-                 onThread([](SpeechEngine& e, const nlohmann::json&) { return e.voices(); }));
-  table.addAsync("speech.speak", onThread([](SpeechEngine& e, const nlohmann::json& args) {
-                   return nlohmann::json(e.speak(requestOf(args)));
-                 }));
-  table.addAsync("speech.cancel", onThread([](SpeechEngine& e, const nlohmann::json&) {
-                   e.cancel();
-                   return nlohmann::json(nullptr);
-                 }));
+  def.async("speech.voices",
+            onThread([](SpeechEngine& e, const nlohmann::json&) { return e.voices(); }));
+  def.async("speech.speak", onThread([](SpeechEngine& e, const nlohmann::json& request) {
+              return nlohmann::json(e.speak(requestOf(request)));
+            }));
+  def.async("speech.cancel", onThread([](SpeechEngine& e, const nlohmann::json&) {
+              e.cancel();
+              return nlohmann::json(nullptr);
+            }));
 }
 
 }  // namespace kalamo::app

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 class QTextToSpeech;
 
@@ -60,7 +60,7 @@ class SpeechEngine : public QObject {
   void cancel();
 
   // speech.* for the page; each call runs on this object's thread.
-  void addMethods(api::MethodTable& table);
+  void addMethods(api::Registrar& def);
 
  private:
   struct Listed {

@@ -6,11 +6,10 @@
 
 namespace kalamo::app {
 
-void addSwordFolderDialog(api::MethodTable& table) {
-  table.addAsync("files.chooseSwordFolder", [](const nlohmann::json& args, api::ReplyFn reply) {
+void addSwordFolderDialog(api::Registrar& def) {
+  def.async("files.chooseSwordFolder", [](const api::ArgReader& a, api::ReplyFn reply) {
     QString start;
-    if (args.is_array() && !args.empty() && args[0].is_string())
-      start = QString::fromStdString(args[0].get<std::string>());
+    if (a.at(0).is_string()) start = QString::fromStdString(a.at(0).get<std::string>());
     if (start.isEmpty() || !QDir(start).exists()) {
       const QString home = QDir::home().filePath(QStringLiteral(".sword"));
       start = QDir(home).exists() ? home : QStringLiteral("/usr/share/sword");

@@ -4,10 +4,10 @@
 //                             ~/.sword, else /usr/share/sword), and answers its full path; null
 //                             when the user cancelled
 
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::app {
 
-void addSwordFolderDialog(api::MethodTable& table);
+void addSwordFolderDialog(api::Registrar& def);
 
 }  // namespace kalamo::app

@@ -10,8 +10,8 @@
 
 namespace kalamo::app {
 
-void addSyncFileDialog(api::MethodTable& table, api::DeviceStore* const& device) {
-  table.addAsync("files.chooseSyncFile", [&device](const nlohmann::json&, api::ReplyFn reply) {
+void addSyncFileDialog(api::Registrar& def, api::DeviceStore* const& device) {
+  def.async("files.chooseSyncFile", [&device](const api::ArgReader&, api::ReplyFn reply) {
     // The dialog runs on the window's thread; the study thread goes on meanwhile.
     QMetaObject::invokeMethod(qApp, [&device, reply] {
       const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -5,11 +5,11 @@
 //                             the user cancelled
 
 #include "api/device/device_store.h"
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::app {
 
 // `device` is read only when the method is called, so it may be set after the table is built.
-void addSyncFileDialog(api::MethodTable& table, api::DeviceStore* const& device);
+void addSyncFileDialog(api::Registrar& def, api::DeviceStore* const& device);
 
 }  // namespace kalamo::app

@@ -4,6 +4,7 @@
 
 #include "create/outline_points.h"
 #include "create/text_chunks.h"
+#include "text/json_fields.h"
 #include "text/note_links.h"
 #include "text/spaces.h"
 #include "text/utf16.h"
@@ -13,12 +14,6 @@ namespace kalamo::create {
 namespace {
 
 using nlohmann::json;
-
-std::string textOf(const json& object, const char* name) {
-  if (!object.is_object()) return {};
-  const auto it = object.find(name);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 std::string numberOf(const json& object, const char* name) {
   if (!object.is_object()) return {};
@@ -39,7 +34,7 @@ const json& listOf(const json& object, const char* name) {
 json mainColumn(const json& passage) {
   const json& columns = listOf(passage, "columns");
   for (const json& c : columns)
-    if (textOf(c, "role") == "main") return c;
+    if (text::textOrEmpty(c, "role") == "main") return c;
   return columns.empty() ? json() : columns.front();
 }
 
@@ -185,17 +180,19 @@ const char* kindName(SlideKind kind) {
 
 Deck buildDeck(const json& passage, const DeckOptions& options) {
   Deck deck;
-  deck.title = textOf(passage, "title");
+  deck.title = text::textOrEmpty(passage, "title");
   const json main = mainColumn(passage);
-  const std::string versionId = textOf(main, "id");
-  const std::string fullName = textOf(main, "name");
+  const std::string versionId = text::textOrEmpty(main, "id");
+  const std::string fullName = text::textOrEmpty(main, "name");
   deck.slides.push_back(edgeSlide(SlideKind::title, deck.title, fullName));
 
-  VerseGroups groups(deck, textOf(passage, "bookName") + " " + numberOf(passage, "chapter") + ":",
-                     textOf(main, "label"));
+  VerseGroups groups(
+      deck, text::textOrEmpty(passage, "bookName") + " " + numberOf(passage, "chapter") + ":",
+      text::textOrEmpty(main, "label"));
   for (const json& row : listOf(passage, "rows")) {
     const json* texts = row.is_object() && row.contains("texts") ? &row["texts"] : nullptr;
-    const std::string verseText = texts ? textOf(*texts, versionId.c_str()) : std::string();
+    const std::string verseText =
+        texts ? text::textOrEmpty(*texts, versionId.c_str()) : std::string();
     const std::string_view trimmed = text::trimSpaces(verseText);
     if (trimmed.empty()) continue;
     groups.add(numberOf(row, "verse"), std::string(trimmed));
@@ -212,7 +209,7 @@ Deck buildDeck(const json& passage, const DeckOptions& options) {
     std::vector<std::string> short_;
     std::vector<std::vector<std::string>> long_;
     for (const json& note : listOf(passage, "notes")) {
-      std::vector<std::string> lines = noteLines(textOf(note, "body"));
+      std::vector<std::string> lines = noteLines(text::textOrEmpty(note, "body"));
       if (lines.size() == 1)
         short_.push_back(std::move(lines.front()));
       else if (lines.size() > 1)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/json_fields.h"
 #include "text/spaces.h"
 #include "text/utf16.h"
 
@@ -11,12 +12,6 @@ namespace kalamo::create {
 using nlohmann::json;
 
 namespace {
-
-std::string textOf(const json& value, const char* key) {
-  if (!value.is_object()) return {};
-  const auto it = value.find(key);
-  return it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 bool blank(std::string_view s) { return text::trimSpaces(s).empty(); }
 
@@ -166,8 +161,9 @@ std::string readingVersion(const json& passage, const std::optional<std::string>
   const auto columns = passage.find("columns");
   if (columns == passage.end() || !columns->is_array() || columns->empty()) return {};
   for (const json& c : *columns)
-    if (version ? textOf(c, "id") == *version : textOf(c, "role") == "main") return textOf(c, "id");
-  return textOf(columns->front(), "id");
+    if (version ? text::textOrEmpty(c, "id") == *version : text::textOrEmpty(c, "role") == "main")
+      return text::textOrEmpty(c, "id");
+  return text::textOrEmpty(columns->front(), "id");
 }
 
 std::vector<NarrationItem> passageItems(const json& passage,
@@ -180,9 +176,9 @@ std::vector<NarrationItem> passageItems(const json& passage,
       const auto verse = row.find("verse");
       const auto texts = row.find("texts");
       if (verse == row.end() || !verse->is_number_integer() || texts == row.end()) continue;
-      verses.push_back({verse->get<int>(), textOf(*texts, versionId.c_str())});
+      verses.push_back({verse->get<int>(), text::textOrEmpty(*texts, versionId.c_str())});
     }
-  return passageItems(textOf(passage, "title"), verses);
+  return passageItems(text::textOrEmpty(passage, "title"), verses);
 }
 
 std::vector<NarrationItem> devotionalItems(std::string_view epigraph, std::string_view reference,

@@ -6,6 +6,7 @@
 #include "host/minisign.h"
 #include "host/updater_error.h"
 #include "host/versions.h"
+#include "text/json_fields.h"
 #include "text/json_input.h"
 #include "text/spaces.h"
 
@@ -38,11 +39,6 @@ std::optional<std::string> signedVersion(const std::string& trustedComment) {
 
 std::string mebibytes(std::uint64_t bytes) {
   return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
-}
-
-std::string textField(const nlohmann::json& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // Runs `step`, turning any failure that is not already an UpdaterError into one.
@@ -88,7 +84,7 @@ std::optional<UpdateInfo> Updater::check() {
     } catch (const text::JsonInputError&) {
       throw std::runtime_error("the feed is not a valid release JSON");
     }
-    const std::string version = feed.is_object() ? textField(feed, "version") : "";
+    const std::string version = text::textOrEmpty(feed, "version");
     if (version.empty()) throw std::runtime_error("the feed is not a valid release JSON");
     if (compareVersions(version, config_.runningVersion) <= 0) return std::nullopt;
     const auto platforms = feed.find("platforms");
@@ -97,9 +93,9 @@ std::optional<UpdateInfo> Updater::check() {
       throw std::runtime_error("no release for the platform " + config_.platform);
     const nlohmann::json& entry = (*platforms)[config_.platform];
     Release release{
-        {version, std::string(text::trimSpaces(textField(feed, "notes"))), std::nullopt},
-        textField(entry, "url"),
-        textField(entry, "signature"),
+        {version, std::string(text::trimSpaces(text::textOrEmpty(feed, "notes"))), std::nullopt},
+        text::textOrEmpty(entry, "url"),
+        text::textOrEmpty(entry, "signature"),
         std::nullopt};
     if (release.url.empty() || release.signature.empty())
       throw std::runtime_error("the feed is not a valid release JSON (no url or signature)");
@@ -113,7 +109,7 @@ std::optional<UpdateInfo> Updater::check() {
             "A versão " + version + " anuncia " + mebibytes(*release.size) + ", mais do que os " +
                 mebibytes(kBundleMaxBytes) + " que uma atualização pode ter; ela foi recusada.");
     }
-    const std::string date = textField(feed, "pub_date").substr(0, 10);
+    const std::string date = text::textOrEmpty(feed, "pub_date").substr(0, 10);
     if (std::regex_match(date, std::regex(R"(\d{4}-\d{2}-\d{2})"))) release.info.date = date;
     kept_ = release;
     return release.info;

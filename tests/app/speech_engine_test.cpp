@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "api/method_table.h"
+#include "api/methods/registrar.h"
+#include "data/study_service.h"
+#include "host/databases.h"
 
 namespace kalamo::app {
 namespace {
@@ -128,7 +131,10 @@ TEST_F(SpeechEngineTest, ALanguageWithoutAVoiceIsRefusedWithItsText) {
   }
   // Through the page's method table too, answered on the engine's thread.
   api::MethodTable table;
-  engine_.addMethods(table);
+  host::Databases databases;
+  data::StudyService study(databases);
+  api::Registrar def(table, study);
+  engine_.addMethods(def);
   std::optional<api::Reply> reply;
   (*table.find("speech.speak"))(json::array({{{"text", "Hello."}, {"lang", "xx-YY"}}}),
                                 [&](api::Reply r) { reply = std::move(r); });

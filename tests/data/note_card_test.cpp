@@ -29,6 +29,11 @@ TEST(NoteCard, PreviewsTheFirstLineOrTheSermonCaption) {
       {"  ", "sermon_preached", "2024-03-10", "Igreja Central",
        "Sermão pregado · 10/03/2024 · Igreja Central"},
       {"", "sermon_heard", "2023-02-01", {}, "Sermão ouvido · 01/02/2023"},
+      {"", "sermon_heard", {}, "Igreja Central", "Sermão ouvido · Igreja Central"},
+      {"  \n ", "sermon_heard", {}, {}, "Sermão ouvido"},
+      {"", "sermon_preached", {}, "  ", "Sermão pregado"},
+      {"", "sermon_preached", {}, " Pr. João ", "Sermão pregado · Pr. João"},
+      {"\n\n#Título colado", "note", {}, {}, "Título colado"},
   };
   for (const Case& c : cases) {
     Note n;

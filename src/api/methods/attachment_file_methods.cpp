@@ -46,9 +46,7 @@ data::FileToAttach readFile(const ArgReader& a) {
 
 }  // namespace
 
-void addAttachmentFileMethods(MethodTable& table, data::StudyService& service,
-                              data::BlobStore& blobs) {
-  Registrar def(table, service);
+void addAttachmentFileMethods(Registrar& def, data::BlobStore& blobs) {
   def(
       "attachFile",
       [&blobs](data::StudyData& d, const data::FileToAttach& file) {

@@ -127,10 +127,10 @@ json fetchMeAndStore(CloudRuntime& cloud) {
   });
 }
 
-void addAccountMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers) {
+void addAccountMethods(Registrar& def, CloudRuntime& cloud, StudyWorkers& workers) {
   const auto async = [&](const std::string& name,
                          std::function<std::function<json()>(const ArgReader&)> prepare) {
-    addWorkerMethod(table, workers, name, std::move(prepare));
+    addWorkerMethod(def, workers, name, std::move(prepare));
   };
   CloudRuntime* c = &cloud;
   async("cloud.signIn", [c](const ArgReader& a) {
@@ -250,13 +250,11 @@ void onWorker(StudyWorkers& workers, const ReplyFn& reply, std::function<json()>
   });
 }
 
-void addWorkerMethod(MethodTable& table, StudyWorkers& workers, const std::string& name,
+void addWorkerMethod(Registrar& def, StudyWorkers& workers, const std::string& name,
                      std::function<std::function<json()>(const ArgReader&)> prepare) {
-  table.addAsync(name,
-                 [&workers, name, prepare = std::move(prepare)](const json& args, ReplyFn reply) {
-                   const ArgReader a(args, name);
-                   onWorker(workers, reply, prepare(a));
-                 });
+  def.async(name, [&workers, prepare = std::move(prepare)](const A& a, ReplyFn reply) {
+    onWorker(workers, reply, prepare(a));
+  });
 }
 
 json guarded(CloudRuntime& cloud, const std::function<json(const CloudSession&)>& call) {
@@ -270,22 +268,21 @@ json guarded(CloudRuntime& cloud, const std::function<json(const CloudSession&)>
   }
 }
 
-void addCloudMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers) {
-  addAccountMethods(table, cloud, workers);
+void addCloudMethods(Registrar& def, CloudRuntime& cloud, StudyWorkers& workers) {
+  addAccountMethods(def, cloud, workers);
   CloudRuntime* c = &cloud;
-  table.add("cloud.session", [c](const json&) -> json {
+  def.plain("cloud.session", [c](const A&) -> json {
     const auto s = c->sessions().load();
     return s ? cloud::sessionRecord(*s) : json(nullptr);
   });
-  table.add("cloud.status", [c](const json&) { return statusOf(*c); });
-  table.add("cloud.server", [c](const json&) -> json {
+  def.plain("cloud.status", [c](const A&) { return statusOf(*c); });
+  def.plain("cloud.server", [c](const A&) -> json {
     const auto field = c->device().get(cloud::kServerFieldKey);
     return {{"address", c->server()},
             {"field", field ? json(*field) : json(nullptr)},
             {"build", cloud::buildServer()}};
   });
-  table.add("cloud.setServer", [c](const json& args) -> json {
-    const ArgReader a(args, "cloud.setServer");
+  def.plain("cloud.setServer", [c](const A& a) -> json {
     const std::string address = cloud::normalizeServer(a.optText(0).value_or(""));
     if (address.empty()) {
       c->device().remove(cloud::kServerFieldKey);
@@ -297,8 +294,8 @@ void addCloudMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& work
     }
     return c->server();
   });
-  table.add("cloud.visibility", [c](const json& args) -> json {
-    c->windowVisible(ArgReader(args, "cloud.visibility").boolean(0));
+  def.plain("cloud.visibility", [c](const A& a) -> json {
+    c->windowVisible(a.boolean(0));
     return nullptr;
   });
 }

@@ -35,7 +35,7 @@ void onWorker(StudyWorkers& workers, const ReplyFn& reply, std::function<nlohman
 
 // Enters `name` as a method whose arguments `prepare` reads at once (a bad one is refused before
 // any work starts) and whose returned work then runs on a worker thread.
-void addWorkerMethod(MethodTable& table, StudyWorkers& workers, const std::string& name,
+void addWorkerMethod(Registrar& def, StudyWorkers& workers, const std::string& name,
                      std::function<std::function<nlohmann::json()>(const ArgReader&)> prepare);
 
 // Runs `call` with the stored session ("Você não entrou numa conta neste aparelho." without
@@ -44,7 +44,7 @@ void addWorkerMethod(MethodTable& table, StudyWorkers& workers, const std::strin
 nlohmann::json guarded(CloudRuntime& cloud,
                        const std::function<nlohmann::json(const cloud::CloudSession&)>& call);
 
-void addCloudMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers);
+void addCloudMethods(Registrar& def, CloudRuntime& cloud, StudyWorkers& workers);
 
 // The study methods whose success schedules a sync.
 inline constexpr const char* kSyncedWrites[] = {"createNote",

@@ -31,16 +31,14 @@ create::DeckOptions deckOptions(const ArgReader& a) {
 
 }  // namespace
 
-void addCreateMethods(MethodTable& table) {
-  table.add("create.buildDeck", [](const json& args) -> json {
-    const ArgReader a(args, "create.buildDeck");
+void addCreateMethods(Registrar& def) {
+  def.plain("create.buildDeck", [](const A& a) -> json {
     const json& passage = a.object(0);
     return create::buildDeck(passage, deckOptions(a));
   });
   // [versions of getVerseVersions, shown text, the screen's version id or null] → the index of
   // the version the text was read in, or null.
-  table.add("create.cardVersion", [](const json& args) -> json {
-    const ArgReader a(args, "create.cardVersion");
+  def.plain("create.cardVersion", [](const A& a) -> json {
     std::vector<create::VerseInVersion> versions;
     for (const json& v : a.list(0)) {
       if (!v.is_object() || !v.contains("id") || !v["id"].is_string() || !v.contains("text") ||
@@ -52,14 +50,11 @@ void addCreateMethods(MethodTable& table) {
     const auto index = create::cardVersion(versions, a.text(1), preferred);
     return index ? json(*index) : json(nullptr);
   });
-  table.add("create.deckFileName", [](const json& args) -> json {
-    return create::deckFileName(ArgReader(args, "create.deckFileName").text(0));
-  });
+  def.plain("create.deckFileName",
+            [](const A& a) -> json { return create::deckFileName(a.text(0)); });
   // [reference, version label or null] → the verse card's file name.
-  table.add("create.cardFileName", [](const json& args) -> json {
-    const ArgReader a(args, "create.cardFileName");
-    return create::cardFileName(a.text(0), a.optText(1));
-  });
+  def.plain("create.cardFileName",
+            [](const A& a) -> json { return create::cardFileName(a.text(0), a.optText(1)); });
 }
 
 }  // namespace kalamo::api

@@ -5,10 +5,10 @@
 // The passage is the reader's record as getPassage answered it; `includeNotes` is true when
 // not given.
 
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::api {
 
-void addCreateMethods(MethodTable& table);
+void addCreateMethods(Registrar& def);
 
 }  // namespace kalamo::api

@@ -4,20 +4,17 @@
 
 namespace kalamo::api {
 
-void addDeviceMethods(MethodTable& table, DeviceStore& store) {
-  table.add("device.get", [&store](const json& args) {
-    return nullable(store.get(ArgReader(args, "device.get").text(0)));
-  });
-  table.add("device.set", [&store](const json& args) {
-    const ArgReader a(args, "device.set");
+void addDeviceMethods(Registrar& def, DeviceStore& store) {
+  def.plain("device.get", [&store](const A& a) { return nullable(store.get(a.text(0))); });
+  def.plain("device.set", [&store](const A& a) {
     store.set(a.text(0), a.text(1));
     return nullptr;
   });
-  table.add("device.remove", [&store](const json& args) {
-    store.remove(ArgReader(args, "device.remove").text(0));
+  def.plain("device.remove", [&store](const A& a) {
+    store.remove(a.text(0));
     return nullptr;
   });
-  table.add("device.snapshot", [&store](const nlohmann::json&) { return store.snapshot(); });
+  def.plain("device.snapshot", [&store](const A&) { return store.snapshot(); });
 }
 
 }  // namespace kalamo::api

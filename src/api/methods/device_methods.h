@@ -4,10 +4,10 @@
 //   device.remove [key] -> null           device.snapshot [] -> {key: text}
 
 #include "api/device/device_store.h"
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::api {
 
-void addDeviceMethods(MethodTable& table, DeviceStore& store);
+void addDeviceMethods(Registrar& def, DeviceStore& store);
 
 }  // namespace kalamo::api

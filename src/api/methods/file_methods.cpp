@@ -6,9 +6,8 @@
 
 namespace kalamo::api {
 
-void addFileMethods(MethodTable& table, std::function<std::filesystem::path()> folder) {
-  table.add("files.save", [folder = std::move(folder)](const json& args) -> json {
-    const ArgReader a(args, "files.save");
+void addFileMethods(Registrar& def, std::function<std::filesystem::path()> folder) {
+  def.plain("files.save", [folder = std::move(folder)](const A& a) -> json {
     const std::string name = a.text(0);
     const std::optional<std::string> bytes = decodeBase64(a.text(1));
     if (!bytes) throw ArgumentError("O arquivo enviado a files.save não está em base64.");

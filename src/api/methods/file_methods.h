@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::api {
 
 // `folder` answers the folder at each call (the desktop asks the platform).
-void addFileMethods(MethodTable& table, std::function<std::filesystem::path()> folder);
+void addFileMethods(Registrar& def, std::function<std::filesystem::path()> folder);
 
 }  // namespace kalamo::api

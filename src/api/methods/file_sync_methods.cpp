@@ -58,14 +58,14 @@ void writeAll(const fs::path& file, const std::string& text) {
 
 }  // namespace
 
-void addFileSyncMethods(MethodTable& table, data::StudyService& service, DeviceStore& device,
-                        bool canKeepFiles) {
-  table.add("files.syncFileState", [&device, canKeepFiles](const json&) -> json {
+void addFileSyncMethods(Registrar& def, DeviceStore& device, bool canKeepFiles) {
+  data::StudyService& service = def.service();
+  def.plain("files.syncFileState", [&device, canKeepFiles](const A&) -> json {
     const auto path = canKeepFiles ? device.get(kSyncFileKey) : std::nullopt;
     return {{"available", canKeepFiles},
             {"name", path ? json(fs::path(*path).filename().string()) : json(nullptr)}};
   });
-  table.add("files.syncWithFile", [&service, &device, canKeepFiles](const json&) -> json {
+  def.plain("files.syncWithFile", [&service, &device, canKeepFiles](const A&) -> json {
     const auto path = canKeepFiles ? device.get(kSyncFileKey) : std::nullopt;
     if (!path) throw std::runtime_error("Escolha primeiro o arquivo de sincronização.");
     const fs::path file(*path);

@@ -8,14 +8,13 @@
 //                            back; answers the message shown to the user
 
 #include "api/device/device_store.h"
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 #include "data/study_service.h"
 
 namespace kalamo::api {
 
 inline constexpr const char* kSyncFileKey = "kalamo.sync-file";
 
-void addFileSyncMethods(MethodTable& table, data::StudyService& service, DeviceStore& device,
-                        bool canKeepFiles);
+void addFileSyncMethods(Registrar& def, DeviceStore& device, bool canKeepFiles);
 
 }  // namespace kalamo::api

@@ -165,18 +165,17 @@ std::int64_t millis(const ArgReader& a, std::size_t i, const std::string& method
 
 }  // namespace
 
-void addNarrationMethods(MethodTable& table) {
-  table.add("narration.chunks", [](const json& args) -> json {
-    return create::narrationChunks(
-        readingOf(ArgReader(args, "narration.chunks"), "narration.chunks").items);
+void addNarrationMethods(Registrar& def) {
+  def.plain("narration.chunks", [](const A& a) -> json {
+    return create::narrationChunks(readingOf(a, "narration.chunks").items);
   });
-  table.add("narration.plan", [](const json& args) -> json {
-    const Reading reading = readingOf(ArgReader(args, "narration.plan"), "narration.plan");
+  def.plain("narration.plan", [](const A& a) -> json {
+    const Reading reading = readingOf(a, "narration.plan");
     return create::narrationPlan(reading.items, reading.sourceId);
   });
-  table.add("narration.voice", [](const json& args) -> json {
-    const std::string method = "narration.voice";
-    const json& request = ArgReader(args, method).object(0);
+  def.plain("narration.voice", [](const A& a) -> json {
+    const std::string& method = a.method();
+    const json& request = a.object(0);
     const std::string language = languageOf(request, method);
     const std::vector<create::SystemVoice> voices = voiceList(request, method);
     const std::optional<std::string> tag = create::systemVoiceTag(language);
@@ -187,22 +186,18 @@ void addNarrationMethods(MethodTable& table) {
             {"candidates", tag ? json(create::voiceCandidates(voices, *tag)) : json::array()},
             {"chosen", chosen ? json(*chosen) : json(nullptr)}};
   });
-  table.add("narration.rates", [](const json& args) -> json {
-    const std::string method = "narration.rates";
-    const json& request = ArgReader(args, method).object(0);
+  def.plain("narration.rates", [](const A& a) -> json {
+    const std::string& method = a.method();
+    const json& request = a.object(0);
     return create::rateTable(kindOf(request, method), languageOf(request, method),
                              request.value("stored", json()));
   });
-  table.add("narration.settings", [](const json& args) -> json {
-    return deviceSettings(args.is_array() && !args.empty() ? args[0] : json());
-  });
-  table.add("narration.engineRate", [](const json& args) -> json {
-    const ArgReader a(args, "narration.engineRate");
+  def.plain("narration.settings", [](const A& a) -> json { return deviceSettings(a.at(0)); });
+  def.plain("narration.engineRate", [](const A& a) -> json {
     return create::engineRate(a.at(0).is_number() ? a.at(0).get<double>() : std::nan(""));
   });
-  table.add("narration.sleep", [](const json& args) -> json {
-    const std::string method = "narration.sleep";
-    const ArgReader a(args, method);
+  def.plain("narration.sleep", [](const A& a) -> json {
+    const std::string& method = a.method();
     std::optional<int> minutes;
     if (a.given(0))
       minutes = static_cast<int>(
@@ -210,14 +205,12 @@ void addNarrationMethods(MethodTable& table) {
     const auto deadline = create::sleepDeadline(millis(a, 1, method), minutes);
     return deadline ? json(*deadline) : json(nullptr);
   });
-  table.add("narration.sleepLeft", [](const json& args) -> json {
-    const std::string method = "narration.sleepLeft";
-    const ArgReader a(args, method);
+  def.plain("narration.sleepLeft", [](const A& a) -> json {
+    const std::string& method = a.method();
     return create::sleepLeftText(millis(a, 0, method), millis(a, 1, method));
   });
-  table.add("narration.continueValid", [](const json& args) -> json {
-    const std::string method = "narration.continueValid";
-    const ArgReader a(args, method);
+  def.plain("narration.continueValid", [](const A& a) -> json {
+    const std::string& method = a.method();
     const json& mark = a.object(0);
     const auto armed = mark.find("armedAt");
     if (armed == mark.end() || !armed->is_number())
@@ -225,8 +218,7 @@ void addNarrationMethods(MethodTable& table) {
     create::ContinueMark read{static_cast<std::int64_t>(armed->get<double>()), std::nullopt};
     return create::continueStillValid(read, millis(a, 1, method));
   });
-  table.add("narration.text", [](const json& args) -> json {
-    const ArgReader a(args, "narration.text");
+  def.plain("narration.text", [](const A& a) -> json {
     std::vector<create::NarrationItem> items = readingOf(a, a.method()).items;
     // A server voice or Voicebox reads a passage's verses without its title.
     if (a.object(0).contains("passage") && !a.object(0).contains("items"))

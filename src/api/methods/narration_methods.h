@@ -27,10 +27,10 @@
 // Passages are the reader's record (title, columns, rows), read in the main version; a
 // devotional is the reading record (id, epigraph, reference, paragraphs).
 
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::api {
 
-void addNarrationMethods(MethodTable& table);
+void addNarrationMethods(Registrar& def);
 
 }  // namespace kalamo::api

@@ -21,9 +21,8 @@ fs::path chosenFolder(const DeviceStore& device, bool canKeepFiles) {
 
 }  // namespace
 
-void addNotesMarkdownMethods(MethodTable& table, data::StudyService& service,
-                             data::BlobStore& blobs, DeviceStore& device, bool canKeepFiles) {
-  Registrar def(table, service);
+void addNotesMarkdownMethods(Registrar& def, data::BlobStore& blobs, DeviceStore& device,
+                             bool canKeepFiles) {
   def("notes.exportMarkdownZip", [&blobs](data::StudyData& d) -> json {
     const std::string name = data::markdownExportName(data::systemNowMs());
     data::ZipWriter zip(name);
@@ -41,7 +40,7 @@ void addNotesMarkdownMethods(MethodTable& table, data::StudyService& service,
         return data::importNotesMarkdown(d, blobs, *data::readZip(std::move(*bytes)));
       },
       &A::text);
-  table.add("files.notesFolderState", [&device, canKeepFiles](const json&) -> json {
+  def.plain("files.notesFolderState", [&device, canKeepFiles](const A&) -> json {
     const auto path = canKeepFiles ? device.get(kNotesFolderKey) : std::nullopt;
     return {{"available", canKeepFiles},
             {"name", path ? json(fs::u8path(*path).filename().string()) : json(nullptr)}};
@@ -54,9 +53,7 @@ void addNotesMarkdownMethods(MethodTable& table, data::StudyService& service,
   });
 }
 
-void addNotesMarkdownPathMethods(MethodTable& table, data::StudyService& service,
-                                 data::BlobStore& blobs) {
-  Registrar def(table, service);
+void addNotesMarkdownPathMethods(Registrar& def, data::BlobStore& blobs) {
   def(
       "exportNotesMarkdown",
       [&blobs](data::StudyData& d, const std::string& folder) {

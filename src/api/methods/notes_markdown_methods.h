@@ -12,7 +12,7 @@
 //   exportNotesMarkdown [folder]      importNotesMarkdown [folder]
 
 #include "api/device/device_store.h"
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 #include "data/attachments/blob_store.h"
 #include "data/study_service.h"
 
@@ -20,11 +20,10 @@ namespace kalamo::api {
 
 inline constexpr const char* kNotesFolderKey = "kalamo.notes-folder";
 
-void addNotesMarkdownMethods(MethodTable& table, data::StudyService& service,
-                             data::BlobStore& blobs, DeviceStore& device, bool canKeepFiles);
+void addNotesMarkdownMethods(Registrar& def, data::BlobStore& blobs, DeviceStore& device,
+                             bool canKeepFiles);
 
 // The two methods that take a folder on this computer; for `kalamo call` only.
-void addNotesMarkdownPathMethods(MethodTable& table, data::StudyService& service,
-                                 data::BlobStore& blobs);
+void addNotesMarkdownPathMethods(Registrar& def, data::BlobStore& blobs);
 
 }  // namespace kalamo::api

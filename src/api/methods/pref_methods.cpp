@@ -9,10 +9,10 @@ namespace kalamo::api {
 
 namespace {
 
-cloud::PrefValues prefValues(const json& args, const char* method) {
-  const json& values = args.is_array() && !args.empty() ? args[0] : json();
+cloud::PrefValues prefValues(const ArgReader& a) {
+  const json& values = a.at(0);
   const auto refuse = [&] {
-    throw ArgumentError(std::string("Argumento 1 de ") + method + " deve ser um objeto de textos.");
+    throw ArgumentError("Argumento 1 de " + a.method() + " deve ser um objeto de textos.");
   };
   if (!values.is_object()) refuse();
   cloud::PrefValues out;
@@ -51,18 +51,15 @@ cloud::PrefBridgeBackend prefBridgeBackend(data::StudyService& study, DeviceStor
   };
 }
 
-void addPrefMethods(MethodTable& table, data::StudyService& study, DeviceStore& device,
-                    EventBus& events) {
-  table.add("migratePrefs", [&study, &device](const json& args) {
-    return toJson(
-        cloud::migratePrefs(prefValues(args, "migratePrefs"), prefBridgeBackend(study, device)));
+void addPrefMethods(Registrar& def, DeviceStore& device, EventBus& events) {
+  def.plain("migratePrefs", [&study = def.service(), &device](const A& a) {
+    return toJson(cloud::migratePrefs(prefValues(a), prefBridgeBackend(study, device)));
   });
-  table.add("savePrefQuietly", [&study, &device](const json& args) {
-    const ArgReader a(args, "savePrefQuietly");
+  def.plain("savePrefQuietly", [&study = def.service(), &device](const A& a) {
     cloud::savePrefQuietly(prefBridgeBackend(study, device), a.text(0), a.optText(1));
     return json(nullptr);
   });
-  table.add("announcePrefsChanged", [&events](const json&) {
+  def.plain("announcePrefsChanged", [&events](const A&) {
     events.emit(cloud::kPrefsChangedEvent);
     return json(nullptr);
   });

@@ -6,7 +6,7 @@
 
 #include "api/device/device_store.h"
 #include "api/event_bus.h"
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 #include "cloud/pref_bridge.h"
 #include "data/study_service.h"
 
@@ -15,7 +15,6 @@ namespace kalamo::api {
 // The bridge over the study service's synced preferences and the device storage.
 cloud::PrefBridgeBackend prefBridgeBackend(data::StudyService& study, DeviceStore& device);
 
-void addPrefMethods(MethodTable& table, data::StudyService& study, DeviceStore& device,
-                    EventBus& events);
+void addPrefMethods(Registrar& def, DeviceStore& device, EventBus& events);
 
 }  // namespace kalamo::api

@@ -1,12 +1,14 @@
 #pragma once
 // How a method reads its positional arguments and how it is entered in the dispatcher's table.
-// Each group of methods lives in its own file with one `add...Methods` function. A study method
-// names the function of data/services/ that answers it and one reader per argument:
+// Each group of methods lives in its own file with one `add...Methods(Registrar&, ...)` function,
+// and every method (the desktop shell's too) is entered through the Registrar. A study method names
+// the function of data/services/ that answers it and one reader per argument:
 //   def("getHymn", data::getHymn, &A::optText, &A::integer);
 // The arguments are read first, in order; a malformed one is refused with a Portuguese message
 // naming it, before any database is touched. Then the study service opens the data (the empty
 // state when no pack is installed, which each study function answers itself) and the function
-// runs; its result is returned as JSON (null for none).
+// runs; its result is returned as JSON (null for none). Methods without study data read the same
+// arguments through `plain` (an answer at once) or `async` (a reply handed over later).
 
 #include <cstddef>
 #include <cstdint>
@@ -100,13 +102,21 @@ class Registrar {
     });
   }
 
-  // A method that needs no study data.
+  // A method that needs no study data: `fn(const ArgReader&)` answers at once.
   template <class Fn>
   void plain(const std::string& name, Fn fn) {
     table_.add(name, [name, fn](const json& args) -> json { return fn(ArgReader(args, name)); });
   }
 
-  MethodTable& table() { return table_; }
+  // A method that answers later: `fn(const ArgReader&, ReplyFn)` reads its arguments at once and
+  // hands the reply over when its work is done, possibly from another thread.
+  template <class Fn>
+  void async(const std::string& name, Fn fn) {
+    table_.addAsync(name, [name, fn](const json& args, ReplyFn reply) {
+      fn(ArgReader(args, name), std::move(reply));
+    });
+  }
+
   data::StudyService& service() { return service_; }
 
  private:

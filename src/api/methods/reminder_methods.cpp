@@ -9,12 +9,11 @@ namespace {
 constexpr const char* kReminderKey = "kalamo.reminder";
 }
 
-void addReminderMethods(MethodTable& table, DeviceStore& device) {
-  table.add("reminder.settings", [&device](const json&) -> json {
+void addReminderMethods(Registrar& def, DeviceStore& device) {
+  def.plain("reminder.settings", [&device](const A&) -> json {
     return host::toJson(host::readReminderSettings(device.get(kReminderKey)));
   });
-  table.add("reminder.save", [&device](const json& args) -> json {
-    const ArgReader a(args, "reminder.save");
+  def.plain("reminder.save", [&device](const A& a) -> json {
     const json& asked = a.object(0);
     host::ReminderSettings settings = host::readReminderSettings(device.get(kReminderKey));
     if (const auto enabled = asked.find("enabled"); enabled != asked.end()) {

@@ -6,10 +6,10 @@
 // The content of a day's reminder is the study method `reminderContent`.
 
 #include "api/device/device_store.h"
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::api {
 
-void addReminderMethods(MethodTable& table, DeviceStore& device);
+void addReminderMethods(Registrar& def, DeviceStore& device);
 
 }  // namespace kalamo::api

@@ -149,40 +149,36 @@ void addPackMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
   });
   // The file is fetched and verified on a worker while reading goes on; only then are the
   // databases closed and the pack installed, on the study thread.
-  def.table().addAsync(
-      "packs.download", [&service, &workers, &events](const json& args, ReplyFn reply) {
-        const ArgReader a(args, "packs.download");
-        json entry = a.object(0);
-        std::string serverBase = a.text(1);
-        std::string id = entry.is_object() && entry.contains("id") && entry["id"].is_string()
-                             ? entry["id"].get<std::string>()
-                             : std::string();
-        workers.run([&service, entry = std::move(entry), serverBase = std::move(serverBase), reply,
-                     progress = progressEvents(events, std::move(id))]() -> StudyWorkers::Task {
-          try {
-            host::fetch_catalogue_pack(entry, serverBase, progress);
-          } catch (const std::exception& e) {
-            reply(Reply::failure(e.what()));
-            return nullptr;
-          }
-          return [&service, id = entry["id"].get<std::string>(), reply] {
-            try {
-              service.installPack(id);
-              recordAccountPack(service, id, true);
-              reply(Reply::success(nullptr));
-            } catch (const std::exception& e) {
-              reply(Reply::failure(e.what()));
-            }
-          };
-        });
-      });
+  def.async("packs.download", [&service, &workers, &events](const ArgReader& a, ReplyFn reply) {
+    json entry = a.object(0);
+    std::string serverBase = a.text(1);
+    std::string id = entry.is_object() && entry.contains("id") && entry["id"].is_string()
+                         ? entry["id"].get<std::string>()
+                         : std::string();
+    workers.run([&service, entry = std::move(entry), serverBase = std::move(serverBase), reply,
+                 progress = progressEvents(events, std::move(id))]() -> StudyWorkers::Task {
+      try {
+        host::fetch_catalogue_pack(entry, serverBase, progress);
+      } catch (const std::exception& e) {
+        reply(Reply::failure(e.what()));
+        return nullptr;
+      }
+      return [&service, id = entry["id"].get<std::string>(), reply] {
+        try {
+          service.installPack(id);
+          recordAccountPack(service, id, true);
+          reply(Reply::success(nullptr));
+        } catch (const std::exception& e) {
+          reply(Reply::failure(e.what()));
+        }
+      };
+    });
+  });
 }
 
 }  // namespace
 
-void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorkers& workers,
-                     EventBus& events) {
-  Registrar def(table, service);
+void addStudyMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
   addNoteMethods(def);
   addMarkMethods(def);
   addAttachmentMethods(def);

@@ -9,13 +9,12 @@
 // the bytes received meanwhile.
 
 #include "api/event_bus.h"
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 #include "api/study_workers.h"
 #include "data/study_service.h"
 
 namespace kalamo::api {
 
-void addStudyMethods(MethodTable& table, data::StudyService& service, StudyWorkers& workers,
-                     EventBus& events);
+void addStudyMethods(Registrar& def, StudyWorkers& workers, EventBus& events);
 
 }  // namespace kalamo::api

@@ -39,53 +39,51 @@ void addSwordMethods(Registrar& def, StudyWorkers& workers, EventBus& events) {
   });
   // Each module is exported and written on a worker while reading goes on; the finished packs are
   // installed on the study thread. One module failing does not stop the others.
-  def.table().addAsync(
-      "packs.importSword", [&service, &workers, &events](const json& args, ReplyFn reply) {
-        const ArgReader a(args, "packs.importSword");
-        auto folder = a.optText(0);
-        auto names = a.texts(1);
-        if (names.empty()) throw ArgumentError("Escolha ao menos um módulo para importar.");
-        workers.run([&service, &events, folder = std::move(folder), names = std::move(names),
-                     reply]() -> StudyWorkers::Task {
-          auto outcomes = std::make_shared<std::vector<Outcome>>();
-          std::filesystem::path dataDir;
-          try {
-            dataDir = host::resolve_data_dir();
-          } catch (const std::exception& e) {
-            reply(Reply::failure(e.what()));
-            return nullptr;
-          }
-          for (std::size_t i = 0; i < names.size(); ++i) {
-            events.emit("kalamo:sword-progress",
-                        {{"name", names[i]}, {"done", i}, {"count", names.size()}});
-            Outcome o{names[i], std::nullopt, {}};
-            try {
-              o.imported = data::importSwordModule(folder, names[i], dataDir);
+  def.async("packs.importSword", [&service, &workers, &events](const ArgReader& a, ReplyFn reply) {
+    auto folder = a.optText(0);
+    auto names = a.texts(1);
+    if (names.empty()) throw ArgumentError("Escolha ao menos um módulo para importar.");
+    workers.run([&service, &events, folder = std::move(folder), names = std::move(names),
+                 reply]() -> StudyWorkers::Task {
+      auto outcomes = std::make_shared<std::vector<Outcome>>();
+      std::filesystem::path dataDir;
+      try {
+        dataDir = host::resolve_data_dir();
+      } catch (const std::exception& e) {
+        reply(Reply::failure(e.what()));
+        return nullptr;
+      }
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        events.emit("kalamo:sword-progress",
+                    {{"name", names[i]}, {"done", i}, {"count", names.size()}});
+        Outcome o{names[i], std::nullopt, {}};
+        try {
+          o.imported = data::importSwordModule(folder, names[i], dataDir);
+        } catch (const std::exception& e) {
+          o.message = e.what();
+        }
+        outcomes->push_back(std::move(o));
+      }
+      events.emit("kalamo:sword-progress",
+                  {{"name", nullptr}, {"done", names.size()}, {"count", names.size()}});
+      return [&service, outcomes, dataDir, reply] {
+        json results = json::array();
+        for (Outcome& o : *outcomes) {
+          if (o.imported) try {
+              service.installPack(o.imported->packId);
             } catch (const std::exception& e) {
+              std::error_code ec;
+              std::filesystem::remove(host::packs_dir(dataDir) / (o.imported->packId + ".db.part"),
+                                      ec);
               o.message = e.what();
+              o.imported.reset();
             }
-            outcomes->push_back(std::move(o));
-          }
-          events.emit("kalamo:sword-progress",
-                      {{"name", nullptr}, {"done", names.size()}, {"count", names.size()}});
-          return [&service, outcomes, dataDir, reply] {
-            json results = json::array();
-            for (Outcome& o : *outcomes) {
-              if (o.imported) try {
-                  service.installPack(o.imported->packId);
-                } catch (const std::exception& e) {
-                  std::error_code ec;
-                  std::filesystem::remove(
-                      host::packs_dir(dataDir) / (o.imported->packId + ".db.part"), ec);
-                  o.message = e.what();
-                  o.imported.reset();
-                }
-              results.push_back(resultOf(o));
-            }
-            reply(Reply::success(json{{"results", std::move(results)}}));
-          };
-        });
-      });
+          results.push_back(resultOf(o));
+        }
+        reply(Reply::success(json{{"results", std::move(results)}}));
+      };
+    });
+  });
 }
 
 }  // namespace kalamo::api

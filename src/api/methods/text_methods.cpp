@@ -17,9 +17,9 @@
 
 namespace kalamo::api {
 
-void addTextMethods(MethodTable& table) {
-  table.add("text.parseReference", [](const json& args) -> json {
-    auto ref = text::parseReference(ArgReader(args, "text.parseReference").text(0));
+void addTextMethods(Registrar& def) {
+  def.plain("text.parseReference", [](const A& a) -> json {
+    auto ref = text::parseReference(a.text(0));
     if (!ref) return nullptr;
     if (!ref->chapter) ref->chapter = 1;
     return {{"ref", *ref},
@@ -30,10 +30,9 @@ void addTextMethods(MethodTable& table) {
   // Every passage the text names, where the reader opens each: {title (display form of the
   // passage as written: "Mateus 5–7"), ref (its first chapter when it spans several), verse (the
   // first verse, or null)}; empty when the text is not wholly passages.
-  table.add("text.parsePassages", [](const json& args) -> json {
+  def.plain("text.parsePassages", [](const A& a) -> json {
     json out = json::array();
-    for (const text::PassageSpan& span :
-         text::parsePassages(ArgReader(args, "text.parsePassages").text(0), {"pt"})) {
+    for (const text::PassageSpan& span : text::parsePassages(a.text(0), {"pt"})) {
       text::PassageRef opening = text::openingReference(span);
       if (!opening.chapter) opening.chapter = 1;
       out.push_back({{"title", text::displayReference(text::formatPassage(span))},
@@ -45,8 +44,7 @@ void addTextMethods(MethodTable& table) {
 
   // What each "[[X]]" of a note body means, for the page's reader of note bodies: the insides
   // in, one link (or null when it means nothing) per inside out, in order.
-  table.add("text.parseLinkTargets", [](const json& args) -> json {
-    const ArgReader a(args, "text.parseLinkTargets");
+  def.plain("text.parseLinkTargets", [](const A& a) -> json {
     const std::string lang = a.given(1) ? a.text(1) : "pt";
     json out = json::array();
     for (const json& inside : a.list(0)) {
@@ -57,31 +55,30 @@ void addTextMethods(MethodTable& table) {
     return out;
   });
 
-  table.add("text.normalize", [](const json& args) -> json {
+  def.plain("text.normalize", [](const A& a) -> json {
     json out = json::array();
-    for (const json& item : ArgReader(args, "text.normalize").list(0))
+    for (const json& item : a.list(0))
       out.push_back(item.is_string() ? text::normalizeText(item.get<std::string>())
                                      : std::string());
     return out;
   });
 
   // The Portuguese names of language codes ("en" -> "Inglês"), in the order given.
-  table.add("text.languageNames", [](const json& args) -> json {
+  def.plain("text.languageNames", [](const A& a) -> json {
     json out = json::array();
-    for (const std::string& code : ArgReader(args, "text.languageNames").texts(0))
-      out.push_back(data::languageName(code));
+    for (const std::string& code : a.texts(0)) out.push_back(data::languageName(code));
     return out;
   });
 
-  table.add("text.verseThemes", [](const json&) -> json {
+  def.plain("text.verseThemes", [](const A&) -> json {
     json out = json::array();
     for (std::string_view theme : text::kThemeVocabulary) out.push_back(std::string(theme));
     return out;
   });
 
-  table.add("text.splitSnippets", [](const json& args) -> json {
+  def.plain("text.splitSnippets", [](const A& a) -> json {
     json out = json::array();
-    for (const json& snippet : ArgReader(args, "text.splitSnippets").list(0)) {
+    for (const json& snippet : a.list(0)) {
       json segments = json::array();
       if (snippet.is_string())
         for (const text::SnippetSegment& s : text::splitSnippet(snippet.get<std::string>()))
@@ -91,9 +88,9 @@ void addTextMethods(MethodTable& table) {
     return out;
   });
 
-  table.add("text.segmentByMarks", [](const json& args) -> json {
+  def.plain("text.segmentByMarks", [](const A& a) -> json {
     json out = json::array();
-    for (const json& item : ArgReader(args, "text.segmentByMarks").list(0)) {
+    for (const json& item : a.list(0)) {
       if (!item.is_object() || !item.contains("text") || !item["text"].is_string())
         throw ArgumentError("Cada item de text.segmentByMarks precisa de um texto.");
       std::vector<data::TextMark> marks;
@@ -103,9 +100,9 @@ void addTextMethods(MethodTable& table) {
     return out;
   });
 
-  table.add("text.groupByLanguage", [](const json& args) -> json {
+  def.plain("text.groupByLanguage", [](const A& a) -> json {
     std::vector<data::VersionDescriptor> descriptors;
-    for (const json& d : ArgReader(args, "text.groupByLanguage").list(0)) {
+    for (const json& d : a.list(0)) {
       if (!d.is_object()) throw ArgumentError("Cada versão de text.groupByLanguage é um objeto.");
       const auto field = [&d](const char* key) { return data::stringField(d, key).value_or(""); };
       descriptors.push_back({field("id"), field("label"), field("name"), field("lang"),

@@ -13,10 +13,10 @@
 // take everything one screen draws in a single call (every snippet of a search result, every
 // marked verse of a chapter).
 
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 
 namespace kalamo::api {
 
-void addTextMethods(MethodTable& table);
+void addTextMethods(Registrar& def);
 
 }  // namespace kalamo::api

@@ -52,11 +52,11 @@ json shown(const std::optional<host::UpdateInfo>& info) {
 
 }  // namespace
 
-void addUpdaterMethods(MethodTable& table, const std::optional<Updates>& updates,
-                       StudyWorkers& workers, EventBus& events, DeviceStore& device) {
+void addUpdaterMethods(Registrar& def, const std::optional<Updates>& updates, StudyWorkers& workers,
+                       EventBus& events, DeviceStore& device) {
   const auto shared = updates ? std::make_shared<Shared>(*updates) : nullptr;
 
-  table.add("updater.state", [shared](const json&) -> json {
+  def.plain("updater.state", [shared](const A&) -> json {
     if (!shared)
       return {
           {"available", false}, {"mode", nullptr}, {"version", nullptr}, {"systemText", nullptr}};
@@ -67,7 +67,7 @@ void addUpdaterMethods(MethodTable& table, const std::optional<Updates>& updates
             {"systemText", c.install ? json(nullptr) : json(host::kSystemInstallText)}};
   });
 
-  table.addAsync("updater.check", [shared, &workers, &device](const json&, ReplyFn reply) {
+  def.async("updater.check", [shared, &workers, &device](const A&, ReplyFn reply) {
     if (!shared) return reply(Reply::success(nullptr));
     workers.run([shared, reply, &device]() -> StudyWorkers::Task {
       std::lock_guard lock(shared->busy);
@@ -80,7 +80,7 @@ void addUpdaterMethods(MethodTable& table, const std::optional<Updates>& updates
     });
   });
 
-  table.addAsync("updater.autoCheck", [shared, &workers, &device](const json&, ReplyFn reply) {
+  def.async("updater.autoCheck", [shared, &workers, &device](const A&, ReplyFn reply) {
     if (!shared) return reply(Reply::success(nullptr));
     workers.run([shared, reply, &device]() -> StudyWorkers::Task {
       std::lock_guard lock(shared->busy);
@@ -109,13 +109,13 @@ void addUpdaterMethods(MethodTable& table, const std::optional<Updates>& updates
     });
   });
 
-  table.add("updater.snooze", [&device](const json& args) -> json {
-    const std::string version = ArgReader(args, "updater.snooze").text(0);
+  def.plain("updater.snooze", [&device](const A& a) -> json {
+    const std::string version = a.text(0);
     store(device, host::kUpdateSnoozeKey, host::snoozeValue(version, nowMs()));
     return nullptr;
   });
 
-  table.addAsync("updater.install", [shared, &workers, &events](const json&, ReplyFn reply) {
+  def.async("updater.install", [shared, &workers, &events](const A&, ReplyFn reply) {
     if (!shared)
       return reply(Reply::failure(host::UpdaterError(host::UpdaterErrorKind::Unavailable).what()));
     workers.run([shared, reply, &events]() -> StudyWorkers::Task {

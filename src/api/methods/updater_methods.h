@@ -24,7 +24,7 @@
 
 #include "api/device/device_store.h"
 #include "api/event_bus.h"
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 #include "api/study_workers.h"
 #include "host/updater.h"
 
@@ -36,7 +36,7 @@ struct Updates {
   std::function<void(const std::filesystem::path& launcher)> restart;
 };
 
-void addUpdaterMethods(MethodTable& table, const std::optional<Updates>& updates,
-                       StudyWorkers& workers, EventBus& events, DeviceStore& device);
+void addUpdaterMethods(Registrar& def, const std::optional<Updates>& updates, StudyWorkers& workers,
+                       EventBus& events, DeviceStore& device);
 
 }  // namespace kalamo::api

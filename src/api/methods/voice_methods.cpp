@@ -68,28 +68,28 @@ json audioJson(cloud::SynthesizedAudio audio) {
 
 }  // namespace
 
-void addVoiceMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers) {
+void addVoiceMethods(Registrar& def, CloudRuntime& cloud, StudyWorkers& workers) {
   CloudRuntime* c = &cloud;
-  addWorkerMethod(table, workers, "cloud.voices", [c](const ArgReader& a) {
+  addWorkerMethod(def, workers, "cloud.voices", [c](const ArgReader& a) {
     return [c, lang = a.optText(0)] {
       const auto s = c->sessions().load();
       return cloud::listVoices(voiceServer(*c, s), lang, s ? s->token : std::string());
     };
   });
-  addWorkerMethod(table, workers, "cloud.voiceStatus", [c](const ArgReader&) {
+  addWorkerMethod(def, workers, "cloud.voiceStatus", [c](const ArgReader&) {
     return [c] {
       json status = cloud::voiceStatus(voiceServer(*c, c->sessions().load()));
       status["testMode"] = cloud::isTestEngine(status);
       return status;
     };
   });
-  addWorkerMethod(table, workers, "cloud.voiceProfiles", [c](const ArgReader&) {
+  addWorkerMethod(def, workers, "cloud.voiceProfiles", [c](const ArgReader&) {
     return [c] {
       return guarded(
           *c, [](const CloudSession& s) { return cloud::listVoiceProfiles(s.server, s.token); });
     };
   });
-  addWorkerMethod(table, workers, "cloud.cloneVoice", [c](const ArgReader& a) {
+  addWorkerMethod(def, workers, "cloud.cloneVoice", [c](const ArgReader& a) {
     return [c, in = a.object(0)] {
       if (!c->sessions().load())
         throw ArgumentError(
@@ -99,7 +99,7 @@ void addVoiceMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& work
           *c, [&](const CloudSession& s) { return cloud::cloneVoice(s.server, s.token, request); });
     };
   });
-  addWorkerMethod(table, workers, "cloud.deleteVoiceProfile", [c](const ArgReader& a) {
+  addWorkerMethod(def, workers, "cloud.deleteVoiceProfile", [c](const ArgReader& a) {
     return [c, id = a.text(0)] {
       return guarded(*c, [&](const CloudSession& s) {
         cloud::deleteVoiceProfile(s.server, s.token, id);
@@ -107,7 +107,7 @@ void addVoiceMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& work
       });
     };
   });
-  addWorkerMethod(table, workers, "cloud.synthesize", [c](const ArgReader& a) {
+  addWorkerMethod(def, workers, "cloud.synthesize", [c](const ArgReader& a) {
     return [c, request = synthesisRequest(a)] {
       if (!c->sessions().load())
         return audioJson(cloud::synthesize(c->server(), std::string(), request));

@@ -11,11 +11,11 @@
 // A 401 with a session ends it on this device and raises "Sua sessão terminou. Entre de novo.".
 
 #include "api/cloud_runtime.h"
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 #include "api/study_workers.h"
 
 namespace kalamo::api {
 
-void addVoiceMethods(MethodTable& table, CloudRuntime& cloud, StudyWorkers& workers);
+void addVoiceMethods(Registrar& def, CloudRuntime& cloud, StudyWorkers& workers);
 
 }  // namespace kalamo::api

@@ -21,9 +21,9 @@ create::VoiceboxOptions optionsOf(DeviceStore& device) {
 
 }  // namespace
 
-void addVoiceboxMethods(MethodTable& table, DeviceStore& device, StudyWorkers& workers) {
+void addVoiceboxMethods(Registrar& def, DeviceStore& device, StudyWorkers& workers) {
   DeviceStore* d = &device;
-  addWorkerMethod(table, workers, "voicebox.status", [d](const ArgReader&) {
+  addWorkerMethod(def, workers, "voicebox.status", [d](const ArgReader&) {
     return [options = optionsOf(*d)]() -> json {
       const create::VoiceboxStatus status = create::voiceboxStatus(options);
       json profiles = json::array();
@@ -36,7 +36,7 @@ void addVoiceboxMethods(MethodTable& table, DeviceStore& device, StudyWorkers& w
       return out;
     };
   });
-  addWorkerMethod(table, workers, "voicebox.speak", [d](const ArgReader& a) {
+  addWorkerMethod(def, workers, "voicebox.speak", [d](const ArgReader& a) {
     std::string text = a.text(0);
     if (text::trimSpaces(text).empty()) throw ArgumentError("Não há texto para ler.");
     std::optional<std::string> profile;

@@ -5,11 +5,11 @@
 //   voicebox.speak [text, {profile?}]     null once Voicebox took the text; the sound plays there
 
 #include "api/device/device_store.h"
-#include "api/method_table.h"
+#include "api/methods/registrar.h"
 #include "api/study_workers.h"
 
 namespace kalamo::api {
 
-void addVoiceboxMethods(MethodTable& table, DeviceStore& device, StudyWorkers& workers);
+void addVoiceboxMethods(Registrar& def, DeviceStore& device, StudyWorkers& workers);
 
 }  // namespace kalamo::api

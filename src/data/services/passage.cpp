@@ -290,8 +290,11 @@ json getPassage(StudyData& data, const json& request) {
   json notes = json::array();
   for (const Note& note : chapterNotes) {
     for (auto v = note.verseStart; v <= note.verseEnd; ++v) ++noteCount[static_cast<int>(v)];
-    if (!verseStart || (note.verseStart <= *verseEnd && note.verseEnd >= *verseStart))
-      notes.push_back(note);
+    if (!verseStart || (note.verseStart <= *verseEnd && note.verseEnd >= *verseStart)) {
+      json listed = note;
+      listed["preview"] = notePreview(note);
+      notes.push_back(std::move(listed));
+    }
   }
 
   json rows = json::array();

@@ -20,12 +20,13 @@ extern const char* const kNoBibleMessage;
 
 // Request {ref, version?, parallel?, ui?}. The passage view: book, chapter, verseStart,
 // verseEnd, title, bookName, testament, chapterCount, verseCount, columns (version descriptors
-// with role main / parallel / original), rows, notes, citedBy (getPassageBacklinks of the range
-// shown: the notes elsewhere that cite it), marks, textMarks, ink, misaligned,
-// available, books, recent, library, and the references: `reference` (the stored form of the
-// passage, as the last reading is saved), `previous` and `next` ({ref, title} of the chapters
-// before and after it in the main translation, crossing books; null at either end) and `nearby`
-// ([{chapter, ref}] of up to seven chapters around it; none in a one-chapter book).
+// with role main / parallel / original), rows, notes (each with the `preview` of its card),
+// citedBy (getPassageBacklinks of the range shown: the notes elsewhere that cite it), marks,
+// textMarks, ink, misaligned, available, books, recent, library, and the references:
+// `reference` (the stored form of the passage, as the last reading is saved), `previous` and
+// `next` ({ref, title} of the chapters before and after it in the main translation, crossing
+// books; null at either end) and `nearby` ([{chapter, ref}] of up to seven chapters around it;
+// none in a one-chapter book).
 // Failures: no-data, bad-reference, not-found.
 nlohmann::json getPassage(StudyData& data, const nlohmann::json& request);
 

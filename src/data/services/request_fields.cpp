@@ -4,21 +4,14 @@
 #include <nlohmann/json.hpp>
 
 #include "data/whole_number.h"
+#include "text/json_fields.h"
 
 namespace kalamo::data {
 
-namespace {
-
-const nlohmann::json* field(const nlohmann::json& request, std::string_view key) {
-  if (!request.is_object()) return nullptr;
-  const auto it = request.find(key);
-  return it == request.end() ? nullptr : &*it;
-}
-
-}  // namespace
+using text::jsonMember;
 
 std::optional<int> intField(const nlohmann::json& request, std::string_view key) {
-  const nlohmann::json* value = field(request, key);
+  const nlohmann::json* value = jsonMember(request, key);
   if (!value) return std::nullopt;
   const auto n =
       wholeNumber(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
@@ -27,13 +20,11 @@ std::optional<int> intField(const nlohmann::json& request, std::string_view key)
 }
 
 std::optional<std::string> stringField(const nlohmann::json& request, std::string_view key) {
-  const nlohmann::json* value = field(request, key);
-  if (!value || !value->is_string()) return std::nullopt;
-  return value->get<std::string>();
+  return text::optionalText(request, key);
 }
 
 bool boolField(const nlohmann::json& request, std::string_view key, bool fallback) {
-  const nlohmann::json* value = field(request, key);
+  const nlohmann::json* value = jsonMember(request, key);
   return value && value->is_boolean() ? value->get<bool>() : fallback;
 }
 

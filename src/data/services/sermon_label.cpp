@@ -1,6 +1,7 @@
 #include "data/services/sermon_label.h"
 
 #include "text/reference.h"
+#include "text/spaces.h"
 
 namespace kalamo::data {
 
@@ -17,7 +18,8 @@ std::string brazilianDate(const std::string& iso) {
 std::string sermonLabel(const Note& note) {
   std::string label = note.kind == kSermonPreached ? "Sermão pregado" : "Sermão ouvido";
   if (note.eventDate && !note.eventDate->empty()) label += " · " + brazilianDate(*note.eventDate);
-  if (note.source && !note.source->empty()) label += " · " + *note.source;
+  const std::string_view source = text::trimSpaces(note.source.value_or(""));
+  if (!source.empty()) label += " · " + std::string(source);
   return label;
 }
 

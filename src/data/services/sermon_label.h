@@ -9,7 +9,7 @@
 namespace kalamo::data {
 
 // "Sermão pregado" for kind sermon_preached, else "Sermão ouvido"; then the event date (when
-// present) and the source (when present).
+// present) and the source without its surrounding spaces (when it is not blank).
 std::string sermonLabel(const Note& note);
 
 }  // namespace kalamo::data

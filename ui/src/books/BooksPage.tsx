@@ -1,6 +1,6 @@
 // The books: the catalogue of installed study books grouped by kind, a title/author/kind filter,
 // full-text search across the books, and the reader of one book (BookReader).
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import type { SnippetSegment } from '../bridge/types/text';
@@ -68,17 +68,7 @@ function Catalogue({ books, onOpen, onChanged }: { books: BookInfo[]; onOpen: (b
       ),
     [books],
   );
-  const [needle, setNeedle] = useState('');
-  useEffect(() => {
-    let live = true;
-    if (filter.trim())
-      call('text.normalize', [filter])
-        .then(([n]) => live && setNeedle(n ?? ''))
-        .catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, [filter]);
+  const needle = useAsync(filter.trim() ? () => call('text.normalize', [filter]).then(([n]) => n ?? '') : null, [filter]).value ?? '';
 
   const shown = books.filter((b, i) => (!lang || b.lang === lang) && (!filter.trim() || (keys.value?.[i] ?? '').includes(needle)));
   const groups = useMemo(() => kindGroups(shown), [shown]);

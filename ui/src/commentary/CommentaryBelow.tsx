@@ -6,7 +6,7 @@ import { useCallback, useMemo } from 'react';
 import { call } from '../bridge/methods';
 import type { CommentaryEntry, CommentaryInfo } from '../bridge/types/commentary';
 import { InlineError, Loading } from '../common/states';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 import { entriesByVerse, useChapterCommentary } from './chapterCommentary';
 import type { CommentaryColumnState } from './columnState';
 import { EntryView } from './EntryView';
@@ -44,8 +44,8 @@ export function CommentaryBelow(props: {
   children: (below: (verse: number) => React.ReactNode) => React.ReactNode;
 }) {
   const { book, chapter, verses, state, onOpen } = props;
-  const [load, reload] = useChapterCommentary(book, chapter, state.id);
-  const list = useLoad('commentaries', () => call('listCommentaries'))[0];
+  const load = useChapterCommentary(book, chapter, state.id);
+  const list = useAsync(() => call('listCommentaries'), []);
   const result = load.status === 'ok' && load.value.ok ? load.value : null;
   const byVerse = useMemo(() => (result ? entriesByVerse(result.entries, verses) : null), [result, verses]);
   const below = useCallback(
@@ -89,7 +89,7 @@ export function CommentaryBelow(props: {
           <InlineError
             error={load.status === 'error' ? load.error : new Error(failure?.message ?? '')}
             fallback="Não foi possível carregar o comentário."
-            onRetry={reload}
+            onRetry={load.reload}
           />
         ) : failure ? (
           <p className="vt-hint">{failure.message}</p>

@@ -6,7 +6,7 @@ import { useEffect, useRef } from 'react';
 import { call } from '../bridge/methods';
 import type { CommentaryEntry } from '../bridge/types/commentary';
 import { EmptyState, InlineError, Loading } from '../common/states';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 import { readChapter, useChapterCommentary } from './chapterCommentary';
 import type { CommentaryColumnState } from './columnState';
 import { EntryView } from './EntryView';
@@ -71,8 +71,8 @@ function useFollowScroll(column: React.RefObject<HTMLElement | null>, entries: C
 
 export function CommentaryColumn(props: { book: number; chapter: number; state: CommentaryColumnState; onOpen: (ref: string) => void }) {
   const { book, chapter, state } = props;
-  const [load, reload] = useChapterCommentary(book, chapter, state.id);
-  const list = useLoad('commentaries', () => call('listCommentaries'))[0];
+  const load = useChapterCommentary(book, chapter, state.id);
+  const list = useAsync(() => call('listCommentaries'), []);
   const column = useRef<HTMLElement>(null);
   const result = load.status === 'ok' ? load.value : null;
   const entries = result?.ok ? result.entries : null;
@@ -113,7 +113,7 @@ export function CommentaryColumn(props: { book: number; chapter: number; state: 
         <InlineError
           error={load.status === 'error' ? load.error : new Error(result && !result.ok ? (result.message ?? '') : '')}
           fallback="Não foi possível carregar o comentário."
-          onRetry={reload}
+          onRetry={load.reload}
         />
       ) : (
         <>

@@ -2,7 +2,7 @@
 // the verses; which verse row each entry stands under in the narrow study layout.
 import { call } from '../bridge/methods';
 import type { ChapterCommentary, CommentaryEntry } from '../bridge/types/commentary';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 
 // Chapters already read (the current ones and the one after), by book, chapter and commentary.
 const readChapters = new Map<string, ChapterCommentary>();
@@ -23,9 +23,9 @@ export async function readChapter(book: number, chapter: number, id: string | nu
 
 export function useChapterCommentary(book: number, chapter: number, id: string | null) {
   const key = chapterKey(book, chapter, id);
-  return useLoad(
-    key,
+  return useAsync(
     () => readChapter(book, chapter, id),
+    [key],
     () => readChapters.get(key),
   );
 }

@@ -5,7 +5,7 @@ import { useState } from 'react';
 
 import { deviceStorage } from '../bridge/deviceStorage';
 
-export const COLUMN_KEY = 'kalamo.commentary-column';
+const COLUMN_KEY = 'kalamo.commentary-column';
 
 export interface CommentaryColumnState {
   shown: boolean;

@@ -70,7 +70,7 @@ export function greeting(hour: number): string {
 }
 
 // Evening readings are preselected from 17:00 local time.
-export const EVENING_FROM_HOUR = 17;
+const EVENING_FROM_HOUR = 17;
 export const preferredPeriod = (hour: number): 'morning' | 'evening' => (hour >= EVENING_FROM_HOUR ? 'evening' : 'morning');
 
 // "1 dia seguido", "3 dias seguidos" and the like.

@@ -1,70 +1,63 @@
 // Values loaded from the core, where the latest request wins and an answer to an older one is
-// dropped. useAsync keeps the last value shown while the next one loads; useLoad shows loading
-// for each new key and can start from a value already at hand.
+// dropped. `deps` name the request: a new one (or `reload`) starts again and aborts what was
+// pending, whose signal `load` may read between its steps. While the next answer loads, the last
+// one stays in `value`; `status` tells whether it is the answer for the current request.
 import { useCallback, useEffect, useState } from 'react';
 
 import { whenIdle } from './idle';
 
-export interface Loaded<T> {
-  value: T | undefined;
-  error: unknown;
-  loading: boolean;
-  reload: () => void;
-}
+export type LoadState<T> = { status: 'loading' } | { status: 'ok'; value: T } | { status: 'error'; error: unknown };
+
+export type Loaded<T> = (
+  | { status: 'idle' | 'loading'; value: T | undefined; error: undefined }
+  | { status: 'ok'; value: T; error: undefined }
+  | { status: 'error'; value: T | undefined; error: unknown }
+) & { loading: boolean; reload: () => void };
 
 const sameInputs = (a: readonly unknown[], b: readonly unknown[]) => a.length === b.length && a.every((x, i) => Object.is(x, b[i]));
 
-export function useAsync<T>(load: (() => Promise<T>) | null, deps: readonly unknown[]): Loaded<T> {
+// `load` null loads nothing (status "idle"). `known` gives an answer already at hand for a new
+// request: it shows at once, with nothing loaded.
+export function useAsync<T>(
+  load: ((signal: AbortSignal) => Promise<T>) | null,
+  deps: readonly unknown[],
+  known?: () => T | undefined,
+): Loaded<T> {
   const [attempt, setAttempt] = useState(0);
-  const [state, setState] = useState<{ inputs: readonly unknown[]; value?: T; error?: unknown } | null>(null);
+  const [state, setState] = useState<{ inputs: readonly unknown[]; value?: T; failed?: { error: unknown } } | null>(null);
   const inputs = [...deps, attempt, load === null];
+  const current = state !== null && sameInputs(state.inputs, inputs);
+  const ready = !load || current || attempt > 0 ? undefined : known?.();
   useEffect(() => {
     if (!load) return;
-    let live = true;
-    load().then(
-      (value) => live && setState({ inputs, value }),
-      (error: unknown) => live && setState((s) => ({ inputs, value: s?.value, error })),
+    // What was at hand is kept once the page is idle: the store it came from may drop it.
+    if (ready !== undefined) return whenIdle(() => setState({ inputs, value: ready }));
+    const request = new AbortController();
+    load(request.signal).then(
+      (value) => request.signal.aborted || setState({ inputs, value }),
+      (error: unknown) => request.signal.aborted || setState((s) => ({ inputs, value: s?.value, failed: { error } })),
     );
-    return () => {
-      live = false;
-    };
+    return () => request.abort();
   }, inputs); // eslint-disable-line react-hooks/exhaustive-deps -- `inputs` are the caller's inputs; `load` is rebuilt each render
   const reload = useCallback(() => setAttempt((n) => n + 1), []);
-  const current = state !== null && sameInputs(state.inputs, inputs);
-  return {
-    value: load ? state?.value : undefined,
-    error: load && current ? state.error : undefined,
-    loading: !!load && !current,
-    reload,
-  };
+  if (!load) return { status: 'idle', value: undefined, error: undefined, loading: false, reload };
+  if (current && state.failed) return { status: 'error', value: state.value, error: state.failed.error, loading: false, reload };
+  if (current) return { status: 'ok', value: state.value as T, error: undefined, loading: false, reload };
+  if (ready !== undefined) return { status: 'ok', value: ready, error: undefined, loading: false, reload };
+  return { status: 'loading', value: state?.value, error: undefined, loading: true, reload };
 }
 
-export type LoadState<T> = { status: 'loading' } | { status: 'ok'; value: T } | { status: 'error'; error: unknown };
-
-// `key` names the request; a new key (or `reload`) starts again and drops what was pending.
-// `known` gives a result already at hand for the key: it shows at once, with nothing loaded.
-export function useLoad<T>(key: string, load: () => Promise<T>, known?: () => T | undefined): [LoadState<T>, () => void] {
-  const [attempt, setAttempt] = useState(0);
-  const [state, setState] = useState<{ of: string; value: LoadState<T> }>({ of: '', value: { status: 'loading' } });
-  const of = `${key}#${attempt}`;
-  const ready = state.of === of || attempt > 0 ? undefined : known?.();
-  useEffect(() => {
-    // What was at hand is kept once the page is idle: the store it came from may drop it.
-    if (ready !== undefined) return whenIdle(() => setState({ of, value: { status: 'ok', value: ready } }));
-    let live = true;
-    load().then(
-      (value) => live && setState({ of, value: { status: 'ok', value } }),
-      (error: unknown) => live && setState({ of, value: { status: 'error', error } }),
-    );
-    return () => {
-      live = false;
+// Resolves after `ms`, or rejects at once when `signal` aborts: a load that waits for typing to
+// pause is dropped with its request.
+export function pause(ms: number, signal: AbortSignal): Promise<void> {
+  return new Promise((resolve, reject) => {
+    const timer = window.setTimeout(resolve, ms);
+    const abort = () => {
+      window.clearTimeout(timer);
+      reject(new DOMException('Aborted', 'AbortError'));
     };
-    // `load` is read for each new key; its identity does not start a load.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [of]);
-  const reload = useCallback(() => setAttempt((n) => n + 1), []);
-  if (state.of === of) return [state.value, reload];
-  return [ready !== undefined ? { status: 'ok', value: ready } : { status: 'loading' }, reload];
+    signal.addEventListener('abort', abort, { once: true });
+  });
 }
 
 // The message of a failed call, or the screen's own words.

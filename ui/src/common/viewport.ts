@@ -6,7 +6,7 @@ import { useEffect, useState } from 'react';
 // progress bar from 1280 px.
 export type Layout = 'narrow' | 'medium' | 'wide';
 export const RAIL_FROM = 768;
-export const WIDE_FROM = 1024;
+const WIDE_FROM = 1024;
 export const NEARBY_FROM = 600;
 export const PROGRESS_FROM = 1280;
 

@@ -2,10 +2,11 @@
 // user's cloned voice) or sent to Voicebox on this computer, in one of the four languages the voices speak. The text
 // is the chosen version's verses as the core joins them for narration; a version the reader does
 // not show is read for the passage first.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 
 import { call } from '../bridge/methods';
 import type { Column, PassageView } from '../bridge/types/reader';
+import { useAsync } from '../common/useAsync';
 import { AUDIO_LANGUAGES, audioVersion, startLanguage, versionsOf } from './audioVersion';
 import { ListenPlayer } from '../listen/ListenPlayer';
 import { useNarrationState } from '../listen/narration';
@@ -13,7 +14,6 @@ import { ServerVoicesCard } from './ServerVoicesCard';
 import { VoiceboxCard } from './VoiceboxCard';
 
 interface Read {
-  key: string;
   source: PassageView | null;
   text: string;
   rows: number;
@@ -23,17 +23,13 @@ interface Read {
 export function AudioTab({ passage, main }: { passage: PassageView; main: Column }) {
   const [language, setLanguage] = useState(() => startLanguage(main));
   const [choice, setChoice] = useState<string | null>(null);
-  const [read, setRead] = useState<Read | null>(null);
   const version = audioVersion(passage.available, language, main, choice);
   const versions = versionsOf(passage.available, language);
   const shown = passage.columns.some((c) => c.id === version.id);
-  const key = `${passage.reference}|${version.id}`;
-  const current = read?.key === key ? read : null;
   const { supported } = useNarrationState();
 
-  useEffect(() => {
-    let live = true;
-    const load = async (): Promise<Read> => {
+  const read = useAsync(async (): Promise<Read> => {
+    try {
       let source = passage;
       if (!passage.columns.some((c) => c.id === version.id)) {
         const loaded = await call('getPassage', { ref: passage.reference, version: version.id, parallel: [] });
@@ -41,15 +37,12 @@ export function AudioTab({ passage, main }: { passage: PassageView; main: Column
         source = loaded;
       }
       const text = await call('narration.text', { passage: source, version: version.id });
-      return { key, source, text, rows: source.rows.length, firstVerse: source.rows[0]?.verse ?? 0 };
-    };
-    load()
-      .then((r) => live && setRead(r))
-      .catch(() => live && setRead({ key, source: null, text: '', rows: 0, firstVerse: 0 }));
-    return () => {
-      live = false;
-    };
-  }, [passage, version.id, key]);
+      return { source, text, rows: source.rows.length, firstVerse: source.rows[0]?.verse ?? 0 };
+    } catch {
+      return { source: null, text: '', rows: 0, firstVerse: 0 };
+    }
+  }, [passage, version.id]);
+  const current = read.status === 'ok' ? read.value : null;
 
   const chooseLanguage = (code: string) => {
     setLanguage(code);

@@ -1,9 +1,10 @@
 // The verse card panel: colour, format, a live preview drawn on a canvas, and saving or sharing
 // the PNG. Used by the "Imagem" tab and by the dialogs that share one verse.
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { qtAvailable } from '../bridge/qtTransport';
+import { useAsync } from '../common/useAsync';
 import { CARD_FORMATS, CARD_THEMES, type CardFormat, type CardRequest } from './card';
 import { CardError, encodePng, loadCardFonts, renderCard } from './drawCard';
 import { saveGeneratedFile, type SavedFile } from './saveFile';
@@ -35,34 +36,29 @@ export function CardPanel({ text, reference: asked, versionLabel, rtl, cuts }: O
   // What was drawn, acted on or went wrong, each for the card it belongs to: a change of the
   // card leaves them behind.
   const key = JSON.stringify([format, text, asked, versionLabel, rtl, theme, cuts]);
-  const [drawn, setDrawn] = useState<{ key: string; truncated: boolean; reference: string; error: string | null } | null>(null);
-  const [result, setResult] = useState<{ key: string; outcome: Outcome | null; error: string | null } | null>(null);
-  const drawing = drawn?.key !== key;
-  const ready = !drawing && !drawn?.error;
-  const truncated = !drawing && !!drawn?.truncated;
-  const outcome = result?.key === key ? result.outcome : null;
-  const error = drawn?.key === key && drawn.error ? drawn.error : result?.key === key ? result.error : null;
-  // The verses the card really shows, once drawn.
-  const reference = !drawing && drawn ? drawn.reference : asked;
-
-  useEffect(() => {
-    let live = true;
-    const request: CardRequest = { format, text, reference: asked, versionLabel, rtl, cuts };
-    void (async () => {
+  const drawing = useAsync(
+    async (signal) => {
+      const request: CardRequest = { format, text, reference: asked, versionLabel, rtl, cuts };
       try {
         await loadCardFonts(request);
-        if (!live || !canvas.current) return;
+        if (signal.aborted || !canvas.current) return null;
         const layout = renderCard(canvas.current, request, theme);
-        setDrawn({ key, truncated: layout.verse.truncated, reference: layout.reference, error: null });
+        return { truncated: layout.verse.truncated, reference: layout.reference, error: null };
       } catch (e) {
         const message = e instanceof CardError ? e.message : errorText(e, 'Não foi possível desenhar a imagem.');
-        if (live) setDrawn({ key, truncated: false, reference: asked, error: message });
+        return { truncated: false, reference: asked, error: message };
       }
-    })();
-    return () => {
-      live = false;
-    };
-  }, [key, format, text, asked, versionLabel, rtl, theme, cuts]);
+    },
+    [key],
+  );
+  const drawn = drawing.status === 'ok' ? drawing.value : null;
+  const [result, setResult] = useState<{ key: string; outcome: Outcome | null; error: string | null } | null>(null);
+  const ready = !!drawn && !drawn.error;
+  const truncated = !!drawn?.truncated;
+  const outcome = result?.key === key ? result.outcome : null;
+  const error = drawn?.error ? drawn.error : result?.key === key ? result.error : null;
+  // The verses the card really shows, once drawn.
+  const reference = drawn ? drawn.reference : asked;
 
   const act = async (share: boolean) => {
     if (!canvas.current) return;
@@ -103,7 +99,7 @@ export function CardPanel({ text, reference: asked, versionLabel, rtl, cuts }: O
       </div>
       <div className="card-preview" style={{ aspectRatio: `${formatInfo.width} / ${formatInfo.height}` }}>
         <canvas ref={canvas} role="img" aria-label={`Cartão de ${reference}`} width={formatInfo.width} height={formatInfo.height} />
-        {drawing && (
+        {!drawn && (
           <p className="card-drawing" role="status">
             Desenhando…
           </p>

@@ -1,9 +1,10 @@
 // "Imagem": a card of a run of the passage's verses. The range starts as the whole passage when
 // it has at most four verses with text, else its first verse.
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import type { Column, PassageView } from '../bridge/types/reader';
+import { useAsync } from '../common/useAsync';
 import { CardPanel } from './CardPanel';
 import type { VerseCut } from './card';
 
@@ -18,35 +19,34 @@ export function CardTab({ passage, column }: { passage: PassageView; column: Col
   const last = verses[verses.length - 1]?.verse ?? 0;
   const [from, setFrom] = useState(first);
   const [to, setTo] = useState(verses.length <= WHOLE_UP_TO ? last : first);
-  // The text and its reference change together, once the reference is known.
-  const [card, setCard] = useState<{ text: string; reference: string; cuts: VerseCut[] } | null>(null);
 
   const lo = Math.min(from, to);
   const hi = Math.max(from, to);
   const chosen = useMemo(() => verses.filter((v) => v.verse >= lo && v.verse <= hi), [verses, lo, hi]);
   const text = chosen.map((v) => v.text).join(' ');
 
-  useEffect(() => {
-    if (!text) return;
-    let live = true;
-    // The references of the verses from the first up to each one, for a card cut short.
-    const upTo = chosen.map((v) => chosen.filter((w) => w.verse <= v.verse).map((w) => w.verse));
-    let words = 0;
-    const counts = chosen.map((v) => (words += v.text.split(/\s+/u).filter(Boolean).length));
-    call(
-      'passageReferences',
-      upTo.map((numbers) => ({ book: passage.book, chapter: passage.chapter, verses: numbers })),
-    )
-      .then((refs) => {
-        if (!live) return;
-        const cuts = refs.map((r, i) => ({ words: counts[i], reference: r.title }));
-        setCard({ text, reference: refs[refs.length - 1].title, cuts });
-      })
-      .catch(() => live && setCard({ text, reference: passage.title, cuts: [] }));
-    return () => {
-      live = false;
-    };
-  }, [passage.book, passage.chapter, passage.title, chosen, text]);
+  // The text and its reference change together, once the reference is known.
+  const card = useAsync(
+    text
+      ? async (): Promise<{ text: string; reference: string; cuts: VerseCut[] }> => {
+          // The references of the verses from the first up to each one, for a card cut short.
+          const upTo = chosen.map((v) => chosen.filter((w) => w.verse <= v.verse).map((w) => w.verse));
+          let words = 0;
+          const counts = chosen.map((v) => (words += v.text.split(/\s+/u).filter(Boolean).length));
+          try {
+            const refs = await call(
+              'passageReferences',
+              upTo.map((numbers) => ({ book: passage.book, chapter: passage.chapter, verses: numbers })),
+            );
+            const cuts = refs.map((r, i) => ({ words: counts[i], reference: r.title }));
+            return { text, reference: refs[refs.length - 1].title, cuts };
+          } catch {
+            return { text, reference: passage.title, cuts: [] };
+          }
+        }
+      : null,
+    [passage.book, passage.chapter, passage.title, chosen, text],
+  ).value;
 
   return (
     <div className="create-panel">

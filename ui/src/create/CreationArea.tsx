@@ -13,7 +13,7 @@ import type { Note } from '../bridge/types/notes';
 import { OutlineTab, type OutlineFormat, type OutlineState } from './OutlineTab';
 import { SlidesTab } from './SlidesTab';
 
-export type CreateTab = 'esboco' | 'slides' | 'imagem' | 'audio' | 'perguntar';
+type CreateTab = 'esboco' | 'slides' | 'imagem' | 'audio' | 'perguntar';
 
 const TABS: [CreateTab, string][] = [
   ['esboco', 'Esboço'],
@@ -23,7 +23,7 @@ const TABS: [CreateTab, string][] = [
   ['perguntar', 'Perguntar'],
 ];
 
-export interface CreationAreaProps {
+interface CreationAreaProps {
   passage: PassageView;
   main: Column;
   narrow: boolean;

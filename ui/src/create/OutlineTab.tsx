@@ -7,7 +7,7 @@ export type OutlineFormat = 'study' | 'sermon' | 'devotional';
 export type OutlineState =
   { status: 'idle' } | { status: 'loading' } | { status: 'done'; text: string } | { status: 'error'; message: string };
 
-export const OUTLINE_FORMATS: { id: OutlineFormat; label: string; hint: string }[] = [
+const OUTLINE_FORMATS: { id: OutlineFormat; label: string; hint: string }[] = [
   { id: 'study', label: 'Estudo', hint: 'Contexto, observações exegéticas e aplicação.' },
   { id: 'sermon', label: 'Sermão', hint: 'Ideia central, introdução, três pontos e conclusão.' },
   { id: 'devotional', label: 'Devocional', hint: 'Reflexão de 3 minutos, perguntas e oração.' },

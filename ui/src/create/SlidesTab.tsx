@@ -1,9 +1,10 @@
 // "Slides": the passage as a presentation for the projector. The core builds the slides; the
 // page writes the PPTX and saves it.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 
 import { call } from '../bridge/methods';
 import type { PassageView } from '../bridge/types/reader';
+import { useAsync } from '../common/useAsync';
 import { deckSummary } from './deck';
 import type { Deck } from '../bridge/types/deck';
 import { saveGeneratedFile, type SavedFile } from './saveFile';
@@ -21,22 +22,18 @@ export function SlidesTab({ passage, outline }: { passage: PassageView; outline:
   const [withOutline, setWithOutline] = useState(true);
   // Checked while the passage has notes (a note written later counts too).
   const [withNotes, setWithNotes] = useState(true);
-  const [deck, setDeck] = useState<Deck | null>(null);
   const [building, setBuilding] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [saved, setSaved] = useState<SavedFile | null>(null);
 
   const useOutline = withOutline && !!outline;
   const useNotes = withNotes && noteCount > 0;
-  useEffect(() => {
-    let live = true;
-    call('create.buildDeck', passage, { outline: useOutline ? outline : null, includeNotes: useNotes })
-      .then((d) => live && setDeck(d))
-      .catch((e: unknown) => live && setError(message(e)));
-    return () => {
-      live = false;
-    };
-  }, [passage, outline, useOutline, useNotes]);
+  const built = useAsync(
+    () => call('create.buildDeck', passage, { outline: useOutline ? outline : null, includeNotes: useNotes }),
+    [passage, outline, useOutline, useNotes],
+  );
+  const deck: Deck | null = built.value ?? null;
+  const shownError = error ?? (built.status === 'error' ? message(built.error) : null);
 
   const download = async () => {
     if (!deck) return;
@@ -81,9 +78,9 @@ export function SlidesTab({ passage, outline }: { passage: PassageView; outline:
         {building ? 'Montando…' : 'Baixar apresentação (.pptx)'}
       </button>
       <p className="create-hint">Abre no PowerPoint, no Google Apresentações e no LibreOffice Impress.</p>
-      {error && (
+      {shownError && (
         <p className="create-error" role="alert">
-          {error}
+          {shownError}
         </p>
       )}
       {saved && <SavedNotice saved={saved} downloaded="Apresentação baixada." />}

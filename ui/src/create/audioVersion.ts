@@ -16,7 +16,7 @@ const PREFERRED: Record<string, string[]> = {
   es: ['rv1909', 'sse', 'bes', 'pdt'],
 };
 
-export const primaryLanguage = (lang: string) => lang.split(/[-_]/)[0].toLowerCase();
+const primaryLanguage = (lang: string) => lang.split(/[-_]/)[0].toLowerCase();
 
 // The versions of `language` among those that hold the passage's book.
 export function versionsOf(available: VersionDescriptor[], language: string): VersionDescriptor[] {

@@ -3,7 +3,7 @@
 import { call } from '../bridge/methods';
 import type { Card } from './VerseCardDialog';
 
-export interface BareVerse {
+interface BareVerse {
   reference: string;
   text: string;
   book: number;

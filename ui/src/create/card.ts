@@ -26,7 +26,7 @@ export interface VerseCut {
 // The drawn width of `text` at `px` pixels in the verse or the label font.
 export type Measure = (text: string, px: number, style: CardTextStyle) => number;
 
-export interface TextBlock {
+interface TextBlock {
   lines: string[];
   px: number;
   lineHeightPx: number;
@@ -53,7 +53,7 @@ export const CARD_FORMATS: { id: CardFormat; label: string; width: number; heigh
   { id: 'square', label: 'Quadrado', width: 1080, height: 1080 },
 ];
 
-export interface CardTheme {
+interface CardTheme {
   id: string;
   label: string;
   colors: [string, string, string];

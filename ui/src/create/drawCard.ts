@@ -6,7 +6,7 @@ import { cardColors, layoutCard, type CardLayout, type CardRequest, type CardTex
 const VERSE_FAMILY = 'Newsreader, "Noto Serif Hebrew", "Times New Roman", Georgia, serif';
 const LABEL_FAMILY = '"Space Grotesk", system-ui, "Segoe UI", sans-serif';
 
-export function cardFont(style: CardTextStyle, px: number): string {
+function cardFont(style: CardTextStyle, px: number): string {
   return style === 'verse' ? `500 ${px}px ${VERSE_FAMILY}` : `600 ${px}px ${LABEL_FAMILY}`;
 }
 
@@ -30,7 +30,7 @@ export async function loadCardFonts(request: CardRequest): Promise<void> {
   await document.fonts.ready;
 }
 
-export function canvasMeasure(ctx: CanvasRenderingContext2D, rtl: boolean): Measure {
+function canvasMeasure(ctx: CanvasRenderingContext2D, rtl: boolean): Measure {
   ctx.direction = rtl ? 'rtl' : 'ltr';
   return (text, px, style) => {
     ctx.font = cardFont(style, px);

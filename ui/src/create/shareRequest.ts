@@ -1,6 +1,6 @@
 // "Compartilhar" from the verse tools asks for a verse card of a passage. The desk listens and
 // shows the card in a dialog; while nothing listens, the request opens nothing.
-export const VERSE_CARD_EVENT = 'kalamo:verse-card';
+const VERSE_CARD_EVENT = 'kalamo:verse-card';
 
 // The passage to draw, in the reader's numbering; `versionId` is the version it is read in.
 export interface VerseCardRequest {

@@ -4,7 +4,7 @@ import type { Deck, DeckSlide } from '../bridge/types/deck';
 
 export type SchemeId = 'light' | 'dark';
 
-export interface Scheme {
+interface Scheme {
   background: string;
   text: string;
   muted: string;
@@ -12,7 +12,7 @@ export interface Scheme {
   band: string;
 }
 
-export const SCHEMES: Record<SchemeId, Scheme> = {
+const SCHEMES: Record<SchemeId, Scheme> = {
   light: { background: 'FFFFFF', text: '1F2A2A', muted: '6B7474', accent: '1E6B5E', band: 'EEF4F2' },
   dark: { background: '12201D', text: 'F4F1EA', muted: 'A9B7B2', accent: '7BC4AE', band: '1B2E2A' },
 };
@@ -28,7 +28,7 @@ interface Box {
   h: number;
 }
 
-export interface TextOptions extends Box {
+interface TextOptions extends Box {
   fontFace: string;
   fontSize: number;
   color: string;
@@ -39,14 +39,14 @@ export interface TextOptions extends Box {
   lineSpacingMultiple?: number;
 }
 
-export type Paragraph = { text: string; options: { bullet: true; breakLine: boolean; paraSpaceAfter: number } };
+type Paragraph = { text: string; options: { bullet: true; breakLine: boolean; paraSpaceAfter: number } };
 
 // What one slide is given: its background, then rectangles and text boxes in drawing order.
-export type SlideItem =
+type SlideItem =
   | { type: 'rect'; options: Box & { fill: { color: string }; line: { type: 'none' } } }
   | { type: 'text'; text: string | Paragraph[]; options: TextOptions };
 
-export interface SlideDrawing {
+interface SlideDrawing {
   background: { color: string };
   items: SlideItem[];
 }

@@ -17,7 +17,7 @@ export function readLanguage(stored: string | null): string {
   return LANGUAGES.some((l) => l.code === stored) ? (stored as string) : 'pt';
 }
 
-export const languageName = (code: string): string => LANGUAGES.find((l) => l.code === code)?.name ?? code;
+const languageName = (code: string): string => LANGUAGES.find((l) => l.code === code)?.name ?? code;
 
 export function translationNote(requested: string, reading: DevotionalReading): string | null {
   if (reading.lang === requested) return null;

@@ -58,23 +58,21 @@ export function HymnalPage({ location, onNavigate, wide }: ScreenProps) {
   const current = list?.find((h) => h.id === location.h) ?? null;
 
   // Without an installed hymnal in the location: the stored choice, else the only one.
-  useEffect(() => {
-    if (!list || current || choosing || list.length === 0) return;
-    let live = true;
-    void call('migratePrefs', { hymnal: deviceStorage.getItem(CHOICE_KEY) })
-      .then((answer) => answer.hymnal ?? null)
-      .catch(() => deviceStorage.getItem(CHOICE_KEY))
-      .then((stored) => {
-        if (!live) return;
-        if (stored) deviceStorage.setItem(CHOICE_KEY, stored);
-        const pick = list.find((h) => h.id === stored) ?? (list.length === 1 ? list[0] : null);
-        if (pick) onNavigate({ tab: 'hinario', h: pick.id, hino: location.hino }, true);
-        else setChoosing(true);
-      });
-    return () => {
-      live = false;
-    };
-  }, [list, current, choosing, onNavigate, location.hino]);
+  useAsync(
+    list && !current && !choosing && list.length > 0
+      ? async (signal) => {
+          const stored = await call('migratePrefs', { hymnal: deviceStorage.getItem(CHOICE_KEY) })
+            .then((answer) => answer.hymnal ?? null)
+            .catch(() => deviceStorage.getItem(CHOICE_KEY));
+          if (signal.aborted) return;
+          if (stored) deviceStorage.setItem(CHOICE_KEY, stored);
+          const pick = list.find((h) => h.id === stored) ?? (list.length === 1 ? list[0] : null);
+          if (pick) onNavigate({ tab: 'hinario', h: pick.id, hino: location.hino }, true);
+          else setChoosing(true);
+        }
+      : null,
+    [list, current, choosing, onNavigate, location.hino],
+  );
 
   // The shown hymnal is the stored choice.
   useEffect(() => {

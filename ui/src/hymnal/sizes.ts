@@ -2,7 +2,7 @@
 // step 1 by default; anything stored outside "0".."4" means the default.
 
 export const SIZE_STEPS = 5;
-export const DEFAULT_STEP = 1;
+const DEFAULT_STEP = 1;
 
 export function readStep(stored: string | null | undefined): number {
   return stored !== null && stored !== undefined && /^[0-4]$/.test(stored) ? Number(stored) : DEFAULT_STEP;

@@ -2,7 +2,7 @@
 // screen of the stanza that follows it instead of taking a screen of its own.
 import type { Stanza } from '../bridge/types/hymnal';
 
-export interface WorshipScreen {
+interface WorshipScreen {
   heading: string | null;
   stanza: Stanza | null;
 }

@@ -4,11 +4,11 @@
 import { call } from '../bridge/methods';
 import { NoteLinkList } from './NoteLinkList';
 import type { NoteLinkItem } from '../bridge/types/notes';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 
 export function Backlinks(props: { book: number; chapter: number; verse: number; noteCount: number; onOpen: (ref: string) => void }) {
   const { book, chapter, verse, noteCount } = props;
-  const [load] = useLoad(`${book}:${chapter}:${verse}:${noteCount}`, () => call('getBacklinks', { book, chapter, verse }));
+  const load = useAsync(() => call('getBacklinks', { book, chapter, verse }), [book, chapter, verse, noteCount]);
   if (load.status !== 'ok') return null;
   return <CitedIn notes={load.value} onOpen={props.onOpen} />;
 }

@@ -6,7 +6,7 @@ import { EmptyState, InlineError, Loading } from '../common/states';
 import { MARK_COLORS, type MarkColor } from '../bridge/types/reader';
 import { NotesDialog } from './Dialog';
 import { BOOK_TYPE_LABEL, bookItems, filterBookItems, rangeRequest, type BookItem, type BookTypeFilter } from './lists';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 
 const TYPE_CHIPS: [BookTypeFilter, string][] = [
   ['all', 'Tudo'],
@@ -15,7 +15,7 @@ const TYPE_CHIPS: [BookTypeFilter, string][] = [
   ['highlights', 'Grifos'],
   ['underlines', 'Sublinhados'],
 ];
-export const COLOR_NAME: Record<MarkColor, string> = { yellow: 'Amarelo', green: 'Verde', blue: 'Azul', pink: 'Rosa', purple: 'Roxo' };
+const COLOR_NAME: Record<MarkColor, string> = { yellow: 'Amarelo', green: 'Verde', blue: 'Azul', pink: 'Rosa', purple: 'Roxo' };
 
 // The book's items with the display reference of each.
 async function loadItems(book: number): Promise<{ item: BookItem; ref: string }[]> {
@@ -33,7 +33,7 @@ export function BookDialog(props: {
   onOpen: (chapter: number, verse: number) => void;
   onClose: () => void;
 }) {
-  const [load, reload] = useLoad(String(props.book), () => loadItems(props.book));
+  const load = useAsync(() => loadItems(props.book), [props.book]);
   const [type, setType] = useState<BookTypeFilter>('all');
   const [color, setColor] = useState<MarkColor | null>(null);
   const all = load.status === 'ok' ? load.value : null;
@@ -79,7 +79,9 @@ export function BookDialog(props: {
         ))}
       </div>
       {load.status === 'loading' && <Loading />}
-      {load.status === 'error' && <InlineError error={load.error} fallback="Não foi possível carregar as anotações." onRetry={reload} />}
+      {load.status === 'error' && (
+        <InlineError error={load.error} fallback="Não foi possível carregar as anotações." onRetry={load.reload} />
+      )}
       {all && shown.length === 0 && (
         <EmptyState title={all.length === 0 ? `Você ainda não anotou nem grifou nada em ${props.bookName}.` : 'Nada com esse filtro.'} />
       )}

@@ -8,10 +8,10 @@ import { InlineError } from '../common/states';
 import { NotesDialog } from './Dialog';
 import { countsLine, layoutGraph, mapLabel, nodeName, nodeRadius, viewBox } from './mapLayout';
 import type { GraphNode, NoteGraph } from '../bridge/types/notes';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 
 export function NoteMapDialog(props: { onOpenPassage: (ref: string) => void; onOpenTopic: (topic: string) => void; onClose: () => void }) {
-  const [load, reload] = useLoad('map', () => call('getNoteGraph'));
+  const load = useAsync(() => call('getNoteGraph'), []);
   return (
     <NotesDialog
       wide
@@ -20,7 +20,7 @@ export function NoteMapDialog(props: { onOpenPassage: (ref: string) => void; onO
       onClose={props.onClose}
     >
       {load.status === 'loading' && <p className="muted">Montando o mapa…</p>}
-      {load.status === 'error' && <InlineError error={load.error} fallback="Não foi possível carregar." onRetry={reload} />}
+      {load.status === 'error' && <InlineError error={load.error} fallback="Não foi possível carregar." onRetry={load.reload} />}
       {load.status === 'ok' &&
         (load.value.nodes.length === 0 ? (
           <p className="muted">Ainda não há notas para desenhar.</p>

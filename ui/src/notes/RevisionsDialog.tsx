@@ -1,8 +1,9 @@
 // "Versões anteriores": the bodies of a note that sync merges replaced on this device, newest
 // first, each with its dates and a restore button. Restoring is the caller's ordinary edit.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { useAsync } from '../common/useAsync';
 import type { NoteRevision } from '../bridge/types/notes';
 import { NotesDialog } from './Dialog';
 import { errorText } from './errors';
@@ -11,19 +12,11 @@ import { plainPreview } from './noteText';
 const WHEN = new Intl.DateTimeFormat('pt-BR', { dateStyle: 'short', timeStyle: 'short' });
 
 export function RevisionsDialog(props: { noteId: string; onRestore: (body: string) => Promise<void> | void; onClose: () => void }) {
-  const [revisions, setRevisions] = useState<NoteRevision[] | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const listed = useAsync(() => call('getNoteRevisions', props.noteId), [props.noteId]);
+  const revisions: NoteRevision[] | null = listed.value ?? null;
+  const [failed, setError] = useState<string | null>(null);
+  const error = failed ?? (listed.status === 'error' ? errorText(listed.error, 'Não foi possível ler as versões anteriores.') : null);
   const [restoring, setRestoring] = useState(false);
-
-  useEffect(() => {
-    let live = true;
-    call('getNoteRevisions', props.noteId)
-      .then((list) => live && setRevisions(list))
-      .catch((e: unknown) => live && setError(errorText(e, 'Não foi possível ler as versões anteriores.')));
-    return () => {
-      live = false;
-    };
-  }, [props.noteId]);
 
   const restore = async (body: string) => {
     setRestoring(true);

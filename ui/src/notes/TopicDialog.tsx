@@ -4,7 +4,7 @@ import { call } from '../bridge/methods';
 import { InlineError } from '../common/states';
 import { NotesDialog } from './Dialog';
 import { NoteLinkList } from './NoteLinkList';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 
 export function TopicDialog(props: {
   topic: string;
@@ -12,14 +12,14 @@ export function TopicDialog(props: {
   onOpenTopic: (topic: string) => void;
   onClose: () => void;
 }) {
-  const [load, reload] = useLoad(props.topic, () => call('getTopic', props.topic));
+  const load = useAsync(() => call('getTopic', props.topic), [props.topic]);
   const result = load.status === 'ok' ? load.value : null;
   const n = result?.notes.length ?? 0;
   const description = result ? `${n} ${n === 1 ? 'nota cita' : 'notas citam'} este tema.` : 'Notas que citam este tema com [[…]].';
   return (
     <NotesDialog title={result?.topic ?? props.topic} description={description} onClose={props.onClose}>
       {load.status === 'loading' && <p className="muted">Carregando…</p>}
-      {load.status === 'error' && <InlineError error={load.error} fallback="Não foi possível carregar." onRetry={reload} />}
+      {load.status === 'error' && <InlineError error={load.error} fallback="Não foi possível carregar." onRetry={load.reload} />}
       {result && (
         <>
           <NoteLinkList notes={result.notes} onOpen={props.onOpenPassage} />

@@ -45,7 +45,7 @@ export function filterRows<R extends NoteRow>(rows: R[], kind: KindFilter, searc
   return rows.filter((r) => (kind === 'all' || (kind === 'sermons') === isSermon(r.note.kind)) && (!needle || r.haystack.includes(needle)));
 }
 
-export type BookItemType = 'note' | 'sermon' | 'highlight' | 'underline';
+type BookItemType = 'note' | 'sermon' | 'highlight' | 'underline';
 const TYPE_ORDER: BookItemType[] = ['note', 'sermon', 'highlight', 'underline'];
 export const BOOK_TYPE_LABEL: Record<BookItemType, string> = {
   note: 'Nota',

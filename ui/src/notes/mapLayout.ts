@@ -4,9 +4,9 @@ import { plural } from '../common/localDate';
 import { cut } from './noteText';
 import type { GraphEdge, GraphNode, GraphNodeKind } from '../bridge/types/notes';
 
-export const ITERATIONS = 300;
+const ITERATIONS = 300;
 
-export interface Positions {
+interface Positions {
   x: Float64Array;
   y: Float64Array;
 }
@@ -72,7 +72,7 @@ export function layoutStep(p: Positions, vx: Float64Array, vy: Float64Array, lin
 }
 
 // Edge ends as node indices, two per edge; edges naming an unknown node are left out.
-export function edgeIndices(ids: string[], edges: GraphEdge[]): Int32Array {
+function edgeIndices(ids: string[], edges: GraphEdge[]): Int32Array {
   const index = new Map(ids.map((id, i) => [id, i]));
   const out: number[] = [];
   for (const e of edges) {

@@ -1,4 +1,5 @@
-// How a note reads in lists and cards: its title, labels, dates and plain preview.
+// How a note reads in lists and cards: its labels, dates and plain preview. The one-line preview
+// of a note in a passage answer comes from the core (PassageNote.preview).
 import type { Note, NoteKind } from '../bridge/types/notes';
 
 export const KIND_LABEL: Record<NoteKind, string> = {
@@ -10,7 +11,7 @@ export const KIND_LABEL: Record<NoteKind, string> = {
 export const isSermon = (kind: NoteKind) => kind !== 'note';
 
 // Cuts a text to `keep` UTF-16 units plus "…" when it is longer than `max`, never inside a
-// surrogate pair.
+// surrogate pair (the notes map's labels).
 export function cut(text: string, max: number, keep = max - 1): string {
   if (text.length <= max) return text;
   let end = keep;
@@ -24,13 +25,6 @@ function firstLine(body: string): string | null {
   const trimmed = body.trim();
   if (!trimmed) return null;
   return trimmed.split(/\r\n|\r|\n/, 1)[0].replace(/^#+ */, '');
-}
-
-// A blank body gives the source, else the kind label; otherwise the first line, cut at 70.
-export function noteTitle(note: Pick<Note, 'body' | 'kind' | 'source'>): string {
-  const line = firstLine(note.body);
-  if (line === null) return note.source?.trim() || KIND_LABEL[note.kind];
-  return cut(line, 70);
 }
 
 // The title of a note in the book's annotations: the first line cut to 120, else the source.
@@ -48,7 +42,7 @@ export function eventDateLabel(date: string): string {
 }
 
 const LIST_DATE = new Intl.DateTimeFormat('pt-BR', { day: 'numeric', month: 'short', year: 'numeric' });
-export const listDate = (ms: number) => LIST_DATE.format(new Date(ms));
+const listDate = (ms: number) => LIST_DATE.format(new Date(ms));
 
 // What a row of the notes page says after the reference: for a sermon, its kind, the day it was
 // heard or preached and who preached or where ("Sermão ouvido em 3 de jan. de 2027 · Pr. João");

@@ -2,9 +2,9 @@ import { describe, expect, it } from 'vitest';
 
 import { bookItems, filterBookItems, filterRows, noteRows } from './lists';
 import { countsLine, initialPositions, layoutGraph, layoutStep, mapLabel, nodeRadius, viewBox } from './mapLayout';
-import { eventDateLabel, noteTitle, plainPreview, relativeTime, rowDetails, verseLabel } from './noteText';
+import { cut, eventDateLabel, plainPreview, relativeTime, rowDetails, verseLabel } from './noteText';
 import { syncLine } from './syncStatus';
-import type { GraphNode, Note, NoteKind, NoteList, SyncData } from '../bridge/types/notes';
+import type { GraphNode, Note, NoteList, SyncData } from '../bridge/types/notes';
 
 const note = (over: Partial<Note & { deletedAt: number | null }> & { id: string }): Note & { deletedAt: number | null } => ({
   book: 45,
@@ -21,21 +21,13 @@ const note = (over: Partial<Note & { deletedAt: number | null }> & { id: string 
   ...over,
 });
 
-describe('note title', () => {
-  const long = 'a'.repeat(71);
-  it.each<[string, NoteKind, string | null, string]>([
-    ['', 'sermon_heard', 'Igreja Central', 'Igreja Central'],
-    ['  \n ', 'sermon_heard', null, 'Sermão ouvido'],
-    ['', 'sermon_preached', '  ', 'Sermão pregado'],
-    ['## Graça e lei\nsegunda linha', 'note', null, 'Graça e lei'],
-    ['\n\n#Título colado', 'note', null, 'Título colado'],
-    ['a'.repeat(70), 'note', null, 'a'.repeat(70)],
-    [long, 'note', null, `${'a'.repeat(69)}…`],
+describe('cut', () => {
+  it.each([
+    ['a'.repeat(70), 'a'.repeat(70)],
+    ['a'.repeat(71), `${'a'.repeat(69)}…`],
     // a cut never splits a surrogate pair
-    [`${'a'.repeat(68)}😀😀`, 'note', null, `${'a'.repeat(68)}…`],
-  ])('%j (%s, source %j) → %j', (body, kind, source, title) => {
-    expect(noteTitle({ body, kind, source })).toBe(title);
-  });
+    [`${'a'.repeat(68)}😀😀`, `${'a'.repeat(68)}…`],
+  ])('%j → %j', (text, shown) => expect(cut(text, 70)).toBe(shown));
 });
 
 describe('labels and dates', () => {

@@ -6,9 +6,9 @@ import { call } from '../bridge/methods';
 import { relativeTime } from './noteText';
 
 export const CLOUD_SYNCED_EVENT = 'kalamo:cloud-synced';
-export const CLOUD_STATUS_EVENT = 'kalamo:cloud-status';
+const CLOUD_STATUS_EVENT = 'kalamo:cloud-status';
 
-export interface SyncState {
+interface SyncState {
   session: { lastSyncAt: number } | null;
   lastError: string | null;
 }
@@ -55,7 +55,7 @@ export const cloudSource: SyncSource = (() => {
   };
 })();
 
-export type SyncLine = { text: string; action: 'signIn' | 'retry' | null };
+type SyncLine = { text: string; action: 'signIn' | 'retry' | null };
 
 export function syncLine(state: SyncState, now: number): SyncLine {
   if (!state.session) return { text: 'Conta não conectada: as notas ficam só neste aparelho.', action: 'signIn' };

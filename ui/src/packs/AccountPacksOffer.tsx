@@ -1,8 +1,9 @@
 // The packs the account's other devices use and this one lacks, offered in one tap: a new device
 // learns them from the account's data (by sync or by a sync file) and downloads them all.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { useAsync } from '../common/useAsync';
 import { deviceStorage } from '../bridge/deviceStorage';
 import { formatPackSize } from './packList';
 import type { CatalogueEntry } from '../bridge/types/packs';
@@ -16,24 +17,17 @@ function errorText(e: unknown) {
 }
 
 export function AccountPacksOffer({ onChanged, dismissible = true }: { onChanged: () => void; dismissible?: boolean }) {
-  const [offer, setOffer] = useState<{ entries: CatalogueEntry[]; server: string } | null>(null);
   const [hidden, setHidden] = useState(() => deviceStorage.getItem(HIDDEN_KEY));
   const [running, setRunning] = useState<{ index: number; name: string } | null>(null);
   const [error, setError] = useState<string | null>(null);
 
-  useEffect(() => {
-    let live = true;
-    (async () => {
-      const { missing } = await call('packs.forAccount');
-      if (!missing.length) return;
-      const [server, catalogue] = await Promise.all([call('cloud.server'), call('cloud.packList')]);
-      const entries = missing.map((id) => catalogue.find((e) => e.id === id)).filter((e): e is CatalogueEntry => !!e);
-      if (live) setOffer({ entries, server: server.address });
-    })().catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, []);
+  const offer = useAsync(async () => {
+    const { missing } = await call('packs.forAccount');
+    if (!missing.length) return null;
+    const [server, catalogue] = await Promise.all([call('cloud.server'), call('cloud.packList')]);
+    const entries = missing.map((id) => catalogue.find((e) => e.id === id)).filter((e): e is CatalogueEntry => !!e);
+    return { entries, server: server.address };
+  }, []).value;
 
   if (!offer || !offer.entries.length) return null;
   const ids = offer.entries.map((e) => e.id).join(',');

@@ -3,11 +3,12 @@
 import { useEffect, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { useAsync } from '../common/useAsync';
 import { entryDetails, formatPackSize, KIND_GROUPS, sortEntries } from './packList';
 import type { CatalogueEntry, InstalledPack, PackKind } from '../bridge/types/packs';
 import './packs.css';
 
-export const PACK_PROGRESS_EVENT = 'kalamo:pack-progress';
+const PACK_PROGRESS_EVENT = 'kalamo:pack-progress';
 const OFFLINE = 'Sem conexão com o servidor: não dá para baixar agora.';
 
 type Progress = { id: string; received: number; total: number | null };
@@ -18,40 +19,34 @@ function errorText(e: unknown, fallback: string) {
 
 export function PackPanel(props: { kinds?: PackKind[]; onlyMissing?: boolean; onChanged?: () => void }) {
   const { kinds, onlyMissing = false, onChanged } = props;
-  const [installed, setInstalled] = useState<Map<string, InstalledPack> | null>(null);
-  const [catalogue, setCatalogue] = useState<CatalogueEntry[] | null>(null);
-  const [server, setServer] = useState('');
-  const [names, setNames] = useState<Record<string, string>>({});
-  const [busy, setBusy] = useState<string | null>(null);
-  const [progress, setProgress] = useState<Progress | null>(null);
-  const [error, setError] = useState<string | null>(null);
-
-  useEffect(() => {
-    let live = true;
-    call('packs.installed')
-      .then((list) => live && setInstalled(new Map(list.map((p) => [p.id, p]))))
-      .catch(() => live && setInstalled(new Map()));
-    call('cloud.server')
-      .then((s) => {
-        if (live) setServer(s.address);
-        return call('cloud.packList');
-      })
-      .then(async (list) => {
-        const codes = [...new Set(list.map((e) => e.lang).filter((l): l is string => !!l))];
-        const langNames = codes.length ? await call('text.languageNames', codes).catch(() => codes) : [];
-        if (!live) return;
-        setNames(Object.fromEntries(codes.map((c, i) => [c, langNames[i] ?? c])));
-        setCatalogue(list);
-      })
-      .catch(() => {
-        if (!live) return;
-        setCatalogue([]);
-        setError(OFFLINE);
-      });
-    return () => {
-      live = false;
+  const listed = useAsync(
+    () =>
+      call('packs.installed')
+        .then((list) => new Map(list.map((p) => [p.id, p])))
+        .catch(() => new Map<string, InstalledPack>()),
+    [],
+  ).value;
+  // After a download or a removal, the list as the core then gives it.
+  const [changed, setInstalled] = useState<Map<string, InstalledPack> | null>(null);
+  const installed = changed ?? listed ?? null;
+  const offered = useAsync(async () => {
+    const server = await call('cloud.server');
+    const list = await call('cloud.packList');
+    const codes = [...new Set(list.map((e) => e.lang).filter((l): l is string => !!l))];
+    const langNames = codes.length ? await call('text.languageNames', codes).catch(() => codes) : [];
+    return {
+      server: server.address,
+      catalogue: list,
+      names: Object.fromEntries(codes.map((c, i) => [c, langNames[i] ?? c])),
     };
   }, []);
+  const catalogue: CatalogueEntry[] | null = offered.status === 'error' ? [] : (offered.value?.catalogue ?? null);
+  const server = offered.value?.server ?? '';
+  const names = offered.value?.names;
+  const [busy, setBusy] = useState<string | null>(null);
+  const [progress, setProgress] = useState<Progress | null>(null);
+  const [actionError, setError] = useState<string | null>(null);
+  const error = actionError ?? (offered.status === 'error' ? OFFLINE : null);
 
   useEffect(() => {
     const onProgress = (e: Event) => setProgress((e as CustomEvent<Progress>).detail);
@@ -59,7 +54,7 @@ export function PackPanel(props: { kinds?: PackKind[]; onlyMissing?: boolean; on
     return () => window.removeEventListener(PACK_PROGRESS_EVENT, onProgress);
   }, []);
 
-  const langName = useMemo(() => (code: string) => names[code] ?? code, [names]);
+  const langName = useMemo(() => (code: string) => names?.[code] ?? code, [names]);
   if (!installed || !catalogue) return null;
 
   const shown = catalogue.filter((e) => !kinds || kinds.includes(e.kind as PackKind));

@@ -8,12 +8,12 @@ export const LINE_HEIGHTS = ['compact', 'normal', 'relaxed'] as const;
 export type LineHeight = (typeof LINE_HEIGHTS)[number];
 export const MEASURES = ['narrow', 'normal', 'wide'] as const;
 export type Measure = (typeof MEASURES)[number];
-export const MODES = ['read', 'study'] as const;
+const MODES = ['read', 'study'] as const;
 export type ReadingMode = (typeof MODES)[number];
 export const FONT_FAMILIES = ['newsreader', 'lora', 'atkinson', 'gentium'] as const;
 export type FontFamily = (typeof FONT_FAMILIES)[number];
-export const ALIGNS = ['left', 'justify'] as const;
-export type TextAlign = (typeof ALIGNS)[number];
+const ALIGNS = ['left', 'justify'] as const;
+type TextAlign = (typeof ALIGNS)[number];
 
 export interface ReadingPrefs {
   fontScale: number;

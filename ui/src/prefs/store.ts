@@ -23,7 +23,7 @@ import {
 export type CurrentPrefs = ReadingPrefs & { resolvedTheme: ConcreteTheme };
 type Listener = (prefs: CurrentPrefs) => void;
 
-export interface PrefsBackend {
+interface PrefsBackend {
   load(): string | null;
   save(text: string): void;
   migrate(local: Record<string, string | null>): Promise<Record<string, string | null>>;
@@ -31,7 +31,7 @@ export interface PrefsBackend {
   prefersDark(): boolean;
 }
 
-export const bridgeBackend: PrefsBackend = {
+const bridgeBackend: PrefsBackend = {
   load: () => deviceStorage.getItem(PREFS_STORAGE_KEY),
   save: (text) => deviceStorage.setItem(PREFS_STORAGE_KEY, text),
   migrate: (local) => call('migratePrefs', local),
@@ -39,7 +39,7 @@ export const bridgeBackend: PrefsBackend = {
   prefersDark: systemPrefersDark,
 };
 
-export class ReadingPrefsStore {
+class ReadingPrefsStore {
   private prefs: ReadingPrefs = { ...DEFAULT_PREFS };
   private listeners = new Set<Listener>();
   private started = false;

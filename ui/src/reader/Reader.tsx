@@ -20,12 +20,12 @@ import { WideDesk } from './WideDesk';
 export type { ReaderTool } from './useDesk';
 const FALLBACK_REF = 'Romanos 8:1-4';
 
-export interface ReaderProps extends Omit<DeskInput, 'passage'> {
+interface ReaderProps extends Omit<DeskInput, 'passage'> {
   passage: PassageResult;
   onRetry: () => void;
 }
 
-export function PassageFailureCard(props: { failure: PassageFailure; onOpen: (ref: string) => void; onRetry: () => void }) {
+function PassageFailureCard(props: { failure: PassageFailure; onOpen: (ref: string) => void; onRetry: () => void }) {
   const noData = props.failure.code === 'no-data';
   return (
     <section className="status-page passage-failure">

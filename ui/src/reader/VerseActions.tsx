@@ -3,6 +3,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 
 import { COLOR_LABEL } from '../annotation/colors';
 import { call } from '../bridge/methods';
+import { useAsync } from '../common/useAsync';
 import { keepInsideColumn } from './insideColumn';
 import { commonColor } from './selection';
 import { MARK_COLORS, type MarkColor, type PassageView } from '../bridge/types/reader';
@@ -74,17 +75,13 @@ export function VerseActions(props: {
 
   // The selection's reference as the core writes it; the last one stays while the next is asked.
   const versesKey = verses.join(',');
-  const [reference, setReference] = useState<{ key: string; ref: string } | null>(null);
-  useEffect(() => {
-    let live = true;
-    call('passageReference', { book: passage.book, chapter: passage.chapter, verses: versesKey.split(',').map(Number) }).then(
-      (r) => live && setReference({ key: versesKey, ref: r.ref }),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [passage.book, passage.chapter, versesKey]);
+  const reference = useAsync(
+    () =>
+      call('passageReference', { book: passage.book, chapter: passage.chapter, verses: versesKey.split(',').map(Number) }).then(
+        (r) => r.ref,
+      ),
+    [passage.book, passage.chapter, versesKey],
+  );
 
   // What "Copiar" and "Enviar" hand over: the verses of the main version with their reference
   // and the version's abbreviation.
@@ -106,10 +103,10 @@ export function VerseActions(props: {
   return (
     <div ref={bar} className={`verse-actions ${props.narrow ? 'dock' : 'floating'}`} role="toolbar" aria-label="Ações do versículo">
       <div className="va-head">
-        {reference?.key === versesKey ? (
-          <strong className="va-ref">{reference.ref}</strong>
+        {reference.status === 'ok' ? (
+          <strong className="va-ref">{reference.value}</strong>
         ) : (
-          <strong className="va-ref-pending">{reference?.ref}</strong>
+          <strong className="va-ref-pending">{reference.value}</strong>
         )}
         {verses.length > 1 && <span className="va-count">{verses.length} versículos</span>}
         <button type="button" className="va-close" aria-label="Limpar a seleção" title="Limpar a seleção" onClick={props.onClear}>

@@ -4,9 +4,9 @@ import { Fragment, memo, type MouseEvent } from 'react';
 import { splitDivineName } from './divineName';
 import type { Column, MarkedSegment, PassageRow, PassageView, VerseMark } from '../bridge/types/reader';
 
-export type VerseLayout = 'paragraph' | 'study';
+type VerseLayout = 'paragraph' | 'study';
 
-export interface VersesProps {
+interface VersesProps {
   passage: PassageView;
   layout: VerseLayout;
   poetry: boolean;

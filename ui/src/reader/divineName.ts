@@ -1,6 +1,6 @@
 // The divine name ("SENHOR", "LORD", "SIGNORE" as whole words) is set in small capitals.
 
-export interface NamePart {
+interface NamePart {
   text: string;
   divine: boolean;
 }

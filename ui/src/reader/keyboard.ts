@@ -1,7 +1,7 @@
 // The reader's keys (wide layout): arrows change chapter, j/k walk the verses, n opens the
 // composer, h toggles a yellow highlight.
 
-export type ReaderKey = 'prev' | 'next' | 'down' | 'up' | 'note' | 'highlight';
+type ReaderKey = 'prev' | 'next' | 'down' | 'up' | 'note' | 'highlight';
 
 const KEYS: Record<string, ReaderKey> = {
   ArrowLeft: 'prev',

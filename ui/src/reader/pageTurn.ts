@@ -2,14 +2,14 @@
 
 export const TURN_MS = 900;
 export const TURN_FRAMES = 31;
-export const LIFT_PX = 56;
+const LIFT_PX = 56;
 export const PERSPECTIVE_PX = 1900;
 export const SHADOW_PX = 150;
 const FADE_FROM = 0.82; // the leaf fades out over the last 18 % of the turn
 
 export const smootherstep = (t: number) => t * t * t * (t * (t * 6 - 15) + 10);
 
-export interface LeafFrame {
+interface LeafFrame {
   offset: number; // 0..1, time
   progress: number; // 0..1, eased
   rotate: number; // degrees, signed by direction

@@ -1,26 +1,29 @@
-// The desk's state over one passage: selection, version groups, word-range marks, the narrow
-// tabs, comparing, the note markers, and the actions both layouts share.
+// The desk's state over one passage, gathered for both layouts: the selection
+// (useDeskSelection), where the desk goes (useDeskNavigation), the marks (useDeskMarks), the
+// version groups, the narrow tabs, comparing and the note markers.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 
 import { useAnnotation } from '../annotation/useAnnotation';
 import { call } from '../bridge/methods';
 import { whenIdle } from '../common/idle';
+import { useAsync } from '../common/useAsync';
 import { verseTools } from '../versetools/tabState';
 import { useChapterVersions } from '../versetools/verseVersions';
 import { readingPrefs } from '../prefs/store';
 import { useReadingPrefs } from '../prefs/useReadingPrefs';
-import { parallelIds, type Location } from '../shell/location';
+import type { Location } from '../shell/location';
 import { chapterIdentity, type ComposerRequest } from './chapters';
-import { EMPTY_SELECTION, selectOnly, toggleVerse, type Selection } from './selection';
-import type { Column, LanguageGroup, MarkedSegment, PassageView, VersesRequest } from '../bridge/types/reader';
+import type { Column, PassageView } from '../bridge/types/reader';
 import { POETRY_BOOKS } from './books';
+import { useWordSegments, verseHighlight } from './useDeskMarks';
+import { useDeskNavigation } from './useDeskNavigation';
+import { useDeskSelection } from './useDeskSelection';
 import type { ToolTab } from './VerseActions';
 
 export type ReaderTool = ToolTab | 'notes';
 export type NarrowTab = 'ler' | 'notas' | 'criar' | 'biblia';
-export const MAX_PARALLELS = 3;
+const MAX_PARALLELS = 3;
 
-const NO_SEGMENTS: Record<number, MarkedSegment[]> = {};
 const NO_COLUMNS: Column[] = [];
 
 export interface DeskInput {
@@ -39,9 +42,6 @@ export interface DeskInput {
 export function useDesk(input: DeskInput) {
   const { passage, location, wide, onNavigate, onComposer, onTool, onRefresh } = input;
   const prefs = useReadingPrefs();
-  const [selection, setSelection] = useState<Selection>(EMPTY_SELECTION);
-  const [groups, setGroups] = useState<LanguageGroup[] | null>(null);
-  const [marked, setMarked] = useState<{ of: PassageView; segments: Record<number, MarkedSegment[]> } | null>(null);
   const [showNoteMarkers, setShowNoteMarkers] = useState(true);
   const [tab, setTab] = useState<NarrowTab>('ler');
   const [comparing, setComparing] = useState(() => passage.columns.some((c) => c.role === 'parallel'));
@@ -54,46 +54,30 @@ export function useDesk(input: DeskInput) {
   const annotation = useAnnotation(passage, onRefresh);
   const columns = wide && !annotation.active ? parallels : NO_COLUMNS;
   const layout: 'study' | 'paragraph' = prefs.mode === 'study' || poetry || columns.length > 0 || annotation.active ? 'study' : 'paragraph';
+
+  // Versions grouped by language; the list is the same from chapter to chapter of one book.
+  const groups = useAsync(() => call('text.groupByLanguage', passage.available), [passage.available]).value;
   const versionGroups = useMemo(
     () => groups ?? [{ lang: main.lang, langName: main.langName, items: passage.available }],
     [groups, main.lang, main.langName, passage.available],
   );
 
-  const goTo = useCallback(
-    (ref: string) => {
-      onComposer(null);
-      setSelection(EMPTY_SELECTION);
-      setTab('ler');
-      onNavigate({ ref, v: location.v, p: location.p });
-    },
-    [onComposer, onNavigate, location.v, location.p],
-  );
-  // A chapter or verse the page knows by number: the core writes its reference.
-  const goToVerses = useCallback(
-    (at: VersesRequest) => {
-      call('passageReference', at).then(
-        (r) => goTo(r.ref),
+  const { selection, setSelection, toggle, selectOnceOpen } = useDeskSelection(passage, main, input.selectVerse, onTool);
+  const backToReading = useCallback(() => setTab('ler'), []);
+  const navigation = useDeskNavigation(location, onNavigate, onComposer, setSelection, backToReading);
+  const { goTo } = navigation;
+  const openAtVerse = useCallback(
+    (chapter: number, verse: number) => {
+      call('passageReference', { book: passage.book, chapter }).then(
+        (r) => {
+          goTo(r.ref);
+          selectOnceOpen(chapter, verse);
+        },
         () => undefined,
       );
     },
-    [goTo],
+    [goTo, selectOnceOpen, passage.book],
   );
-  const { ref, v, p } = location;
-  const setVersion = useCallback(
-    (id: string) =>
-      onNavigate({
-        ref,
-        v: id,
-        p:
-          parallelIds(p)
-            .filter((other) => other !== id)
-            .join(',') || undefined,
-      }),
-    [onNavigate, ref, p],
-  );
-  const setParallel = useCallback((ids: string[]) => onNavigate({ ref, v, p: ids.join(',') || undefined }), [onNavigate, ref, v]);
-  const removeParallel = useCallback((id: string) => setParallel(parallelIds(p).filter((other) => other !== id)), [setParallel, p]);
-  const addParallel = (id: string) => setParallel([...parallelIds(p).filter((other) => other !== id), id]);
   const openComposer = (request: ComposerRequest) => {
     onComposer(request);
     if (!wide) setTab('notas');
@@ -115,87 +99,9 @@ export function useDesk(input: DeskInput) {
     if (input.composer && !wide) setTab('notas');
   }
 
-  // Versions grouped by language; the list is the same from chapter to chapter of one book.
-  const available = passage.available;
-  useEffect(() => {
-    let live = true;
-    call('text.groupByLanguage', available).then(
-      (g) => live && setGroups(g),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [available]);
+  const segments = useWordSegments(passage, main.id, prefs.annotationsHidden && !annotation.active);
+  const highlightOf = verseHighlight(passage);
 
-  // Word-range marks of the main version, cut into drawable stretches.
-  const hidden = prefs.annotationsHidden && !annotation.active;
-  const segments = !hidden && marked?.of === passage ? marked.segments : NO_SEGMENTS;
-  useEffect(() => {
-    let live = true;
-    const own = passage.textMarks.filter((m) => m.translationId === main.id);
-    const verses = [...new Set(own.map((m) => m.verse))];
-    if (hidden || verses.length === 0) return;
-    const items = verses.map((verse) => ({
-      text: passage.rows.find((r) => r.verse === verse)?.texts[main.id] ?? '',
-      marks: own.filter((m) => m.verse === verse),
-    }));
-    call('text.segmentByMarks', items).then(
-      (lists) => live && setMarked({ of: passage, segments: Object.fromEntries(verses.map((v, i) => [v, lists[i]])) }),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [passage, main.id, hidden]);
-
-  // A new chapter or version starts without a selection; a requested verse is selected.
-  const selectionKey = `${identity}:${main.id}`;
-  const [shownKey, setShownKey] = useState(selectionKey);
-  if (shownKey !== selectionKey) {
-    setShownKey(selectionKey);
-    setSelection(EMPTY_SELECTION);
-  }
-  // A chapter opened at a verse (the book's annotations): the verse is selected once it shows.
-  const [pendingVerse, setPendingVerse] = useState<{ book: number; chapter: number; verse: number } | null>(null);
-  if (
-    pendingVerse &&
-    pendingVerse.book === passage.book &&
-    pendingVerse.chapter === passage.chapter &&
-    passage.verseStart === null &&
-    shownKey === selectionKey
-  ) {
-    setPendingVerse(null);
-    if (passage.rows.some((r) => r.verse === pendingVerse.verse)) setSelection(selectOnly(pendingVerse.verse));
-  }
-  const openAtVerse = useCallback(
-    (chapter: number, verse: number) => {
-      call('passageReference', { book: passage.book, chapter }).then(
-        (r) => {
-          goTo(r.ref);
-          setPendingVerse({ book: passage.book, chapter, verse });
-        },
-        () => undefined,
-      );
-    },
-    [goTo, passage.book],
-  );
-  const { selectVerse } = input;
-  const [selectedRequest, setSelectedRequest] = useState<DeskInput['selectVerse']>(null);
-  if (selectVerse !== selectedRequest) {
-    setSelectedRequest(selectVerse);
-    if (selectVerse && passage.rows.some((r) => r.verse === selectVerse.verse)) setSelection(selectOnly(selectVerse.verse));
-  }
-
-  // The verse tools follow the selection: clearing it closes them.
-  const hasSelection = selection.verses.length > 0;
-  useEffect(() => {
-    if (!hasSelection) onTool(null);
-  }, [hasSelection, onTool]);
-
-  const toggle = useCallback((verse: number, extend: boolean) => setSelection((s) => toggleVerse(s, verse, extend)), []);
-
-  const highlightOf = (verse: number) => passage.marks.find((m) => m.verse === verse && m.style === 'highlight')?.color ?? null;
   // A tool asked for (the verse actions, a note marker) picks the verse tools' tab; narrow
   // screens open their sheet.
   const requestTool = useCallback(
@@ -230,13 +136,8 @@ export function useDesk(input: DeskInput) {
     comparing,
     toggleComparing: () => setComparing((c) => !c),
     canAddParallel: parallels.length < MAX_PARALLELS,
-    goTo,
-    goToVerses,
+    ...navigation,
     openAtVerse,
-    setVersion,
-    removeParallel,
-    addParallel,
-    setParallel,
     annotation,
     openComposer,
     highlightOf,

@@ -3,18 +3,18 @@
 import { qtAvailable } from '../bridge/qtTransport';
 import { call } from '../bridge/methods';
 
-export type Permission = 'granted' | 'denied' | 'default';
+type Permission = 'granted' | 'denied' | 'default';
 
 function browserPermission(): Permission {
   return typeof Notification === 'undefined' ? 'denied' : Notification.permission;
 }
 
-export async function notificationPermission(): Promise<Permission> {
+async function notificationPermission(): Promise<Permission> {
   if (qtAvailable()) return (await call('notifications.permission')) === 'granted' ? 'granted' : 'denied';
   return browserPermission();
 }
 
-export async function requestNotificationPermission(): Promise<Permission> {
+async function requestNotificationPermission(): Promise<Permission> {
   if (qtAvailable()) return (await call('notifications.request')) === 'granted' ? 'granted' : 'denied';
   if (typeof Notification === 'undefined') return 'denied';
   return Notification.requestPermission();

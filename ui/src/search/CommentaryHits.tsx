@@ -7,7 +7,7 @@ import type { CommentaryHit, CommentaryInfo } from '../bridge/types/commentary';
 import type { SnippetSegment } from '../bridge/types/text';
 import { Snippet } from '../common/Snippet';
 import { InlineError, Loading } from '../common/states';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 import { SearchNotice } from './SearchNotice';
 
 export interface CommentarySearch {
@@ -30,18 +30,18 @@ async function searchCommentaries(q: string, id: string | null): Promise<Comment
 
 // The hits in the chosen commentary (null: across all); `all`, when given, answers for null.
 export function useCommentarySearch(q: string, id: string | null, all?: CommentarySearch) {
-  return useLoad(
-    JSON.stringify([q, id]),
+  return useAsync(
     () => searchCommentaries(q, id),
+    [q, id],
     () => (id === null ? all : undefined),
   );
 }
 
 export function CommentaryHits(props: { q: string; all: CommentarySearch; onOpen: (hit: CommentaryHit) => void }) {
   const [id, setId] = useState<string | null>(null);
-  const [load, reload] = useCommentarySearch(props.q, id, props.all);
-  if (load.status === 'loading') return <Loading lines={4} />;
-  if (load.status === 'error') return <InlineError error={load.error} fallback="A busca nos comentários não deu certo." onRetry={reload} />;
+  const load = useCommentarySearch(props.q, id, props.all);
+  if (load.status === 'error') return <InlineError error={load.error} fallback="A busca nos comentários não deu certo." onRetry={load.reload} />;
+  if (load.status !== 'ok') return <Loading lines={4} />;
   const { commentaries, hits, segments } = load.value;
   return (
     <div className="commentary-hits">

@@ -8,6 +8,7 @@ import type { SearchResult } from '../bridge/types/search';
 import type { SnippetSegment as Segment } from '../bridge/types/text';
 import { focusHeadingOnOpen } from '../common/headingFocus';
 import { Icon } from '../common/icons';
+import { useAsync } from '../common/useAsync';
 import { namedPassage } from '../shell/passage';
 import { openSearch } from './openSearch';
 import { DEBOUNCE_MS, queryOf, ResultCache } from './searchCache';
@@ -52,11 +53,8 @@ interface Entry {
 export function SearchBox(props: { version: string | null; onOpen: (ref: string) => void; autoFocus?: boolean }) {
   const [text, setText] = useState('');
   const [query, setQuery] = useState<string | null>(null);
-  const [shown, setShown] = useState<ShownResult | null>(null);
-  const [loading, setLoading] = useState(false);
   const [open, setOpen] = useState(false);
   const [active, setActive] = useState(-1);
-  const [attempt, setAttempt] = useState(0);
   const cache = useMemo(() => new ResultCache<ShownResult>(), []);
   const input = useRef<HTMLInputElement>(null);
   const listId = useId();
@@ -79,34 +77,26 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
     }
   };
 
-  useEffect(() => {
-    if (!query) return;
-    let live = true;
-    const kept = cache.get(query, props.version);
-    if (kept) {
-      // eslint-disable-next-line react-hooks/set-state-in-effect -- a cached answer is shown in the same run that would otherwise ask the core
-      setShown(kept);
-      return;
-    }
-    setLoading(true);
-    void search(query).then((r) => {
-      if (!live) return;
-      setShown(
-        r ?? {
-          query,
-          failed: true,
-          result: { reference: null, references: [], verses: [], notes: [] },
-          verseSnippets: [],
-          noteSnippets: [],
-        },
-      );
-      setLoading(false);
-    });
-    return () => {
-      live = false;
-      setLoading(false);
-    };
-  }, [query, props.version, attempt]); // eslint-disable-line react-hooks/exhaustive-deps -- `search` is rebuilt each render and reads the same query and version
+  // A cached answer shows at once; otherwise the core is asked.
+  const found = useAsync(
+    query
+      ? () =>
+          search(query).then(
+            (r): ShownResult =>
+              r ?? {
+                query,
+                failed: true,
+                result: { reference: null, references: [], verses: [], notes: [] },
+                verseSnippets: [],
+                noteSnippets: [],
+              },
+          )
+      : null,
+    [query, props.version],
+    () => (query ? cache.get(query, props.version) : undefined),
+  );
+  const shown = found.value ?? null;
+  const loading = found.loading;
 
   const entries: { heading: string; items: Entry[] }[] = [];
   const current = shown && shown.query === query ? shown : null;
@@ -205,9 +195,7 @@ export function SearchBox(props: { version: string | null; onOpen: (ref: string)
               Buscando…
             </p>
           )}
-          {current && flat.length === 0 && (
-            <SearchNotice query={current.query} failed={!!current.failed} onRetry={() => setAttempt((n) => n + 1)} />
-          )}
+          {current && flat.length === 0 && <SearchNotice query={current.query} failed={!!current.failed} onRetry={found.reload} />}
           {flat.length > 0 && (
             <div id={listId} role="listbox" aria-label="Resultados da busca">
               {entries.map((g) => (

@@ -5,6 +5,7 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { useAsync } from '../common/useAsync';
 import type { BookCount, NoteSearchHit, Testament, VerseSearchHit, VerseSearchResult } from '../bridge/types/search';
 import { useOpenedHeadingFocus } from '../common/headingFocus';
 import { CommentaryHits, useCommentarySearch } from './CommentaryHits';
@@ -68,19 +69,9 @@ type Load = { status: 'loading' } | { status: 'error' } | ({ status: 'ok' } & An
 
 // The first page of the search (counts, notes, catalogue) for the query and filters.
 function useFirstPage(q: string, filters: Filters, attempt: number): Load {
-  const [state, setState] = useState<{ key: string; load: Load } | null>(null);
-  const key = JSON.stringify([q, filters, attempt]);
-  useEffect(() => {
-    let live = true;
-    call('searchVerses', searchRequest(q, filters, 0)).then(
-      (first) => live && setState({ key, load: { status: 'ok', first, filters } }),
-      () => live && setState({ key, load: { status: 'error' } }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [key]); // eslint-disable-line react-hooks/exhaustive-deps -- `key` names q, filters and attempt
-  return state?.key === key ? state.load : { status: 'loading' };
+  const first = useAsync(() => call('searchVerses', searchRequest(q, filters, 0)), [JSON.stringify([q, filters, attempt])]);
+  if (first.status === 'ok') return { status: 'ok', first: first.value, filters };
+  return first.status === 'error' ? { status: 'error' } : { status: 'loading' };
 }
 
 export function SearchPage(props: {
@@ -97,7 +88,7 @@ export function SearchPage(props: {
   const [filtersOpen, setFiltersOpen] = useState(false);
   const load = useFirstPage(q, filters, attempt);
   // Across every commentary: the tab's count, and whether there is a tab at all.
-  const [commentaryLoad] = useCommentarySearch(q, null);
+  const commentaryLoad = useCommentarySearch(q, null);
   const commentary = commentaryLoad.status === 'ok' ? commentaryLoad.value : null;
   const commentaryHits = commentary && commentary.commentaries.length > 0 ? commentary.hits.length : null;
   useOpenedHeadingFocus(q);

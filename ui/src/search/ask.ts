@@ -1,13 +1,13 @@
 // The ask panel's rules: when a question may be sent, and an answer cut into text and citations.
 
 export const MAX_QUESTION = 500;
-export const MIN_QUESTION = 3;
+const MIN_QUESTION = 3;
 
 export function canAsk(question: string, running: boolean): boolean {
   return !running && [...question.trim()].length >= MIN_QUESTION;
 }
 
-export type AnswerPart = { text: string } | { cite: number };
+type AnswerPart = { text: string } | { cite: number };
 
 // "[n]" in an answer is a citation of source n.
 export function answerParts(answer: string): AnswerPart[] {

@@ -1,7 +1,7 @@
 // Asking the shell to show the search page for a text, from any search box.
 import { MAX_QUERY } from '../shell/location';
 
-export const OPEN_SEARCH_EVENT = 'kalamo:open-search';
+const OPEN_SEARCH_EVENT = 'kalamo:open-search';
 
 export function openSearch(query: string): void {
   const q = [...query.trim()].slice(0, MAX_QUERY).join('');

@@ -2,7 +2,7 @@
 
 export const CACHE_MS = 60_000;
 export const DEBOUNCE_MS = 250;
-export const MIN_QUERY = 2;
+const MIN_QUERY = 2;
 
 // The query a typed text becomes: trimmed, and only from two characters.
 export function queryOf(text: string): string | null {

@@ -1,8 +1,9 @@
 // The command palette: a passage to go to, a search to run, or an action.
 import * as Dialog from '@radix-ui/react-dialog';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { useAsync } from '../common/useAsync';
 import { useReturnFocus } from '../common/returnFocus';
 import { nothingFound, paletteGroups, preferredIndex, type PaletteAction, type PaletteContext } from './paletteItems';
 import type { ParsedReference } from '../bridge/types/text';
@@ -19,27 +20,18 @@ export async function parseForPalette(text: string): Promise<ParsedReference[]> 
 
 export function Palette(props: { context: PaletteContext; onClose: () => void; onAction: (a: PaletteAction) => void }) {
   const [text, setText] = useState('');
-  const [parsed, setParsed] = useState<{ text: string; refs: ParsedReference[] }>({ text: '', refs: [] });
   const [active, setActive] = useState(0);
   const input = useRef<HTMLInputElement>(null);
   const returnFocus = useReturnFocus();
 
-  useEffect(() => {
-    let live = true;
-    void parseForPalette(text).then((refs) => live && setParsed({ text, refs }));
-    return () => {
-      live = false;
-    };
-  }, [text]);
+  const parsed = useAsync(() => parseForPalette(text), [text]);
 
   // Until the core has answered for this text, no forced item is offered.
-  const settled = parsed.text === text;
+  const settled = parsed.status === 'ok';
+  const refs: ParsedReference[] | undefined = parsed.status === 'ok' ? parsed.value : undefined;
   const groups = useMemo(
-    () =>
-      settled
-        ? paletteGroups(text, parsed.refs, props.context)
-        : paletteGroups(text, [], props.context).filter((g) => g.heading !== 'Buscar'),
-    [text, parsed, settled, props.context],
+    () => (refs ? paletteGroups(text, refs, props.context) : paletteGroups(text, [], props.context).filter((g) => g.heading !== 'Buscar')),
+    [text, refs, props.context],
   );
   const flat = groups.flatMap((g) => g.items);
   // A new text, or the core's answer for it, starts from the item Enter should run.

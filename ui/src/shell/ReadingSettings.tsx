@@ -53,7 +53,7 @@ function Switch(props: { label: string; note?: string; checked: boolean; onChang
   );
 }
 
-export function ReadingSettingsPanel() {
+function ReadingSettingsPanel() {
   const prefs = useReadingPrefs();
   const store = readingPrefs();
   const themeOption = (t: Theme) => ({

@@ -6,7 +6,7 @@ import type { ParsedReference } from '../bridge/types/text';
 export const OPEN_REFERENCE_EVENT = 'kalamo:open-reference';
 
 // Takes the waiting texts off the queue, oldest first.
-export function takeOpenRequests(): string[] {
+function takeOpenRequests(): string[] {
   const queue = window.__KALAMO_OPEN__ ?? [];
   window.__KALAMO_OPEN__ = [];
   return queue.filter((t): t is string => typeof t === 'string' && t.trim() !== '');

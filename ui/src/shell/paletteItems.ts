@@ -14,13 +14,13 @@ export type PaletteAction =
   | { kind: 'mode'; mode: ReadingMode }
   | { kind: 'contrast' };
 
-export interface PaletteItem {
+interface PaletteItem {
   id: string;
   label: string;
   action: PaletteAction;
 }
 
-export interface PaletteGroup {
+interface PaletteGroup {
   heading: string;
   items: PaletteItem[];
 }

@@ -37,7 +37,7 @@ export const SCREENS = [
   { kind: 'hymnal', tab: 'hinario', destination: 'library', chip: 'Hinário', palette: { label: 'Hinário', except: ['notes'] } },
 ] as const satisfies readonly ScreenRow[];
 
-export type Screen = (typeof SCREENS)[number];
+type Screen = (typeof SCREENS)[number];
 export type PageKind = Screen['kind'];
 export type Tab = NonNullable<Screen['tab']>;
 

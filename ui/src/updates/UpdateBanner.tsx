@@ -9,7 +9,7 @@ import { progressDetail, useInstall } from './useInstall';
 import type { UpdateInfo, UpdaterState } from '../bridge/types/updates';
 import './updates.css';
 
-export const BANNER_DELAY_MS = 5000;
+const BANNER_DELAY_MS = 5000;
 
 export function UpdateBanner() {
   const [found, setFound] = useState<{ info: UpdateInfo; state: UpdaterState } | null>(null);

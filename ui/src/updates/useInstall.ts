@@ -8,7 +8,7 @@ import type { UpdateProgress } from '../bridge/types/updates';
 
 const UPDATE_PROGRESS_EVENT = 'kalamo:update-progress';
 
-export type InstallState = { kind: 'idle'; failed: string | null } | { kind: 'working'; progress: UpdateProgress | null };
+type InstallState = { kind: 'idle'; failed: string | null } | { kind: 'working'; progress: UpdateProgress | null };
 
 export function useInstall(fallback: string) {
   const [state, setState] = useState<InstallState>({ kind: 'idle', failed: null });

@@ -3,12 +3,12 @@
 import { call } from '../bridge/methods';
 import { EntryView } from '../commentary/EntryView';
 import { EmptyState, InlineError, Loading } from '../common/states';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 import type { VerseAt } from '../bridge/types/versetools';
 
 export function CommentaryTab(props: { at: VerseAt; onOpen: (ref: string) => void }) {
   const { at } = props;
-  const [load, reload] = useLoad(`${at.book}:${at.chapter}:${at.verse}`, () => call('getCommentary', at));
+  const load = useAsync(() => call('getCommentary', at), [at.book, at.chapter, at.verse]);
   if (load.status === 'loading') return <Loading />;
   const result = load.status === 'ok' ? load.value : null;
   if (result && !result.ok && result.code === 'no-data')
@@ -19,7 +19,7 @@ export function CommentaryTab(props: { at: VerseAt; onOpen: (ref: string) => voi
       <InlineError
         error={load.status === 'error' ? load.error : new Error(message ?? '')}
         fallback="Não foi possível carregar os comentários."
-        onRetry={reload}
+        onRetry={load.reload}
       />
     );
   }

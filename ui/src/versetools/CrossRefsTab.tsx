@@ -1,12 +1,12 @@
 // "Cruzadas": the verse's cross references with their text in the main version.
 import { call } from '../bridge/methods';
 import { EmptyState, InlineError, Loading } from '../common/states';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 import type { VerseAt } from '../bridge/types/versetools';
 
 export function CrossRefsTab(props: { at: VerseAt; main: string; onOpen: (ref: string) => void }) {
   const { at, main } = props;
-  const [load, reload] = useLoad(`${at.book}:${at.chapter}:${at.verse}:${main}`, () => call('getCrossReferences', at, main));
+  const load = useAsync(() => call('getCrossReferences', at, main), [at.book, at.chapter, at.verse, main]);
   if (load.status === 'loading') return <Loading />;
   const result = load.status === 'ok' ? load.value : null;
   if (!result?.ok) {
@@ -15,7 +15,7 @@ export function CrossRefsTab(props: { at: VerseAt; main: string; onOpen: (ref: s
       <InlineError
         error={load.status === 'error' ? load.error : new Error(message ?? '')}
         fallback="Não foi possível carregar os cruzamentos."
-        onRetry={reload}
+        onRetry={load.reload}
       />
     );
   }

@@ -2,8 +2,8 @@
 // cite it elsewhere, and marking a stretch of its words.
 import { WordMarking } from '../annotation/WordMarking';
 import { Backlinks } from '../notes/Backlinks';
-import { KIND_LABEL, noteTitle, verseLabel } from '../notes/noteText';
-import type { Note } from '../bridge/types/notes';
+import { KIND_LABEL, verseLabel } from '../notes/noteText';
+import type { Note, PassageNote } from '../bridge/types/notes';
 import type { ComposerKind } from '../reader/chapters';
 import type { PassageView, TextMark } from '../bridge/types/reader';
 
@@ -18,7 +18,7 @@ const NEW: [ComposerKind, string][] = [
 export function NotesTab(props: {
   passage: PassageView;
   verse: number;
-  notes: Note[];
+  notes: PassageNote[];
   noteCount: number;
   onCompose: (kind: ComposerKind) => void;
   onOpen: (ref: string) => void;
@@ -43,7 +43,7 @@ export function NotesTab(props: {
         <ul className="vt-note-list">
           {notes.map((n) => (
             <li key={n.id}>
-              <strong>{noteTitle(n)}</strong>
+              <strong>{n.preview}</strong>
               <span>
                 {KIND_LABEL[n.kind]} · {verseLabel(n.verseStart, n.verseEnd)}
               </span>

@@ -11,7 +11,7 @@ import { useOriginal } from './useOriginal';
 import { WordStudyDialog } from './WordStudyDialog';
 
 // Whether the collapsible box (narrow screens) was left open, kept on the device.
-export const ORIGINAL_OPEN_KEY = 'kalamo.original-open';
+const ORIGINAL_OPEN_KEY = 'kalamo.original-open';
 
 // Drawn again only when the passage or the version changes (the desk redraws on every selection).
 // `collapsible`: on a narrow screen the box is a one-line bar over the translation until the
@@ -23,7 +23,7 @@ export const OriginalBox = memo(function OriginalBox(props: {
   onOpen: (at: VersesRequest) => void;
 }) {
   const { passage } = props;
-  const [load] = useOriginal(passage.book, passage.chapter, passage.verseStart, passage.verseEnd);
+  const load = useOriginal(passage.book, passage.chapter, passage.verseStart, passage.verseEnd);
   const [interlinear, setInterlinear] = useState(false);
   const [target, setTarget] = useState<WordTarget | null>(null);
   const [opened, setOpened] = useState(() => deviceStorage.getItem(ORIGINAL_OPEN_KEY) === '1');

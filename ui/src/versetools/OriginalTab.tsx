@@ -16,7 +16,7 @@ export function OriginalTab(props: {
   onOccurrence: (o: Occurrence) => void;
 }) {
   const { at } = props;
-  const [load, reload] = useOriginal(at.book, at.chapter, props.range.verseStart, props.range.verseEnd);
+  const load = useOriginal(at.book, at.chapter, props.range.verseStart, props.range.verseEnd);
   const [target, setTarget] = useState<WordTarget | null>(null);
   if (load.status === 'loading') return <Loading />;
   const result = load.status === 'ok' ? load.value : null;
@@ -28,7 +28,7 @@ export function OriginalTab(props: {
       <InlineError
         error={load.status === 'error' ? load.error : new Error(message ?? '')}
         fallback="Não foi possível abrir o texto original."
-        onRetry={reload}
+        onRetry={load.reload}
       />
     );
   }

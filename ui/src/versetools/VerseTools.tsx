@@ -6,7 +6,7 @@ import { useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { requestVerseCard } from '../create/shareRequest';
-import type { Note } from '../bridge/types/notes';
+import type { PassageNote } from '../bridge/types/notes';
 import { focusVerse, EMPTY_SELECTION } from '../reader/selection';
 import type { MarkColor, MarkStyle } from '../bridge/types/reader';
 import type { Desk } from '../reader/useDesk';
@@ -59,7 +59,9 @@ function Panel({ desk, verse }: { desk: Desk; verse: number }) {
   const { tab } = useVerseTools();
   const [error, setError] = useState<string | null>(null);
   const at = { book: passage.book, chapter: passage.chapter, verse };
-  const notes = (passage.notes as Note[]).filter((n) => n.book === passage.book && n.chapter === passage.chapter && coversVerse(n, verse));
+  const notes = (passage.notes as PassageNote[]).filter(
+    (n) => n.book === passage.book && n.chapter === passage.chapter && coversVerse(n, verse),
+  );
   const noteCount = passage.rows.find((r) => r.verse === verse)?.noteCount ?? 0;
   const markOf = (style: MarkStyle) => passage.marks.find((m) => m.verse === verse && m.style === style)?.color ?? null;
 

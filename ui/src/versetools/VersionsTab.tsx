@@ -3,14 +3,14 @@
 import { useMemo, useState } from 'react';
 
 import { InlineError, Loading } from '../common/states';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 import { readPins, savePins, togglePin } from './tabState';
 import type { LanguageGroup } from '../bridge/types/reader';
 import type { VerseAt, VerseVersion } from '../bridge/types/versetools';
 import { keyOf, knownVersions, versionsOf } from './verseVersions';
 
 const OPEN_GROUPS = ['pt', 'en', 'it'];
-export const MAX_BESIDE = 3;
+const MAX_BESIDE = 3;
 
 // The pinned versions to read beside the text: the first three that are not the main version.
 export function besideIds(pinned: readonly string[], main: string): string[] {
@@ -68,9 +68,9 @@ export function groupLike(
 export function VersionsTab(props: { at: VerseAt; main: string; groups: readonly LanguageGroup[]; onReadBeside: (ids: string[]) => void }) {
   const { at } = props;
   const [pins, setPins] = useState(readPins);
-  const [load, reload] = useLoad(
-    keyOf(at),
+  const load = useAsync(
     () => versionsOf(at),
+    [keyOf(at)],
     () => knownVersions(at),
   );
   if (load.status === 'loading') void versionsOf(at);
@@ -93,7 +93,7 @@ export function VersionsTab(props: { at: VerseAt; main: string; groups: readonly
       <InlineError
         error={load.status === 'error' ? load.error : new Error(message ?? '')}
         fallback="Não foi possível carregar as versões."
-        onRetry={reload}
+        onRetry={load.reload}
       />
     );
   }

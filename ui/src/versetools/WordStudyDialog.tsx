@@ -1,16 +1,17 @@
 // The study of one Strong number: the lexicon entry, the tapped word in this passage, the parts
 // of a compound word, and where else it occurs, twenty at a time and at most two hundred.
 import * as RadixDialog from '@radix-ui/react-dialog';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { useAsync } from '../common/useAsync';
 import { errorText } from '../notes/errors';
 import { langOf } from './Interlinear';
 import type { Occurrence, WordStudy, WordTarget } from '../bridge/types/versetools';
 
-export const FIRST_PAGE = 20;
-export const PAGE_STEP = 40;
-export const MAX_SHOWN = 200;
+const FIRST_PAGE = 20;
+const PAGE_STEP = 40;
+const MAX_SHOWN = 200;
 
 // The next limit after "Mostrar mais", or null when no more may be asked.
 export function nextLimit(limit: number): number | null {
@@ -20,22 +21,14 @@ export function nextLimit(limit: number): number | null {
 const timesLabel = (n: number) => `${n} ${n === 1 ? 'vez' : 'vezes'}`;
 
 function useStudy(target: WordTarget, version: string | null, limit: number) {
-  const key = JSON.stringify([target, version, limit]);
-  const [state, setState] = useState<{ key: string; result: WordStudy | null; error: unknown }>({ key: '', result: null, error: null });
-  useEffect(() => {
-    let live = true;
-    const [t, v, l] = JSON.parse(key) as [WordTarget, string | null, number];
-    call('getWordStudy', { ...t, version: v, limit: l }).then(
-      (result) => live && setState({ key, result, error: null }),
-      (error: unknown) => live && setState({ key, result: null, error }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [key]);
+  const study = useAsync(() => call('getWordStudy', { ...target, version, limit }), [JSON.stringify([target, version, limit])]);
+  const state: { result: WordStudy | null; error: unknown } = {
+    result: study.status === 'error' ? null : (study.value ?? null),
+    error: study.status === 'error' ? study.error : null,
+  };
   // While the same Strong number reloads (a longer page), the last result stays.
-  const shown = state.key === key || (state.result?.ok && state.result.strong === target.strong) ? state : null;
-  return { shown, loading: state.key !== key };
+  const shown = !study.loading || (state.result?.ok && state.result.strong === target.strong) ? state : null;
+  return { shown, loading: study.loading };
 }
 
 function Body(props: { target: WordTarget; version: string | null; onOccurrence: (o: Occurrence) => void }) {

@@ -6,8 +6,8 @@ import { useSyncExternalStore } from 'react';
 import { deviceStorage } from '../bridge/deviceStorage';
 import type { VerseTab } from '../bridge/types/versetools';
 
-export const TAB_KEY = 'kalamo.verse-tab';
-export const PINS_KEY = 'kalamo.compare-versions';
+const TAB_KEY = 'kalamo.verse-tab';
+const PINS_KEY = 'kalamo.compare-versions';
 export const TABS: [VerseTab, string][] = [
   ['versions', 'Versões'],
   ['original', 'Original'],

@@ -1,7 +1,7 @@
 // The original-language words of a passage, shared by the reader's box and the verse tools'
 // "Original" tab: one request per passage range, kept for the last few ranges.
 import { call } from '../bridge/methods';
-import { useLoad } from '../common/useAsync';
+import { useAsync } from '../common/useAsync';
 import type { OriginalText } from '../bridge/types/versetools';
 
 // The reader's chapters read ahead learn theirs too, so a turned page shows its words at once.
@@ -27,9 +27,9 @@ export function loadOriginal(book: number, chapter: number, verseStart: number |
 
 export function useOriginal(book: number, chapter: number, verseStart: number | null, verseEnd: number | null) {
   const key = `${book}:${chapter}:${verseStart}:${verseEnd}`;
-  return useLoad(
-    key,
+  return useAsync(
     () => loadOriginal(book, chapter, verseStart, verseEnd),
+    [key],
     () => cache.get(key)?.read,
   );
 }

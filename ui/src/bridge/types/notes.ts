@@ -19,6 +19,12 @@ export interface Note {
   updatedAt: number;
 }
 
+// A note of a passage answer, with the one line the core writes for it: the body's first line
+// without link brackets and Markdown marks, or a sermon record's caption.
+export interface PassageNote extends Note {
+  preview: string;
+}
+
 export interface NoteInput {
   book: number;
   chapter: number;
