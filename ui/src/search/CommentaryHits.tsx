@@ -40,7 +40,8 @@ export function useCommentarySearch(q: string, id: string | null, all?: Commenta
 export function CommentaryHits(props: { q: string; all: CommentarySearch; onOpen: (hit: CommentaryHit) => void }) {
   const [id, setId] = useState<string | null>(null);
   const load = useCommentarySearch(props.q, id, props.all);
-  if (load.status === 'error') return <InlineError error={load.error} fallback="A busca nos comentários não deu certo." onRetry={load.reload} />;
+  if (load.status === 'error')
+    return <InlineError error={load.error} fallback="A busca nos comentários não deu certo." onRetry={load.reload} />;
   if (load.status !== 'ok') return <Loading lines={4} />;
   const { commentaries, hits, segments } = load.value;
   return (
