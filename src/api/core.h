@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "api/cloud_runtime.h"
 #include "api/device/device_store.h"
@@ -42,6 +43,9 @@ struct CoreOptions {
   // True for the command line, whose methods may name folders on this computer
   // (exportNotesMarkdown, importNotesMarkdown); never for a page.
   bool folderArguments = false;
+  // Only the pack of this translation is opened when it holds it (`kalamo search --version`);
+  // see data::StudyServiceOptions.
+  std::optional<std::string> onlyTranslation = std::nullopt;
 };
 
 // The data directory in force, or none when it cannot be resolved.
@@ -67,7 +71,8 @@ class Core {
   DeviceStore device_;
   host::Databases databases_;
   // Stamps user data with the same clock the sync runs by.
-  data::StudyService study_{databases_, {.clock = options_.cloud.clock}};
+  data::StudyService study_{
+      databases_, {.clock = options_.cloud.clock, .onlyTranslation = options_.onlyTranslation}};
   data::BlobStore blobs_;
   Dispatcher dispatcher_;  // its study thread drains before the rest goes away
   // Declared after the dispatcher so that it stops first: a download ending during shutdown

@@ -122,11 +122,11 @@ int main(int argc, char** argv) {
   cloud.secrets = kalamo::app::keychainSecrets();
   kalamo::api::DeviceStore* device = nullptr;
   kalamo::api::EventBus* events = nullptr;
-  kalamo::app::SpeechEngine speech([&events](const std::string& name, const nlohmann::json& d) {
+  kalamo::app::SpeechThread speech([&events](const std::string& name, const nlohmann::json& d) {
     if (events) events->emit(name, d);
   });
   const auto platformMethods = [&device, &speech](kalamo::api::Registrar& def) {
-    speech.addMethods(def);
+    speech.engine().addMethods(def);
     kalamo::app::addNotificationMethods(def);
     kalamo::app::addFolderMethods(def);
     kalamo::app::addSyncFileDialog(def, device);
@@ -137,6 +137,11 @@ int main(int argc, char** argv) {
                           kalamo::app::downloadsLocation, std::move(cloud), true});
   device = &core.device();
   events = &core.events();
+  // Speech ends before the core whose events it raises.
+  struct StopSpeech {
+    kalamo::app::SpeechThread& speech;
+    ~StopSpeech() { speech.stop(); }
+  } stopSpeech{speech};
   kalamo::app::MainWindow window(core);
   kalamo::app::CloudSignals cloudSignals(core, window);
   if (instance)

@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QTextStream>
 #include <QTimer>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -83,6 +85,28 @@ int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
     loop.quit();
   });
   QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+  // The first chapter: the frame after the passage's verses appear, on the wall clock, while the
+  // page also asks for the system's voices as soon as it can (as the reader's player does).
+  if (options.openingReference) {
+    QWebEngineScript probe;
+    probe.setName(QStringLiteral("kalamo-self-test-chapter"));
+    probe.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    probe.setWorldId(QWebEngineScript::MainWorld);
+    probe.setSourceCode(
+        QStringLiteral("let asked=false;new MutationObserver((_,o)=>{"
+                       "if(!asked&&window.kalamo){asked=true;const t=performance.now();"
+                       "window.kalamo.invoke('speech.voices').then(r=>{window.__selfTestVoices="
+                       "(performance.now()-t).toFixed(0)+' ms ('+r.voices.length+' vozes)'},"
+                       "e=>{window.__selfTestVoices='erro: '+e.message})}"
+                       "if(document.querySelector('.passage-failure')){o.disconnect();"
+                       "window.__selfTestChapter='falha'}"
+                       "else if(document.querySelector('.verses, .parallel-row.verse'))"
+                       "{o.disconnect();requestAnimationFrame(()=>{window.__selfTestChapter="
+                       "String(performance.timeOrigin+performance.now())})}})"
+                       ".observe(document,{childList:true,subtree:true});"));
+    window.kalamoPage()->scripts().insert(probe);
+  }
+  const qint64 shownAt = QDateTime::currentMSecsSinceEpoch();
   window.show();
   window.open();
   loop.exec();
@@ -95,6 +119,23 @@ int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
       kTimeoutMs);
   check(options.openingReference ? !heading.isEmpty() : heading == QStringLiteral("Início"),
         QStringLiteral("interface montada (título: %1)").arg(heading));
+
+  if (options.openingReference) {
+    const QString chapterAt =
+        pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestChapter||''"), kTimeoutMs);
+    // Without packs the reader answers with its message instead of a chapter.
+    const bool painted = !chapterAt.isEmpty() && chapterAt != QStringLiteral("falha");
+    check(!chapterAt.isEmpty(), QStringLiteral("leitor respondeu (%1)")
+                                    .arg(painted ? QStringLiteral("capítulo pintado")
+                                                 : QStringLiteral("sem o capítulo")));
+    if (painted)
+      out << "      primeiro capítulo pintado: "
+          << QString::number(chapterAt.toDouble() - double(shownAt), 'f', 0)
+          << " ms após a janela aparecer\n";
+    const QString voices =
+        pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestVoices||''"), kTimeoutMs);
+    out << "      vozes do sistema listadas em " << voices << "\n";
+  }
 
   QString theme =
       pollPage(window.kalamoPage(), QStringLiteral("document.documentElement.dataset.theme||''"),

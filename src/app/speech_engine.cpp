@@ -50,6 +50,7 @@ double dispatcherRate(double rate) {
 
 SpeechEngine::SpeechEngine(Emit emit, QString engine, QObject* parent)
     : QObject(parent), emit_(std::move(emit)), engineName_(std::move(engine)) {
+  startTimer_.setParent(this);  // moves with the engine to its thread
   startTimer_.setSingleShot(true);
   startTimer_.setInterval(kStartTimeoutMs);
   connect(&startTimer_, &QTimer::timeout, this, [this] {
@@ -200,6 +201,19 @@ void SpeechEngine::addMethods(api::Registrar& def) {
               e.cancel();
               return nlohmann::json(nullptr);
             }));
+}
+
+SpeechThread::SpeechThread(SpeechEngine::Emit emit, QString engine)
+    : engine_(new SpeechEngine(std::move(emit), std::move(engine))) {
+  thread_.setObjectName(QStringLiteral("speech"));
+  engine_->moveToThread(&thread_);
+  QObject::connect(&thread_, &QThread::finished, engine_, &QObject::deleteLater);
+  thread_.start();
+}
+
+void SpeechThread::stop() {
+  thread_.quit();
+  thread_.wait();
 }
 
 }  // namespace kalamo::app

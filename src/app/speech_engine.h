@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 #include <QVoice>
 #include <cstdint>
@@ -81,6 +82,25 @@ class SpeechEngine : public QObject {
   std::int64_t current_ = 0;  // 0: none
   bool started_ = false;
   QTimer startTimer_;
+};
+
+// The engine on a thread of its own, where it is made, used and destroyed: speech-dispatcher
+// answers slowly (listing every espeak-ng voice takes over a second), and the window's thread,
+// which carries every bridge reply, must never wait for it.
+class SpeechThread {
+ public:
+  explicit SpeechThread(SpeechEngine::Emit emit, QString engine = QStringLiteral("speechd"));
+  // Stops the thread (once); the engine is destroyed on it as it ends.
+  void stop();
+  ~SpeechThread() { stop(); }
+  SpeechThread(const SpeechThread&) = delete;
+  SpeechThread& operator=(const SpeechThread&) = delete;
+
+  SpeechEngine& engine() { return *engine_; }
+
+ private:
+  QThread thread_;
+  SpeechEngine* engine_;
 };
 
 }  // namespace kalamo::app

@@ -219,8 +219,13 @@ void StudyService::release(OpenState& state) {
   for (const auto& client : clients) client->close();  // close() never fails
 }
 
-std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
-  const json packs = host::commands::list_packs(databases_, json::object());
+std::shared_ptr<StudyData> StudyService::build(OpenState& state, bool narrow) {
+  json packs = host::commands::list_packs(databases_, json::object());
+  const std::optional<std::string>& only = options_.onlyTranslation;
+  narrow = narrow && only && std::any_of(packs.begin(), packs.end(), [&](const json& pack) {
+             return pack.at("id") == *only;
+           });
+  if (narrow) packs = json::array({{{"id", *only}}});
 
   std::vector<std::shared_ptr<DatabaseClient>> packClients;
   for (const json& pack : packs)
@@ -246,6 +251,11 @@ std::shared_ptr<StudyData> StudyService::build(OpenState& state) {
   ResourceReaders::orderDevotionals(*data);
 
   if (!packs.empty()) data->bible = BibleLibrary::open(bibles);
+  // The pack named like the translation holds another one: read every pack after all.
+  if (narrow && !data->bible->has(*only)) {
+    release(state);
+    return build(state, false);
+  }
   runMigrations(*user);
 
   // The sync repository reads the wall clock (export time, the 24-hour refusal); every write of

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ std::string noPacksMessage(const std::string& dataDir);
 struct StudyServiceOptions {
   Clock clock = systemClock();
   IdGenerator newId = uuidGenerator();
+  // When set, an open reads only the pack of this id and the user database, provided that pack
+  // is a Bible holding the translation of the same id (one version searched from the command
+  // line); otherwise, or when it is not installed, every pack as usual.
+  std::optional<std::string> onlyTranslation = std::nullopt;
 };
 
 class StudyService {
@@ -67,7 +72,8 @@ class StudyService {
  private:
   struct OpenState;
 
-  std::shared_ptr<StudyData> build(OpenState& state);
+  // `narrow`: honour onlyTranslation (see StudyServiceOptions).
+  std::shared_ptr<StudyData> build(OpenState& state, bool narrow = true);
   std::shared_ptr<DatabaseClient> adopt(OpenState& state, host::Handle handle,
                                         Begin begin = Begin::kDeferred);
   static void release(OpenState& state);

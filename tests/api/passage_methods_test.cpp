@@ -157,6 +157,10 @@ TEST_F(PassageMethodsTest, SearchVerbPrintsTheCombinedSearch) {
   const auto [refStatus, ref] = search("'Rm 8:1-4'");
   EXPECT_EQ(refStatus, 0);
   EXPECT_EQ(ref.rfind("Ir para Romanos 8:1–4\n", 0), 0u) << ref;
+  // One version: its pack alone answers, the notes still come.
+  const auto [webStatus, web] = search("'world' --version web");
+  EXPECT_EQ(webStatus, 0) << web;
+  EXPECT_NE(web.find("  João 3:16 (web)  For God so loved the «world»"), std::string::npos) << web;
   EXPECT_EQ(search("zzzzqqq").second, "Nada encontrado.\n");
   EXPECT_NE(search("").first, 0);
 }

@@ -8,7 +8,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/method_table.h"
@@ -141,6 +147,56 @@ TEST_F(SpeechEngineTest, ALanguageWithoutAVoiceIsRefusedWithItsText) {
   ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
   EXPECT_FALSE(reply->ok);
   EXPECT_EQ(reply->error, kNoVoiceText);
+}
+
+// The window's thread hands speech to a thread of its own: the voice list (slow to make) and an
+// utterance's events are made there, so the thread that carries the bridge replies never waits.
+TEST(SpeechThread, ListsVoicesAndSpeaksOffTheCallersThread) {
+  std::mutex mutex;
+  std::vector<std::string> types;
+  std::set<QThread*> eventThreads;
+  std::optional<SpeechThread> speech(std::in_place, [&](const std::string&, const json& d) {
+    std::lock_guard lock(mutex);
+    types.push_back(d["type"].get<std::string>());
+    eventThreads.insert(QThread::currentThread());
+  });
+  api::MethodTable table;
+  host::Databases databases;
+  data::StudyService study(databases);
+  api::Registrar def(table, study);
+  speech->engine().addMethods(def);
+  const auto callAndWait = [&](const char* method, const json& args) {
+    auto done = std::make_shared<std::promise<std::pair<api::Reply, QThread*>>>();
+    auto answer = done->get_future();
+    (*table.find(method))(args, [done](api::Reply r) {
+      done->set_value({std::move(r), QThread::currentThread()});
+    });
+    // No event loop runs here: only the engine's own thread can answer.
+    if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << method << " unanswered";
+      return std::make_pair(api::Reply::failure("sem resposta"), static_cast<QThread*>(nullptr));
+    }
+    return answer.get();
+  };
+  const auto [voices, listedOn] = callAndWait("speech.voices", json::array());
+  ASSERT_TRUE(voices.ok) << voices.error;
+  EXPECT_TRUE(voices.value["supported"]);
+  EXPECT_FALSE(voices.value["voices"].empty());
+  EXPECT_NE(listedOn, QThread::currentThread());
+
+  const auto [spoken, spokenOn] =
+      callAndWait("speech.speak", json::array({{{"text", "Paz."}, {"lang", "pt-BR"}}}));
+  ASSERT_TRUE(spoken.ok) << spoken.error;
+  EXPECT_EQ(spokenOn, listedOn);
+  QElapsedTimer t;
+  t.start();
+  for (bool ended = false; !ended && t.elapsed() < 30'000; QThread::msleep(10)) {
+    std::lock_guard lock(mutex);
+    ended = !types.empty() && types.back() != "start";
+  }
+  speech.reset();  // stops the thread, the engine destroyed on it
+  EXPECT_EQ(types, (std::vector<std::string>{"start", "end"}));
+  EXPECT_EQ(eventThreads, std::set<QThread*>{listedOn});
 }
 
 TEST(DispatcherRate, SpansTheSynthesizersWordsPerMinute) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,6 +143,37 @@ TEST_F(HomeTest, ReportsSeenStoriesLatestNotesAndTheDaysReadings) {
   const json english = home(json{{"date", "2025-01-02"}, {"lang", "en"}});
   EXPECT_EQ(english["readings"][0]["lang"], "en");
   EXPECT_EQ(field(english["devotionals"], "id"), std::vector<std::string>{"spurgeon"});
+}
+
+// What the page's other cards need comes in the same answer: the plans, the hymn of the day
+// (days since 1970-01-01 mod the hymnal's length: 1 January 2025 is day 20089) and the verse
+// themes with the stored one.
+TEST_F(HomeTest, CarriesThePlansTheHymnOfTheDayAndTheVerseThemes) {
+  struct Case {
+    std::optional<std::string> storedHymnal;
+    std::string hymnal;
+    std::int64_t number;
+  };
+  // abc sorts first and holds one hymn (9); hinos holds 1, 23, 230 and 456 (20089 mod 4 = 1).
+  for (const Case& c : std::vector<Case>{
+           {std::nullopt, "abc", 9}, {"nao-instalado", "abc", 9}, {"hinos", "hinos", 23}}) {
+    SCOPED_TRACE(c.storedHymnal.value_or("(nenhum)"));
+    setPref(*service_.open(), "hymnal", c.storedHymnal);
+    const json day = homeOn("2025-01-01");
+    EXPECT_EQ(day["hymn"]["hymnal"]["id"], c.hymnal);
+    EXPECT_EQ(day["hymn"]["hymn"]["number"], c.number);
+  }
+  EXPECT_EQ(homeOn("2025-01-02")["hymn"]["hymn"]["number"], 230) << "the next day, the next hymn";
+
+  const json day = homeOn("2025-01-01");
+  EXPECT_EQ(day["plans"]["plans"].size(), 4u);
+  EXPECT_EQ(day["plans"]["plans"][0]["progress"], nullptr);
+  EXPECT_EQ(day["plans"]["week"].size(), 7u);
+  EXPECT_EQ(day["verseThemes"].size(), 30u);
+  EXPECT_EQ(day["verseThemes"][0], "alegria");
+  EXPECT_EQ(day["verseTheme"], "");
+  setPref(*service_.open(), "verse_theme", "fé");
+  EXPECT_EQ(homeOn("2025-01-01")["verseTheme"], "fé");
 }
 
 TEST(HomeWithoutBible, AnswersNoDataWhileOtherPacksAreInstalled) {

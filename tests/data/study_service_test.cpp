@@ -288,6 +288,33 @@ TEST_F(StudyServiceTest, ResourceReadersFollowPackListOrderFirstOfEachIdWinning)
   EXPECT_EQ(service_.ownedHandles().size(), 14u) << "every pack stays owned until closed";
 }
 
+// One translation asked for: its pack alone is opened when it holds it; a version that is not a
+// pack, or a pack named like it holding another translation, opens every pack as before.
+TEST_F(StudyServiceTest, OneTranslationOpensOnlyItsPackWhenThatPackHoldsIt) {
+  writeBiblePack(pack("ara"), "ara");
+  writeBiblePack(pack("kjv"), "kjv", "en");
+  writeBiblePack(pack("misnamed"), "nvi");
+  writeResourcePack(pack("hinos"), "hymnal", "hinos", "Hinos");
+  const std::vector<std::string> all = {"ara", "kjv", "nvi"};
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"kjv", {"kjv"}},
+      {"nvi", all},       // no pack of that name
+      {"misnamed", all},  // the pack of that name holds nvi
+      {"hinos", all},     // not a Bible
+  };
+  for (const auto& [only, translations] : cases) {
+    StudyService narrow{databases_, {.onlyTranslation = only}};
+    const auto data = narrow.open();
+    std::vector<std::string> ids;
+    for (const auto& t : data->bible->listTranslations()) ids.push_back(t.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, translations) << only;
+    EXPECT_EQ(narrow.ownedHandles().size(), translations.size() == 1 ? 2u : 5u) << only;
+    EXPECT_NE(data->notes, nullptr) << "the user database opens too";
+    EXPECT_EQ(data->hymnals.size(), translations.size() == 1 ? 0u : 1u) << only;
+  }
+}
+
 TEST_F(StudyServiceTest, InstalledPacksUseTheInterfaceFieldNames) {
   writeBiblePack(pack("ara"), "ara");
   const json installed = installedPacks(databases_);

@@ -2,7 +2,8 @@
 // (the study service's searchBible over the installed packs and the user's notes), printed as
 // readable text: the passage to open when the text reads as a reference ("Ir para ..."), the
 // verse hits with reference, translation and snippet, then the note hits. Hits are shown in
-// bold on a terminal and between «» otherwise.
+// bold on a terminal and between «» otherwise. With --version only that translation's pack and
+// the user database are opened.
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "api/core.h"
 #include "text/snippet.h"
@@ -88,7 +90,10 @@ int run_search(const Args& args) {
   if (!query) return usage();
   request["query"] = *query;
 
-  api::Core core({api::dataDirectoryOrNone()});
+  // One version searched: its pack alone is opened (with the user's notes), not every pack.
+  api::CoreOptions options{api::dataDirectoryOrNone()};
+  if (request.contains("version")) options.onlyTranslation = request["version"].get<std::string>();
+  api::Core core(std::move(options));
   const api::Reply reply = core.dispatcher().call("searchBible", json::array({request}));
   if (!reply.ok) {
     std::fprintf(stderr, "%s\n", reply.error.c_str());

@@ -121,9 +121,11 @@ describe('creation area', { skip }, () => {
     await context.close();
   });
 
-  test('slides of Romanos 8 on the dark scheme download as a presentation with dark slides', async () => {
+  test('slides of Romanos 8 on the dark scheme download as a presentation with dark slides; the writer loads before the click', async () => {
     const { page, context } = await desk.fresh({}, WIDE);
+    const writer = page.waitForRequest((r) => /\/assets\/pptxgen[^/]*\.js$/.test(r.url()));
     await openPassage(page, 'Romanos 8');
+    await writer; // fetched while the area is open, before any deck is asked for
     const a = area(page);
     await a.getByRole('tab', { name: 'Slides' }).click();
     await a.getByRole('button', { name: 'Fundo escuro (projeção)' }).click();

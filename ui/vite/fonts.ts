@@ -11,6 +11,10 @@ interface Family {
   expoPrefix: string; // file-name prefix of the TTFs
   faces: string[]; // "<subset>-<weight>[-italic]" as named by @fontsource
   ttf: string[]; // expo style folders
+  // The faces the first screen draws with (the interface font and the default reading font):
+  // preloaded by the page, so that they arrive with its script instead of after its first render
+  // (the faces are font-display: block, so the text waits for them).
+  preload?: string[];
 }
 
 const families: Family[] = [
@@ -29,6 +33,7 @@ const families: Family[] = [
       'latin-ext-600',
     ],
     ttf: ['400Regular', '400Regular_Italic', '600SemiBold'],
+    preload: ['latin-400', 'latin-ext-400', 'latin-600', 'latin-ext-600'],
   },
   {
     pkg: 'lora',
@@ -54,6 +59,7 @@ const families: Family[] = [
     // 600: the verse card's labels.
     faces: ['latin-400', 'latin-ext-400', 'latin-500', 'latin-ext-500', 'latin-600', 'latin-ext-600', 'latin-700', 'latin-ext-700'],
     ttf: ['400Regular', '500Medium', '700Bold'],
+    preload: ['latin-400', 'latin-ext-400', 'latin-600', 'latin-ext-600', 'latin-700', 'latin-ext-700'],
   },
   {
     pkg: 'noto-serif-hebrew',
@@ -66,11 +72,13 @@ const families: Family[] = [
 interface Built {
   css: string;
   files: { name: string; source: string }[];
+  preload: string[]; // WOFF2 file names
 }
 
 function collect(modules: string): Built {
   const files: Built['files'] = [];
   const rules: string[] = [];
+  const preload: string[] = [];
   for (const family of families) {
     const dir = path.join(modules, '@fontsource', family.pkg);
     files.push({ name: `${family.pkg}-OFL.txt`, source: path.join(dir, 'LICENSE') });
@@ -79,13 +87,14 @@ function collect(modules: string): Built {
       const woff2 = /url\(\.\/files\/([^)]+\.woff2)\)/.exec(css)?.[1];
       if (!woff2) throw new Error(`no WOFF2 in @fontsource/${family.pkg}/${face}.css`);
       files.push({ name: woff2, source: path.join(dir, 'files', woff2) });
+      if (family.preload?.includes(face)) preload.push(woff2);
       const rule = css
         .replace(/src:[^;]+;/, `src: url(/fonts/${woff2}) format('woff2');`)
         .replace(/font-display:\s*swap/, 'font-display: block');
       rules.push(rule.trim());
     }
   }
-  return { css: rules.join('\n\n') + '\n', files };
+  return { css: rules.join('\n\n') + '\n', files, preload };
 }
 
 function copyNativeFonts(modules: string, target: string) {
@@ -123,7 +132,14 @@ export function fontsPlugin(root: string): Plugin {
     transformIndexHtml: {
       order: 'post',
       handler() {
-        return [{ tag: 'link', attrs: { rel: 'stylesheet', href: '/fonts/fonts.css' }, injectTo: 'head' }];
+        return [
+          ...built.preload.map((file) => ({
+            tag: 'link',
+            attrs: { rel: 'preload', href: `/fonts/${file}`, as: 'font', type: 'font/woff2', crossorigin: '' },
+            injectTo: 'head' as const,
+          })),
+          { tag: 'link', attrs: { rel: 'stylesheet', href: '/fonts/fonts.css' }, injectTo: 'head' },
+        ];
       },
     },
   };

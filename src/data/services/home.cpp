@@ -1,9 +1,11 @@
 #include "data/services/home.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "data/packs/bible_library.h"
 #include "data/packs/devotional_pack.h"
+#include "data/packs/hymnal_pack.h"
 #include "data/packs/library_lookups.h"
 #include "data/packs/version_descriptor.h"
 #include "data/repos/notes_repo.h"
@@ -12,9 +14,11 @@
 #include "data/services/home_stories.h"
 #include "data/services/note_card.h"
 #include "data/services/passage.h"
+#include "data/services/plans.h"
 #include "data/services/request_fields.h"
 #include "text/home_day.h"
 #include "text/reference.h"
+#include "text/verse_themes.h"
 
 namespace kalamo::data {
 
@@ -64,6 +68,31 @@ std::vector<std::string> splitSeen(const std::optional<std::string>& value) {
 
 json orNull(const std::optional<std::string>& value) { return value ? json(*value) : json(); }
 
+// The hymn of the day: in the stored hymnal when installed, else the first, the index entry at
+// (days since 1970-01-01) mod its length. {hymnal, hymn}, or null without a hymn.
+json suggestedHymn(StudyData& data, const std::optional<std::string>& stored,
+                   std::chrono::year_month_day date) {
+  if (data.hymnals.empty()) return nullptr;
+  std::shared_ptr<HymnalPack> hymnal = data.hymnals.front();
+  for (const auto& h : data.hymnals)
+    if (stored && h->id() == *stored) hymnal = h;
+  const std::vector<HymnSummary>& index = hymnal->index();
+  if (index.empty()) return nullptr;
+  const auto days = std::chrono::sys_days(date).time_since_epoch().count();
+  const auto size = static_cast<std::int64_t>(index.size());
+  return {{"hymnal", hymnal->describe()},
+          {"hymn", index[static_cast<std::size_t>(((days % size) + size) % size)]}};
+}
+
+// The plans card and the week strip; a failure leaves them out, as for a user with no plan.
+json plansOrNull(StudyData& data, const std::string& today) {
+  try {
+    return planOverview(data, today);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 json getHome(StudyData& data, const json& request) {
@@ -80,12 +109,13 @@ json getHome(StudyData& data, const json& request) {
   const std::string lang = stringField(request, "lang").value_or("pt");
   BibleLibrary& library = *data.bible;
 
-  std::optional<std::string> lastRef, lastVersion, seen, verseTheme;
+  std::optional<std::string> lastRef, lastVersion, seen, verseTheme, hymnal;
   if (data.settings) {
     lastRef = data.settings->get("last_ref");
     lastVersion = data.settings->get("last_version");
     seen = data.settings->get("seen:" + dateText);
     verseTheme = data.settings->get("verse_theme");
+    hymnal = data.settings->get("hymnal");
   }
 
   std::optional<Resume> resume;
@@ -122,7 +152,11 @@ json getHome(StudyData& data, const json& request) {
               {"readings", data.devotionals.empty()
                                ? json::array()
                                : json(data.devotionals.front()->forDay(month, day, lang))},
-              {"devotionals", devotionalsForDay(data.devotionals, month, day, lang)}};
+              {"devotionals", devotionalsForDay(data.devotionals, month, day, lang)},
+              {"plans", plansOrNull(data, dateText)},
+              {"hymn", suggestedHymn(data, hymnal, *date)},
+              {"verseTheme", verseTheme.value_or("")},
+              {"verseThemes", text::kThemeVocabulary}};
   if (resume)
     out["resume"] = {{"ref", resume->ref},
                      {"title", resume->title},

@@ -2,9 +2,10 @@
 // and the ask panel, one tab at a time. It opens on "Slides", which works without any service.
 // Rebuilt for each passage (the desk keys it), so the outline and the chosen tab start afresh;
 // switching tabs keeps the outline, the one written by hand too.
-import { useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 
 import type { Column, PassageView } from '../bridge/types/reader';
+import { whenIdle } from '../common/idle';
 import { AskPanel } from '../search/AskPanel';
 import { AudioTab } from './AudioTab';
 import { CardTab } from './CardTab';
@@ -12,6 +13,7 @@ import { HandOutline, keptOutline } from './HandOutline';
 import type { Note } from '../bridge/types/notes';
 import { OutlineTab, type OutlineFormat, type OutlineState } from './OutlineTab';
 import { SlidesTab } from './SlidesTab';
+import { loadPptxWriter } from './writePptx';
 
 type CreateTab = 'esboco' | 'slides' | 'imagem' | 'audio' | 'perguntar';
 
@@ -45,6 +47,8 @@ export function CreationArea({ passage, main, narrow, onOpen }: CreationAreaProp
   );
   const tabs = useRef<HTMLDivElement>(null);
   const title = passage.title;
+  // The deck writer loads while the area is open, once the reader's own work is done.
+  useEffect(() => whenIdle(() => void loadPptxWriter().catch(() => undefined), 1000), []);
 
   const onTabKey = (e: React.KeyboardEvent, index: number) => {
     const step = e.key === 'ArrowRight' || e.key === 'ArrowDown' ? 1 : e.key === 'ArrowLeft' || e.key === 'ArrowUp' ? -1 : 0;

@@ -154,9 +154,20 @@ export function deckDrawings(deck: Deck, scheme: SchemeId): SlideDrawing[] {
   return deck.slides.map((slide) => ({ background: { color: s.background }, items: slideItems(slide, s) }));
 }
 
+// PptxGenJS is a large module of its own: fetched and compiled once, when the creation area
+// opens (loadPptxWriter), so that the first deck does not wait for it.
+let writer: Promise<typeof import('pptxgenjs')> | null = null;
+export function loadPptxWriter() {
+  writer ??= import('pptxgenjs').catch((e: unknown) => {
+    writer = null; // a failed fetch is tried again by the next deck
+    throw e;
+  });
+  return writer;
+}
+
 // The bytes of the .pptx file.
 export async function writePptx(deck: Deck, scheme: SchemeId): Promise<Uint8Array> {
-  const { default: PptxGenJS } = await import('pptxgenjs');
+  const { default: PptxGenJS } = await loadPptxWriter();
   const pptx = new PptxGenJS();
   pptx.layout = 'LAYOUT_WIDE';
   pptx.title = deck.title;

@@ -5,7 +5,7 @@ import { useCallback, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
-import { dayNumber, greeting, localToday, longDateLabel } from '../common/localDate';
+import { greeting, localToday, longDateLabel } from '../common/localDate';
 import type { ScreenProps } from '../common/screen';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { useAsync } from '../common/useAsync';
@@ -29,19 +29,6 @@ import type { HomeDay, StorySlide } from '../bridge/types/home';
 import '../common/library.css';
 import './home.css';
 
-// The hymn of the day: the stored hymnal when installed, else the first; the index entry at
-// (days since 1970-01-01) mod its length.
-async function suggestedHymn(today: string) {
-  const { hymnals } = await call('getHymnals');
-  if (!hymnals.length) return null;
-  const stored = (await call('getPrefs', ['hymnal']).catch((): Record<string, string | null> => ({}))).hymnal;
-  const hymnal = hymnals.find((h) => h.id === stored) ?? hymnals[0];
-  const index = await call('getHymnalIndex', hymnal.id);
-  if (!index.ok || !index.hymns.length) return null;
-  const n = dayNumber(today);
-  return { hymnal, hymn: index.hymns[((n % index.hymns.length) + index.hymns.length) % index.hymns.length] };
-}
-
 export function HomePage({ onOpen, onNavigate }: ScreenProps) {
   const [now] = useState(() => new Date());
   const [today] = useState(localToday);
@@ -52,10 +39,6 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
     if (!r.ok) throw Object.assign(new Error(r.message), { code: r.code });
     return r;
   }, [today, lang, version]);
-  const plans = useAsync(() => call('plans.overview', today).catch(() => null), [today, version]);
-  const hymn = useAsync(() => suggestedHymn(today).catch(() => null), [today]);
-  const themes = useAsync(() => call('text.verseThemes'), []);
-  const theme = useAsync(() => call('getPrefs', ['verse_theme']).then((p) => p.verse_theme ?? ''), [version]);
   // Groups finished in this visit turn grey at once, before any reload.
   const [seenNow, setSeenNow] = useState<string[]>([]);
   const [viewer, setViewer] = useState<number | null>(null);
@@ -157,7 +140,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
       ) : (
         <EmptyState title="Nenhuma Bíblia instalada" text="Instale uma versão da Bíblia para continuar a leitura por aqui." />
       )}
-      <WeekStrip overview={plans.value ?? null} seenShare={stories.length ? seenCount / stories.length : 0} />
+      <WeekStrip overview={day.plans} seenShare={stories.length ? seenCount / stories.length : 0} />
       {stories.length > 0 && (
         <section className="stories" aria-label="Destaques de hoje">
           <p className="muted">{seenCaption(seenCount, stories.length)}</p>
@@ -211,19 +194,19 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
               onOpen={(ref) => openPassage(ref)}
             />
           )}
-          {hymn.value && (
+          {day.hymn && (
             <HymnCard
-              hymnal={hymn.value.hymnal}
-              hymn={hymn.value.hymn}
-              onOpen={() => onNavigate({ tab: 'hinario', h: hymn.value!.hymnal.id, hino: linkNumber(hymn.value!.hymn) })}
+              hymnal={day.hymn.hymnal}
+              hymn={day.hymn.hymn}
+              onOpen={() => onNavigate({ tab: 'hinario', h: day.hymn!.hymnal.id, hino: linkNumber(day.hymn!.hymn) })}
             />
           )}
-          <PlanCard plans={plans.value?.plans ?? null} onPlans={() => onNavigate({ tab: 'planos' })} onOpen={(ref) => openPassage(ref)} />
+          <PlanCard plans={day.plans?.plans ?? null} onPlans={() => onNavigate({ tab: 'planos' })} onOpen={(ref) => openPassage(ref)} />
           {todayStory && (
             <VerseCard
               story={todayStory}
-              theme={theme.value ?? ''}
-              themes={themes.value ?? []}
+              theme={day.verseTheme}
+              themes={day.verseThemes}
               onTheme={async (t) => {
                 await call('setPref', 'verse_theme', t || null).catch(() => undefined);
                 reload();

@@ -1,4 +1,7 @@
-// The home page's day as the core assembles it (stories, resume point, notes, devotionals).
+// The home page's day as the core assembles it (stories, resume point, notes, devotionals, plans,
+// the hymn of the day, the verse themes): everything its cards show, in one answer.
+import type { HymnalInfo, HymnSummary } from './hymnal';
+import type { PlanOverview } from './plans';
 import type { VersionDescriptor } from './reader';
 
 export interface StorySlide {
@@ -64,6 +67,12 @@ export interface HomeDay {
   versions: VersionDescriptor[];
   recent: NoteCard[];
   devotionals: DevotionalDay[];
+  // null when the plans could not be read (as for no started plan).
+  plans: PlanOverview | null;
+  hymn: { hymnal: HymnalInfo; hymn: HymnSummary } | null;
+  // The stored theme of the verse of the day ("" for all themes) and the choices.
+  verseTheme: string;
+  verseThemes: string[];
 }
 
 export type HomeFailure = { ok: false; code: string; message: string };
