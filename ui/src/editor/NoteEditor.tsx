@@ -89,11 +89,12 @@ const INLINE_BUTTONS: [InlineKind, string][] = [
   ['code', 'Código'],
 ];
 const INLINE_GLYPHS: Record<InlineKind, string> = { bold: 'B', italic: 'I', underline: 'U', strike: 'S', mark: '▍', code: '</>' };
+// A button's name holds what it shows, so voice control finds it by what is on screen.
 const LINE_BUTTONS: [LineKind, string, string][] = [
-  ['h1', 'Título', 'H1'],
-  ['h2', 'Subtítulo', 'H2'],
+  ['h1', 'Título H1', 'H1'],
+  ['h2', 'Subtítulo H2', 'H2'],
   ['bullet', 'Tópicos', '•'],
-  ['number', 'Lista numerada', '1.'],
+  ['number', 'Lista numerada 1.', '1.'],
   ['task', 'Tarefas', '☐'],
   ['quote', 'Citação', '❝'],
 ];
@@ -159,6 +160,12 @@ export function NoteEditor({ ref, ...props }: NoteEditorProps) {
     remembered.current = main ? { from: main.from, to: main.to } : null;
     setDialog(kind);
   }, []);
+
+  // A dialog closed without inserting gives the focus back to the text.
+  const closeDialog = () => {
+    setDialog(null);
+    view.current?.focus();
+  };
 
   const runAtRemembered = (command: Command) => {
     const v = view.current;
@@ -365,7 +372,7 @@ export function NoteEditor({ ref, ...props }: NoteEditorProps) {
         **negrito**, *itálico*, “- ” para tópicos, [[João 3:16]] liga uma passagem e ![[João 3:16-18]] embute os versículos.
       </p>
       {dialog === 'link' && (
-        <LinkDialog onInsert={(address) => runAtRemembered((t, s, e) => insertLink(t, s, e, address))} onClose={() => setDialog(null)} />
+        <LinkDialog onInsert={(address) => runAtRemembered((t, s, e) => insertLink(t, s, e, address))} onClose={closeDialog} />
       )}
       {dialog === 'verses' && (
         <VersesDialog
@@ -373,17 +380,17 @@ export function NoteEditor({ ref, ...props }: NoteEditorProps) {
           chapter={props.chapter}
           version={version}
           onInsert={(refs) => runAtRemembered((t, s, e) => insertEmbeds(t, s, e, refs))}
-          onClose={() => setDialog(null)}
+          onClose={closeDialog}
         />
       )}
       {dialog === 'audio' && (
         <AudioDialog
           onAttached={(record) => runAtRemembered((t, s, e) => insertAttachment(t, s, e, record.id, record.name))}
-          onClose={() => setDialog(null)}
+          onClose={closeDialog}
         />
       )}
       {dialog === 'book' && (
-        <BookDialog onInsert={(block) => runAtRemembered((t, s, e) => insertBlock(t, s, e, block))} onClose={() => setDialog(null)} />
+        <BookDialog onInsert={(block) => runAtRemembered((t, s, e) => insertBlock(t, s, e, block))} onClose={closeDialog} />
       )}
     </div>
   );

@@ -30,7 +30,7 @@ export interface DeskInput {
   composer: ComposerRequest | null;
   tool: ReaderTool | null;
   selectVerse: { verse: number; seq: number } | null;
-  onNavigate: (loc: Location) => void;
+  onNavigate: (loc: Location, replace?: boolean) => void;
   onRefresh: () => Promise<void>;
   onComposer: (request: ComposerRequest | null) => void;
   onTool: (tool: ReaderTool | null) => void;
@@ -43,7 +43,7 @@ export function useDesk(input: DeskInput) {
   const [groups, setGroups] = useState<LanguageGroup[] | null>(null);
   const [marked, setMarked] = useState<{ of: PassageView; segments: Record<number, MarkedSegment[]> } | null>(null);
   const [showNoteMarkers, setShowNoteMarkers] = useState(true);
-  const [tab, setTab] = useState<NarrowTab>('ler');
+  const [tab, setTab] = useState<NarrowTab>(location.nota ? 'notas' : 'ler');
   const [comparing, setComparing] = useState(() => passage.columns.some((c) => c.role === 'parallel'));
 
   const main = passage.columns[0];
