@@ -234,6 +234,24 @@ describe('writing a note', { skip }, () => {
     await context.close();
   });
 
+  test('390 px: "Comparar versões" puts its picker at the top and follows each verse with its parallels', async () => {
+    const { page, context, problems } = await fresh(NARROW);
+    await open(page, { ref: 'Romanos 8', v: 'livre' });
+    await page.getByRole('button', { name: 'Comparar versões' }).click();
+    const picker = page.getByRole('region', { name: 'Versões comparadas' }).getByRole('combobox');
+    await picker.selectOption('web');
+    await page.waitForFunction(() => new URL(location.href).searchParams.get('p') === 'web');
+    const first = page.locator('li.verse-line[data-verse="1"]');
+    await first.locator('.verse-parallel').waitFor();
+    assert.equal(await first.locator('.verse-parallel-label').textContent(), 'WEB');
+    assert.match(await first.locator('.verse-parallel').textContent(), /condemnation/);
+    assert.equal(await page.locator('li.verse-line .verse-parallel').count(), await page.locator('li.verse-line').count());
+    const top = async (locator) => (await locator.boundingBox()).y;
+    assert.ok((await top(page.getByRole('region', { name: 'Versões comparadas' }))) < (await top(first)));
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('axe finds nothing serious on the notes page and in the palette with its list', async () => {
     await rpc('createNote', { book: 45, chapter: 8, verseStart: 1, verseEnd: 1, body: 'Sobre a graça' });
     const { page, context } = await fresh(WIDE);

@@ -47,12 +47,15 @@ export function TurningVerses({ desk }: { desk: Desk }) {
     },
     [setSelection, onTool],
   );
+  // Narrow screens compare verse by verse: each verse is followed by its parallels.
+  const below = !desk.wide && desk.comparing && !desk.annotation.active ? desk.parallels : undefined;
   const page = (
     <Verses
       passage={passage}
       layout={desk.layout}
       poetry={desk.poetry}
       parallels={desk.columns}
+      below={below}
       selected={desk.selection.verses}
       segments={desk.segments}
       showNoteMarkers={desk.showNoteMarkers}
