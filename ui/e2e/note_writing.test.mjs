@@ -252,7 +252,7 @@ describe('writing a note', { skip }, () => {
     await context.close();
   });
 
-  test('axe finds nothing serious on the notes page and in the palette with its list', async () => {
+  test('axe finds nothing serious on the notes page and in the palette with its list, and the annotation bar in a landmark', async () => {
     await rpc('createNote', { book: 45, chapter: 8, verseStart: 1, verseEnd: 1, body: 'Sobre a graça' });
     const { page, context } = await fresh(WIDE);
     await page.goto(at('tab=notas'));
@@ -261,6 +261,18 @@ describe('writing a note', { skip }, () => {
     await page.keyboard.press('Control+K');
     await page.getByRole('option').first().waitFor();
     assert.deepEqual(await serious(page), [], 'palette');
+    await page.keyboard.press('Escape');
+
+    // The annotation bar, drawn over the page, still stands in a landmark.
+    await open(page, { ref: 'Romanos 8', v: 'livre' });
+    await page.getByRole('button', { name: 'Anotar' }).first().click();
+    await page.getByRole('toolbar', { name: 'Ferramentas de anotação' }).waitFor();
+    await page.evaluate(AXE);
+    const outside = await page.evaluate(async () => (await window.axe.run(document, { runOnly: ['region'] })).violations);
+    assert.deepEqual(
+      outside.flatMap((v) => v.nodes.map((n) => n.target.join(' '))),
+      [],
+    );
     await context.close();
   });
 });
