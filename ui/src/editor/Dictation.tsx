@@ -1,5 +1,4 @@
-// Dictation into the note, where the platform recognises speech (the desktop's web engine has
-// none): the first use explains where the audio goes.
+// Dictation into the note ("Ditar"): the first use explains where the audio goes.
 import { useState } from 'react';
 
 import { deviceStorage } from '../bridge/deviceStorage';
