@@ -112,6 +112,8 @@ describe('writing a note', { skip }, () => {
       await ask.getByRole('button', { name: 'Guardar rascunho' }).click();
       await composer(page).waitFor({ state: 'detached' });
       await eventually(async () => assert.match((await rpc('device.get', DRAFT_KEY)) ?? '', /Criação que espera/));
+      // On narrow screens closing goes back to the text the note was asked from.
+      if (viewport === NARROW) await page.getByRole('tab', { name: 'Ler', selected: true }).waitFor();
 
       // Reloading loses nothing: the composer on the same verse starts from the draft.
       await page.reload();

@@ -58,7 +58,6 @@ try {
       await page.getByRole('dialog', { name: 'Fechar a nota?' }).waitFor();
       await shoot(page, name('close-question'));
       await page.getByRole('button', { name: 'Guardar rascunho' }).click();
-      if (size === 'narrow') await page.getByRole('tab', { name: 'Ler' }).click();
       const verse20 = page.getByRole('button', { name: 'Abrir o versículo 20', exact: true });
       if ((await verse20.getAttribute('aria-pressed')) !== 'true') await verse20.click();
       await page.getByRole('toolbar', { name: 'Ações do versículo' }).getByRole('button', { name: 'Nota', exact: true }).click();

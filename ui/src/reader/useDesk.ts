@@ -94,10 +94,8 @@ export function useDesk(input: DeskInput) {
   const setParallel = useCallback((ids: string[]) => onNavigate({ ref, v, p: ids.join(',') || undefined }), [onNavigate, ref, v]);
   const removeParallel = useCallback((id: string) => setParallel(parallelIds(p).filter((other) => other !== id)), [setParallel, p]);
   const addParallel = (id: string) => setParallel([...parallelIds(p).filter((other) => other !== id), id]);
-  const openComposer = (request: ComposerRequest) => {
-    onComposer(request);
-    if (!wide) setTab('notas');
-  };
+  // (On narrow screens the request itself shows the notes tab, below.)
+  const openComposer = (request: ComposerRequest) => onComposer(request);
 
   // The verse tools open with the chapter's versions at hand.
   useChapterVersions(passage);
@@ -108,12 +106,22 @@ export function useDesk(input: DeskInput) {
     whenIdle(() => void call('saveLastRead', passage.reference, location.v ?? null).catch(() => undefined), 500);
   }, [passage.reference, location.v]);
 
-  // A composer request (the address's `n`, "Nota", "Nova nota") shows the notes on narrow screens.
+  // A composer request (the address's `n`, "Nota", "Nova nota") shows the notes on narrow screens;
+  // closing it without saving goes back to the tab it was asked from.
   const [seenComposer, setSeenComposer] = useState(input.composer);
+  const [askedFrom, setAskedFrom] = useState<NarrowTab | null>(null);
   if (seenComposer !== input.composer) {
     setSeenComposer(input.composer);
-    if (input.composer && !wide) setTab('notas');
+    if (input.composer && !wide && tab !== 'notas') {
+      setAskedFrom(tab);
+      setTab('notas');
+    }
+    if (!input.composer) setAskedFrom(null);
   }
+  const closeComposer = () => {
+    onComposer(null);
+    if (askedFrom) setTab(askedFrom);
+  };
 
   // Versions grouped by language; the list is the same from chapter to chapter of one book.
   const available = passage.available;
@@ -251,6 +259,7 @@ export function useDesk(input: DeskInput) {
     setParallel,
     annotation,
     openComposer,
+    closeComposer,
     highlightOf,
     markVerses,
   };

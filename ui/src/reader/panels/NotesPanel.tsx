@@ -151,7 +151,7 @@ export function NotesPanel({ desk }: { desk: Desk }) {
           chapter={passage.chapter}
           verseCount={passage.verseCount}
           sheet={!desk.wide}
-          onClose={() => onComposer(null)}
+          onClose={desk.closeComposer}
           onSaved={() => {
             onComposer(null);
             void refresh();
