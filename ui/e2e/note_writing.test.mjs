@@ -138,9 +138,13 @@ describe('writing a note', { skip }, () => {
   }
 
   test('the top "Nova nota" says which verse the note hangs on and follows the fields; the editor reads _x_ as the note does', async () => {
+    // A draft that is not one (written by something else) is left out: the composer starts empty.
+    await rpc('device.set', 'kalamo.note-draft.45.8.1-1', '{"kind":"carta","body":1}');
     const { page, context, problems } = await fresh(WIDE);
     await open(page, { ref: 'Romanos 8', v: 'livre' });
     await page.locator('.header').getByRole('button', { name: 'Nova nota', exact: true }).click();
+    await noteText(page).locator('.cm-placeholder').waitFor();
+    assert.equal(await composer(page).locator('.composer-restored').count(), 0);
     const anchor = composer(page).locator('.composer-anchor');
     assert.equal(await anchor.textContent(), 'A nota fica ligada ao versículo 1 de Romanos 8.');
     await composer(page).getByLabel('Versículo inicial').fill('5');
