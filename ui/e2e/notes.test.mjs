@@ -149,11 +149,17 @@ describe('notes', { skip }, () => {
     await page.getByRole('group', { name: 'Tipo' }).getByRole('button', { name: 'Sermões' }).click();
     await page.getByText('Nada com esse filtro').waitFor();
     await page.getByRole('group', { name: 'Tipo' }).getByRole('button', { name: 'Tudo' }).click();
-    // A row opens its chapter with the composer on the note's first verse.
+    // A row opens its chapter with that note in its editor.
     await page.locator('.note-row', { hasText: 'Romanos 8' }).click();
-    await page.getByRole('form', { name: 'Nova nota' }).waitFor();
+    await page.getByLabel('Editar a nota').waitFor();
     assert.equal(new URL(page.url()).searchParams.get('ref'), 'Romanos 8');
-    assert.equal(await page.getByLabel('Versículo inicial').inputValue(), '1');
+    assert.match(
+      await page
+        .locator('article.note-card', { has: page.getByLabel('Editar a nota') })
+        .locator('.note-card-head')
+        .textContent(),
+      /vv\.1–4/,
+    );
 
     await panel(page).getByRole('button', { name: 'Minhas anotações em Romanos' }).click();
     const book = page.getByRole('dialog', { name: 'Minhas anotações · Romanos' });

@@ -127,6 +127,18 @@ const TOOL_ICON: Record<Tool, string> = {
   select: 'M4 4h5M15 4h5v5M20 15v5h-5M9 20H4v-5M4 9V4',
 };
 
+// The bar is drawn over the page, in a landmark of its own so that it is found with the rest.
+function annotationDock(): HTMLElement {
+  let dock = document.getElementById('annotation-dock');
+  if (!dock) {
+    dock = document.createElement('aside');
+    dock.id = 'annotation-dock';
+    dock.setAttribute('aria-label', 'Anotação');
+    document.body.append(dock);
+  }
+  return dock;
+}
+
 export function AnnotationBar({ desk, drawn }: { desk: Desk; drawn: Drawn[]; boxes: Map<number, Box> }) {
   const ann = desk.annotation;
   const { tools } = ann;
@@ -187,6 +199,6 @@ export function AnnotationBar({ desk, drawn }: { desk: Desk; drawn: Drawn[]; box
         </div>
       </div>
     </div>,
-    document.body,
+    annotationDock(),
   );
 }

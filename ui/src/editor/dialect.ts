@@ -82,11 +82,43 @@ function findIn(from: number, end: number, test: (k: number) => boolean): number
   return -1;
 }
 
+// Where one inline construct stands in the text it was read from: [from, to) is the whole of
+// it, `open` and `close` its markers (empty for a bare address). The editor's live display is
+// drawn from these, so the editor and the saved note read the dialect the same way.
+export interface InlineSpan {
+  type: 'code' | 'bold' | 'italic' | 'underline' | 'strike' | 'mark' | 'font' | 'link' | 'url' | 'wiki';
+  face?: FontFace;
+  from: number;
+  to: number;
+  open: [number, number];
+  close: [number, number];
+}
+type SpanListener = (span: InlineSpan) => void;
+
 class InlineReader {
   private out: Inline[] = [];
   private plain = '';
 
-  constructor(private readonly links: LinkResolver) {}
+  constructor(
+    private readonly links: LinkResolver,
+    private readonly spans: SpanListener | null = null,
+    private readonly base = 0,
+  ) {}
+
+  // Reports a construct of the text being read: it starts at i, its opening marker is `open`
+  // long, its closing one starts at closeAt and is closeLen long.
+  private span(type: InlineSpan['type'], i: number, open: number, closeAt: number, closeLen: number, face?: FontFace) {
+    if (!this.spans) return;
+    const b = this.base;
+    this.spans({
+      type,
+      ...(face ? { face } : {}),
+      from: b + i,
+      to: b + closeAt + closeLen,
+      open: [b + i, b + i + open],
+      close: [b + closeAt, b + closeAt + closeLen],
+    });
+  }
 
   read(s: string): Inline[] {
     let i = 0;
@@ -115,7 +147,7 @@ class InlineReader {
   }
 
   private inner(s: string, from: number, to: number): Inline[] {
-    return new InlineReader(this.links).read(s.slice(from, to));
+    return new InlineReader(this.links, this.spans, this.base + from).read(s.slice(from, to));
   }
 
   // The number of characters taken by a construct starting at i (its line ending at end), or 0.
@@ -129,6 +161,7 @@ class InlineReader {
     if (c === '`') {
       const close = closing('`', i + 2);
       if (close < 0) return 0;
+      this.span('code', i, 1, close, 1);
       this.push({ type: 'code', text: s.slice(i + 1, close) });
       return close + 1 - i;
     }
@@ -136,11 +169,13 @@ class InlineReader {
       const wiki = stickyAt(WIKI_AT, s, i);
       const link = wiki ? wikiLink(this.links(wiki[1])) : null;
       if (wiki && link) {
+        this.span('wiki', i, 2, i + wiki[0].length - 2, 2);
         this.push({ type: 'wiki', link });
         return wiki[0].length;
       }
       const md = stickyAt(LINK_AT, s, i);
       if (md && LINK_SCHEMES.test(md[2])) {
+        this.span('link', i, 1, i + 1 + md[1].length, md[0].length - 1 - md[1].length);
         this.push({ type: 'link', address: md[2], children: this.inner(s, i + 1, i + 1 + md[1].length) });
         return md[0].length;
       }
@@ -152,6 +187,7 @@ class InlineReader {
         const close = closing(pair, i + 2);
         if (close >= 0 && !padded(s.slice(i + 2, close))) {
           const type = pair === '**' ? 'bold' : pair === '~~' ? 'strike' : 'mark';
+          this.span(type, i, 2, close, 2);
           this.push({ type, children: this.inner(s, i + 2, close) });
           return close + 2 - i;
         }
@@ -159,6 +195,7 @@ class InlineReader {
       if (c === '*' && s[i + 1] !== '*' && s[i - 1] !== '*') {
         const close = findIn(i + 1, end, (k) => s[k] === '*' && s[k - 1] !== '*' && s[k + 1] !== '*');
         if (close >= 0 && !padded(s.slice(i + 1, close))) {
+          this.span('italic', i, 1, close, 1);
           this.push({ type: 'italic', children: this.inner(s, i + 1, close) });
           return close + 1 - i;
         }
@@ -169,6 +206,7 @@ class InlineReader {
       if (isWord(s[i - 1])) return 0;
       const close = findIn(i + 1, end, (k) => s[k] === '_' && !isWord(s[k + 1]));
       if (close < 0 || padded(s.slice(i + 1, close))) return 0;
+      this.span('italic', i, 1, close, 1);
       this.push({ type: 'italic', children: this.inner(s, i + 1, close) });
       return close + 1 - i;
     }
@@ -176,6 +214,7 @@ class InlineReader {
       if (s.startsWith('<u>', i)) {
         const close = closing('</u>', i + 3);
         if (close <= i + 3) return 0;
+        this.span('underline', i, 3, close, 4);
         this.push({ type: 'underline', children: this.inner(s, i + 3, close) });
         return close + 4 - i;
       }
@@ -184,6 +223,7 @@ class InlineReader {
       const open = i + font[0].length;
       const close = closing('</font>', open);
       if (close <= open) return 0;
+      this.span('font', i, font[0].length, close, 7, font[1] as FontFace);
       this.push({ type: 'font', face: font[1] as FontFace, children: this.inner(s, open, close) });
       return close + 7 - i;
     }
@@ -192,6 +232,7 @@ class InlineReader {
       while (stop < end && !URL_STOP.test(s[stop])) stop++;
       while (stop > i && URL_TRAIL.test(s[stop - 1])) stop--;
       const address = s.slice(i, stop);
+      this.span('url', i, 0, stop, 0);
       this.push({ type: 'link', address, children: [{ type: 'text', text: address }] });
       return stop - i;
     }
@@ -202,6 +243,16 @@ class InlineReader {
 // The inline runs of one stretch of text (which may hold line breaks; no construct crosses one).
 export function parseInline(text: string, links: LinkResolver): Inline[] {
   return new InlineReader(links).read(text);
+}
+
+// Every "[[X]]" counts as a link where only the construct's place matters.
+const ANY_LINK: LinkResolver = (inside) => ({ kind: 'topic', label: inside, topic: inside, key: inside });
+
+// The inline constructs of one line, outer before inner, with their offsets in it from `base`.
+export function inlineSpans(line: string, base = 0): InlineSpan[] {
+  const spans: InlineSpan[] = [];
+  new InlineReader(ANY_LINK, (s) => spans.push(s), base).read(line.slice(base));
+  return spans;
 }
 
 const RULE = /^(-{3,}|\*{3,}|_{3,})$/;

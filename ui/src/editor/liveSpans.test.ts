@@ -51,6 +51,11 @@ describe('live display of a line', () => {
     ['![Foto](anexo:abc123)', 'attachment|chip{Foto}'],
     ['![](anexo:abc123)', 'attachment|![](anexo:abc123)'],
     ['![[João 3:16]]', 'embed|chip{João 3:16}'],
+    // The saved note's reading: underscores, escapes and bare addresses are taken the same way.
+    ['um _termo_ e snake_case_nome', 'um italic{termo} e snake_case_nome'],
+    ['\\*não\\* é *sim*', '\\*não\\* é italic{sim}'],
+    ['veja https://a.org/x.', 'veja link{https://a.org/x}.'],
+    ['**_ambos_**', 'bold{italic{ambos}}'],
   ])('%j shows as %j', (line, expected) => {
     expect(shown(line)).toBe(expected);
   });

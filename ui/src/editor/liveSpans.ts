@@ -1,7 +1,7 @@
 // What the editor's live display does to one line: which markers it hides (or dims while the
 // caret is inside their construct), which stretches it styles and which it shows as chips.
 // Offsets are within the line. Pure, so it can be tested and timed apart from the editor.
-import { ATTACHMENT_LINE, EMBED_LINE, LINK_SCHEMES } from './dialect';
+import { ATTACHMENT_LINE, EMBED_LINE, type InlineSpan, inlineSpans } from './dialect';
 
 export type Style =
   | 'bold'
@@ -38,91 +38,25 @@ export interface LineView {
   attachment?: string;
 }
 
-const PAIRS: [string, Style][] = [
-  ['**', 'bold'],
-  ['~~', 'strike'],
-  ['==', 'mark'],
-];
-const SPACE = /\s/;
-const FONT_OPEN = /<font=(serif|sans|mono|hand)>/y;
-const WIKI = /\[\[([^[\]\n\r]{1,120})\]\]/y;
-const LINK = /\[([^\]\n]+)\]\(([^)\s]+)\)/y;
+const SPAN_STYLE: Record<InlineSpan['type'], Style | null> = {
+  code: 'code',
+  bold: 'bold',
+  italic: 'italic',
+  underline: 'underline',
+  strike: 'strike',
+  mark: 'mark',
+  font: null,
+  link: 'link',
+  url: 'link',
+  wiki: 'chip',
+};
 
-function sticky(re: RegExp, s: string, i: number) {
-  re.lastIndex = i;
-  return re.exec(s);
-}
-
-// Inline constructs of [from, to) of the line, nested ones included (none inside code).
-function inline(line: string, from: number, to: number, out: Construct[]) {
-  let i = from;
-  while (i < to) {
-    const c = line[i];
-    let taken = 0;
-    const close = (marker: string, after: number) => {
-      const k = line.indexOf(marker, after);
-      return k >= 0 && k + marker.length <= to ? k : -1;
-    };
-    const wrap = (open: number, end: number, closeLen: number, style: Style) => {
-      out.push({
-        from: i,
-        to: end + closeLen,
-        hide: [
-          [i, i + open],
-          [end, end + closeLen],
-        ],
-        style: { from: i + open, to: end, style },
-      });
-      if (style !== 'code') inline(line, i + open, end, out);
-      taken = end + closeLen - i;
-    };
-    if (c === '\\' && i + 1 < to) {
-      taken = 2;
-    } else if (c === '`') {
-      const k = close('`', i + 2);
-      if (k >= 0) wrap(1, k, 1, 'code');
-    } else if (c === '[') {
-      const wiki = sticky(WIKI, line, i);
-      const link = wiki ? null : sticky(LINK, line, i);
-      if (wiki && i + wiki[0].length <= to) {
-        wrap(2, i + wiki[0].length - 2, 2, 'chip');
-      } else if (link && i + link[0].length <= to && LINK_SCHEMES.test(link[2])) {
-        const textEnd = i + 1 + link[1].length;
-        out.push({
-          from: i,
-          to: i + link[0].length,
-          hide: [
-            [i, i + 1],
-            [textEnd, i + link[0].length],
-          ],
-          style: { from: i + 1, to: textEnd, style: 'link' },
-        });
-        inline(line, i + 1, textEnd, out);
-        taken = link[0].length;
-      }
-    } else if (c === '<') {
-      const font = sticky(FONT_OPEN, line, i);
-      if (line.startsWith('<u>', i)) {
-        const k = close('</u>', i + 4);
-        if (k >= 0) wrap(3, k, 4, 'underline');
-      } else if (font) {
-        const k = close('</font>', i + font[0].length + 1);
-        if (k >= 0) wrap(font[0].length, k, 7, `font-${font[1]}` as Style);
-      }
-    } else {
-      for (const [pair, style] of PAIRS) {
-        if (!line.startsWith(pair, i)) continue;
-        const k = close(pair, i + 3);
-        if (k >= 0 && !SPACE.test(line[i + 2]) && !SPACE.test(line[k - 1])) wrap(2, k, 2, style);
-        break;
-      }
-      if (!taken && c === '*' && line[i + 1] !== '*' && !SPACE.test(line[i + 1] ?? ' ') && line[i - 1] !== '*') {
-        let k = i + 2;
-        while (k < to && !(line[k] === '*' && line[k + 1] !== '*' && line[k - 1] !== '*')) k++;
-        if (k < to) wrap(1, k, 1, 'italic');
-      }
-    }
-    i += taken || 1;
+// Inline constructs of the line from `from` on, nested ones included, as the dialect reads them.
+function inline(line: string, from: number, out: Construct[]) {
+  for (const span of inlineSpans(line, from)) {
+    const style = span.type === 'font' ? (`font-${span.face}` as Style) : SPAN_STYLE[span.type]!;
+    const hide = [span.open, span.close].filter(([a, b]) => b > a);
+    out.push({ from: span.from, to: span.to, hide, style: { from: span.open[1], to: span.close[0], style } });
   }
 }
 
@@ -193,6 +127,6 @@ export function lineView(line: string): LineView {
     body = m[0].length;
     constructs.push({ from: 0, to: line.length, hide: [[0, body]] });
   }
-  inline(line, body, line.length, constructs);
+  inline(line, body, constructs);
   return { kind, constructs };
 }

@@ -1,6 +1,6 @@
 // One note of the passage: its header, the rendered body (clipped when long), editing, deleting
 // and the versions that sync merges replaced ("Versões anteriores").
-import { memo, useState } from 'react';
+import { memo, useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { NoteBody, NoteEditor } from '../editor/index';
@@ -22,8 +22,28 @@ export interface NoteActions {
 }
 
 // `later`: the card stands empty, at its usual size, until its turn to be drawn comes.
-function NoteCardOf({ note, actions, later = false }: { note: Note; actions: NoteActions; later?: boolean }) {
-  const [editing, setEditing] = useState<string | null>(null);
+// `opening`: the card was asked for by name; it opens in its editor and comes into view.
+function NoteCardOf({
+  note,
+  actions,
+  later = false,
+  opening = false,
+}: {
+  note: Note;
+  actions: NoteActions;
+  later?: boolean;
+  opening?: boolean;
+}) {
+  const [editing, setEditing] = useState<string | null>(opening ? note.body : null);
+  const card = useRef<HTMLElement>(null);
+  const [opened, setOpened] = useState(opening);
+  if (opening && !opened) {
+    setOpened(true);
+    setEditing((e) => e ?? note.body);
+  }
+  useEffect(() => {
+    if (opening) card.current?.scrollIntoView({ block: 'nearest' });
+  }, [opening]);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [expanded, setExpanded] = useState(false);
@@ -47,7 +67,7 @@ function NoteCardOf({ note, actions, later = false }: { note: Note; actions: Not
 
   if (later) return <article className={`note-card kind-${note.kind} later`} data-note={note.id} aria-busy="true" />;
   return (
-    <article className={`note-card kind-${note.kind}`} data-note={note.id}>
+    <article ref={card} className={`note-card kind-${note.kind}`} data-note={note.id}>
       <header className="note-card-head">
         <KindIcon kind={note.kind} />
         <span>
@@ -153,4 +173,7 @@ const sameFields = (a: Note, b: Note) => {
   const keys = Object.keys(a) as (keyof Note)[];
   return keys.length === Object.keys(b).length && keys.every((k) => a[k] === b[k]);
 };
-export const NoteCard = memo(NoteCardOf, (a, b) => a.actions === b.actions && a.later === b.later && sameFields(a.note, b.note));
+export const NoteCard = memo(
+  NoteCardOf,
+  (a, b) => a.actions === b.actions && a.later === b.later && a.opening === b.opening && sameFields(a.note, b.note),
+);

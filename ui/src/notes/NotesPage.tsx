@@ -168,7 +168,7 @@ export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void 
       {rows && rows.length > 0 && shown.length === 0 && (
         <EmptyState title="Nada com esse filtro" text="Tente outra palavra ou outro tipo." />
       )}
-      {shown.length > 0 && <NoteRows rows={shown} count={height} onOpen={(r) => onNavigate({ ref: r.chapterRef, n: r.note.verseStart })} />}
+      {shown.length > 0 && <NoteRows rows={shown} count={height} onOpen={(r) => onNavigate({ ref: r.chapterRef, nota: r.note.id })} />}
     </section>
   );
 }
@@ -195,9 +195,15 @@ function NoteRows({ rows, count, onOpen }: { rows: PageRow[]; count: number; onO
     };
   }, [count]);
   return (
-    <ol ref={list} className="note-rows" style={{ height: count * ROW_HEIGHT }} aria-rowcount={count}>
+    <ol ref={list} className="note-rows" style={{ height: count * ROW_HEIGHT }}>
       {visible.map((r, i) => (
-        <li key={r.note.id} style={{ top: (range.first + i) * ROW_HEIGHT, height: ROW_HEIGHT }}>
+        <li
+          key={r.note.id}
+          // Only the rows near the window are drawn: each says where it stands in the whole list.
+          aria-setsize={count}
+          aria-posinset={range.first + i + 1}
+          style={{ top: (range.first + i) * ROW_HEIGHT, height: ROW_HEIGHT }}
+        >
           <button type="button" className={isSermon(r.note.kind) ? 'note-row sermon' : 'note-row'} onClick={() => onOpen(r)}>
             <KindIcon kind={r.note.kind} />
             <span className="note-row-text">

@@ -47,12 +47,15 @@ export function TurningVerses({ desk, below }: { desk: Desk; below?: (verse: num
     },
     [setSelection, onTool],
   );
+  // Narrow screens compare verse by verse: each verse is followed by its parallels.
+  const underEach = !desk.wide && desk.comparing && !desk.annotation.active ? desk.parallels : undefined;
   const page = (
     <Verses
       passage={passage}
       layout={desk.layout}
       poetry={desk.poetry}
       parallels={desk.columns}
+      underEach={underEach}
       selected={desk.selection.verses}
       segments={desk.segments}
       showNoteMarkers={desk.showNoteMarkers}

@@ -1,5 +1,5 @@
 // The narrow desk (below 1024 px): one column with the section tabs "Ler", "Notas", "Criar" and
-// "Bíblia", parallel versions listed below the text, the verse actions docked at the bottom.
+// "Bíblia", parallel versions under each verse (chosen at the top), the verse actions docked at the bottom.
 import { useMemo, useState } from 'react';
 
 import { NEARBY_FROM, useViewport } from '../common/viewport';
@@ -89,6 +89,26 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
               {desk.comparing ? 'Ocultar versões' : 'Comparar versões'}
             </button>
           </div>
+          {desk.comparing && !desk.annotation.active && (
+            <section className="narrow-compare" aria-label="Versões comparadas">
+              {desk.parallels.map((c) => (
+                <p key={c.id} className="narrow-parallel">
+                  <span className="narrow-parallel-title">
+                    {c.label} · {c.langName}
+                  </span>
+                  <button
+                    type="button"
+                    className="parallel-remove"
+                    aria-label={`Remover ${c.label}`}
+                    onClick={() => desk.removeParallel(c.id)}
+                  >
+                    ×
+                  </button>
+                </p>
+              ))}
+              {desk.canAddParallel && <DeskComparePicker desk={desk} />}
+            </section>
+          )}
           <NumberingNotice desk={desk} />
           {!desk.annotation.active && desk.prefs.mode === 'study' && (
             <OriginalBox passage={passage} main={desk.main.id} collapsible onOpen={desk.goToVerses} />
@@ -101,34 +121,6 @@ export function NarrowDesk({ desk, actions }: { desk: Desk; actions: React.React
               </CommentaryBelow>
             ) : (
               <TurningVerses desk={desk} />
-            )}
-            {desk.comparing && !desk.annotation.active && (
-              <>
-                {desk.parallels.map((c) => (
-                  <section key={c.id} className="narrow-parallel" lang={c.lang} dir={c.direction}>
-                    <h2 className="narrow-parallel-title">
-                      {c.label} · {c.langName}
-                      <button
-                        type="button"
-                        className="parallel-remove"
-                        aria-label={`Remover ${c.label}`}
-                        onClick={() => desk.removeParallel(c.id)}
-                      >
-                        ×
-                      </button>
-                    </h2>
-                    <ol className="verses study">
-                      {passage.rows.map((r) => (
-                        <li key={r.verse} className="verse-line">
-                          <span className="verse-num static">{r.verse}</span>
-                          {r.texts[c.id] ?? '—'}
-                        </li>
-                      ))}
-                    </ol>
-                  </section>
-                ))}
-                {desk.canAddParallel && <DeskComparePicker desk={desk} />}
-              </>
             )}
           </div>
           <div className="narrow-foot">

@@ -11,6 +11,7 @@ interface VersesProps {
   layout: VerseLayout;
   poetry: boolean;
   parallels: Column[]; // shown as columns (wide layout); empty for a single column
+  underEach?: Column[]; // versions shown under each verse (narrow layout), in the study layout
   selected: readonly number[];
   segments: Record<number, MarkedSegment[]>; // word-range marks of the main version, by verse
   showNoteMarkers: boolean;
@@ -195,7 +196,7 @@ function VersesOf(props: VersesProps) {
     );
   }
 
-  if (props.layout === 'paragraph') {
+  if (props.layout === 'paragraph' && !props.underEach?.length) {
     return (
       <p className="verses paragraph" lang={main.lang} dir={main.direction}>
         {passage.rows.map((row, i) => {
@@ -221,6 +222,11 @@ function VersesOf(props: VersesProps) {
               <NumberButton verse={row.verse} selected={selected} onToggle={props.onToggle} />
               {mainText(row)}
               {marker(row)}
+              {props.underEach?.map((c) => (
+                <span key={c.id} className="verse-parallel" lang={c.lang} dir={c.direction}>
+                  <span className="verse-parallel-label">{c.label}</span> {row.texts[c.id] ?? '—'}
+                </span>
+              ))}
             </li>
             {props.below?.(row.verse)}
           </Fragment>

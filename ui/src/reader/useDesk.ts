@@ -33,7 +33,7 @@ export interface DeskInput {
   composer: ComposerRequest | null;
   tool: ReaderTool | null;
   selectVerse: { verse: number; seq: number } | null;
-  onNavigate: (loc: Location) => void;
+  onNavigate: (loc: Location, replace?: boolean) => void;
   onRefresh: () => Promise<void>;
   onComposer: (request: ComposerRequest | null) => void;
   onTool: (tool: ReaderTool | null) => void;
@@ -43,7 +43,7 @@ export function useDesk(input: DeskInput) {
   const { passage, location, wide, onNavigate, onComposer, onTool, onRefresh } = input;
   const prefs = useReadingPrefs();
   const [showNoteMarkers, setShowNoteMarkers] = useState(true);
-  const [tab, setTab] = useState<NarrowTab>('ler');
+  const [tab, setTab] = useState<NarrowTab>(location.nota ? 'notas' : 'ler');
   const [comparing, setComparing] = useState(() => passage.columns.some((c) => c.role === 'parallel'));
 
   const main = passage.columns[0];
@@ -78,10 +78,8 @@ export function useDesk(input: DeskInput) {
     },
     [goTo, selectOnceOpen, passage.book],
   );
-  const openComposer = (request: ComposerRequest) => {
-    onComposer(request);
-    if (!wide) setTab('notas');
-  };
+  // (On narrow screens the request itself shows the notes tab, below.)
+  const openComposer = (request: ComposerRequest) => onComposer(request);
 
   // The verse tools open with the chapter's versions at hand.
   useChapterVersions(passage);
@@ -92,12 +90,22 @@ export function useDesk(input: DeskInput) {
     whenIdle(() => void call('saveLastRead', passage.reference, location.v ?? null).catch(() => undefined), 500);
   }, [passage.reference, location.v]);
 
-  // A composer request (the address's `n`, "Nota", "Nova nota") shows the notes on narrow screens.
+  // A composer request (the address's `n`, "Nota", "Nova nota") shows the notes on narrow screens;
+  // closing it without saving goes back to the tab it was asked from.
   const [seenComposer, setSeenComposer] = useState(input.composer);
+  const [askedFrom, setAskedFrom] = useState<NarrowTab | null>(null);
   if (seenComposer !== input.composer) {
     setSeenComposer(input.composer);
-    if (input.composer && !wide) setTab('notas');
+    if (input.composer && !wide && tab !== 'notas') {
+      setAskedFrom(tab);
+      setTab('notas');
+    }
+    if (!input.composer) setAskedFrom(null);
   }
+  const closeComposer = () => {
+    onComposer(null);
+    if (askedFrom) setTab(askedFrom);
+  };
 
   const segments = useWordSegments(passage, main.id, prefs.annotationsHidden && !annotation.active);
   const highlightOf = verseHighlight(passage);
@@ -140,6 +148,7 @@ export function useDesk(input: DeskInput) {
     openAtVerse,
     annotation,
     openComposer,
+    closeComposer,
     highlightOf,
     markVerses: annotation.markVerses,
   };

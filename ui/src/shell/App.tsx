@@ -5,6 +5,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
 import { BooksPage } from '../books/BooksPage';
+import { focusHeadingOnOpen } from '../common/headingFocus';
 import { layoutFor, useViewport } from '../common/viewport';
 import { DevotionalPage } from '../devotional/DevotionalPage';
 import { HomePage } from '../home/HomePage';
@@ -65,7 +66,9 @@ export function App() {
     setKnown(true);
     setLoc(parseLocation(buildSearch(next)));
     setSelectVerse(null);
-    window.scrollTo(0, 0);
+    // A replaced address only tidies the one on screen (a request it carried was taken): the
+    // page stays where it is.
+    if (!replace) window.scrollTo(0, 0);
   }, []);
 
   useEffect(() => {
@@ -105,6 +108,7 @@ export function App() {
       const store = readingPrefs();
       switch (a.kind) {
         case 'goto':
+          focusHeadingOnOpen();
           return openReference(a.reference.ref, a.reference.verse);
         case 'search':
           return openSearch(a.query);
@@ -140,6 +144,8 @@ export function App() {
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
+      // A field that takes the shortcut for itself (the note editor's "Inserir link") has it alone.
+      if (e.defaultPrevented) return;
       if ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === 'k') {
         e.preventDefault();
         setPaletteOpen(true);

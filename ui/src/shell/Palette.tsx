@@ -92,9 +92,10 @@ export function Palette(props: { context: PaletteContext; onClose: () => void; o
               onChange={(e) => setText(e.target.value)}
               onKeyDown={onKeyDown}
             />
-            <div className="palette-list">
+            <div className="palette-body">
               {groups.length > 0 && (
-                <div id="palette-list" role="listbox" aria-label="Comandos">
+                // The list scrolls by itself too: Tab reaches it and the arrows still choose.
+                <div id="palette-list" className="palette-list" role="listbox" aria-label="Comandos" tabIndex={0} onKeyDown={onKeyDown}>
                   {groups.map((g) => (
                     <div key={g.heading} role="group" aria-label={g.heading} className="palette-group">
                       <div className="palette-heading" aria-hidden="true">

@@ -9,6 +9,8 @@ export interface Location {
   v?: string;
   p?: string;
   n?: number;
+  // A note of the passage to open for editing.
+  nota?: string;
   tab?: Tab;
   h?: string;
   hino?: number;
@@ -33,6 +35,10 @@ const int =
     const n = Number(raw);
     return n >= lo && n <= hi ? n : undefined;
   };
+const id =
+  (max: number): Rule =>
+  (raw) =>
+    raw.length >= 1 && raw.length <= max && /^[A-Za-z0-9_-]+$/.test(raw) ? raw : undefined;
 const slug =
   (max: number): Rule =>
   (raw) =>
@@ -43,6 +49,7 @@ const RULES: Record<keyof Location, Rule> = {
   v: text(40),
   p: text(200),
   n: int(1, 200),
+  nota: id(64),
   tab: (raw) => (TABS.includes(raw) ? raw : undefined),
   h: slug(40),
   hino: int(1, 5000),

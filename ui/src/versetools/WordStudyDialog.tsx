@@ -4,6 +4,7 @@ import * as RadixDialog from '@radix-ui/react-dialog';
 import { useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { useReturnFocus } from '../common/returnFocus';
 import { useAsync } from '../common/useAsync';
 import { errorText } from '../notes/errors';
 import { langOf } from './Interlinear';
@@ -143,11 +144,12 @@ export function WordStudyDialog(props: {
   onOccurrence: (o: Occurrence) => void;
 }) {
   const { target } = props;
+  const returnFocus = useReturnFocus();
   return (
     <RadixDialog.Root open onOpenChange={(open) => !open && props.onClose()}>
       <RadixDialog.Portal>
         <RadixDialog.Overlay className="modal-backdrop" />
-        <RadixDialog.Content className="notes-dialog word-study">
+        <RadixDialog.Content className="notes-dialog word-study" onCloseAutoFocus={returnFocus}>
           {/* A new target starts again at the first page with the definition closed. */}
           <Body key={JSON.stringify(target)} target={target} version={props.version} onOccurrence={props.onOccurrence} />
         </RadixDialog.Content>

@@ -28,7 +28,7 @@ export function NotesPanel({ desk }: { desk: Desk }) {
   const [deleted, setDeleted] = useState<Note | null>(null);
   const [error, setError] = useState<string | null>(null);
   const undoTimer = useRef<number | undefined>(undefined);
-  const cardList = useRef<HTMLDivElement>(null);
+  const cardList = useRef<HTMLOListElement>(null);
   const drawn = useDrawnCards(chapterIdentity(passage.book, passage.chapter), notes.length, cardList);
   useEffect(() => () => window.clearTimeout(undoTimer.current), []);
 
@@ -103,6 +103,18 @@ export function NotesPanel({ desk }: { desk: Desk }) {
   );
   const newNote = () => onComposer(passageRange(passage));
 
+  // A note asked for by the address (the notes page opens one) opens for editing once; then the
+  // address forgets it.
+  const { location, onNavigate } = desk;
+  const asked = location.nota;
+  const [opening, setOpening] = useState(asked ?? null);
+  if (asked !== undefined && asked !== opening) setOpening(asked);
+  // The cards above it are drawn at once, so that it stays where it was brought into view.
+  const openingAt = notes.findIndex((n) => n.id === opening);
+  useEffect(() => {
+    if (asked !== undefined) onNavigate({ ...location, nota: undefined }, true);
+  }, [asked, location, onNavigate]);
+
   return (
     <section className="slot notes-slot" aria-label="Notas" data-tool={desk.tool ?? undefined}>
       <SyncStatusLine onSignIn={() => desk.onNavigate({})} />
@@ -138,7 +150,8 @@ export function NotesPanel({ desk }: { desk: Desk }) {
           bookName={passage.bookName}
           chapter={passage.chapter}
           verseCount={passage.verseCount}
-          onClose={() => onComposer(null)}
+          sheet={!desk.wide}
+          onClose={desk.closeComposer}
           onSaved={() => {
             onComposer(null);
             void refresh();
@@ -169,11 +182,13 @@ export function NotesPanel({ desk }: { desk: Desk }) {
           }
         />
       )}
-      <div className="note-cards" ref={cardList}>
+      <ol className="note-cards" ref={cardList} aria-label="Notas desta passagem">
         {notes.map((n, i) => (
-          <NoteCard key={n.id} note={n} actions={actions} later={i >= drawn} />
+          <li key={n.id}>
+            <NoteCard note={n} actions={actions} later={i >= drawn && i > openingAt} opening={n.id === opening} />
+          </li>
         ))}
-      </div>
+      </ol>
       <CitedIn notes={citedBy} onOpen={openPassage} />
       {!desk.wide && !composer && notes.length + citedBy.length > 0 && (
         <button type="button" className="button primary notes-new" onClick={newNote}>
