@@ -182,10 +182,15 @@ void addNarrationMethods(MethodTable& table) {
     const std::optional<std::string> tag = create::systemVoiceTag(language);
     const auto chosen =
         create::chooseVoice(voices, language, storedVoices(request.value("stored", json())));
+    const auto supported = request.find("supported");
+    const auto reason = create::noVoiceReason(
+        supported == request.end() || !supported->is_boolean() || supported->get<bool>(), voices,
+        language);
     return {{"language", create::primaryLanguage(language)},
             {"tag", tag ? json(*tag) : json(nullptr)},
             {"candidates", tag ? json(create::voiceCandidates(voices, *tag)) : json::array()},
-            {"chosen", chosen ? json(*chosen) : json(nullptr)}};
+            {"chosen", chosen ? json(*chosen) : json(nullptr)},
+            {"reason", reason ? json(*reason) : json(nullptr)}};
   });
   table.add("narration.rates", [](const json& args) -> json {
     const std::string method = "narration.rates";
