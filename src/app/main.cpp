@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -121,11 +122,19 @@ int main(int argc, char** argv) {
   cloud.secrets = kalamo::app::keychainSecrets();
   kalamo::api::DeviceStore* device = nullptr;
   kalamo::api::EventBus* events = nullptr;
-  kalamo::app::SpeechEngine speech([&events](const std::string& name, const nlohmann::json& d) {
-    if (events) events->emit(name, d);
-  });
-  const auto platformMethods = [&device, &speech](kalamo::api::MethodTable& table) {
-    speech.addMethods(table);
+  // The system's speech has a thread of its own: reaching speech-dispatcher and listing its
+  // voices takes about a second, which the window and the bridge must not wait for.
+  QThread speechThread;
+  speechThread.setObjectName(QStringLiteral("speech"));
+  auto* speech =
+      new kalamo::app::SpeechEngine([&events](const std::string& name, const nlohmann::json& d) {
+        if (events) events->emit(name, d);
+      });
+  speech->moveToThread(&speechThread);
+  QObject::connect(&speechThread, &QThread::finished, speech, &QObject::deleteLater);
+  speechThread.start();
+  const auto platformMethods = [&device, speech](kalamo::api::MethodTable& table) {
+    speech->addMethods(table);
     kalamo::app::addNotificationMethods(table);
     kalamo::app::addFolderMethods(table);
     kalamo::app::addSyncFileDialog(table, device);
@@ -135,6 +144,14 @@ int main(int argc, char** argv) {
                           kalamo::app::downloadsLocation, std::move(cloud), true});
   device = &core.device();
   events = &core.events();
+  // Stopped (and the engine deleted on its thread) before the core and its event bus go.
+  struct StopSpeech {
+    QThread& thread;
+    ~StopSpeech() {
+      thread.quit();
+      thread.wait();
+    }
+  } stopSpeech{speechThread};
   kalamo::app::MainWindow window(core);
   kalamo::app::CloudSignals cloudSignals(core, window);
   if (instance)

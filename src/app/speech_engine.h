@@ -85,7 +85,7 @@ class SpeechEngine : public QObject {
   std::int64_t next_ = 0;
   std::int64_t current_ = 0;  // 0: none
   bool started_ = false;
-  QTimer startTimer_;
+  QTimer startTimer_{this};  // a child, so that it moves with the engine to its thread
 };
 
 }  // namespace kalamo::app
