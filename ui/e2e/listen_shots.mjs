@@ -69,8 +69,18 @@ try {
     await page.getByLabel('Tempo até parar').waitFor();
     await page.getByRole('group', { name: 'Leitura em voz alta' }).scrollIntoViewIfNeeded();
     await shoot(page, `reader-${size.width}-${theme}-playing`);
+    // The voice list, opened as a list box (a native drop-down does not show in a picture).
+    const voices = page.locator('select[aria-label="Voz"]');
+    await voices.evaluate((select) => (select.size = 14));
+    await voices.scrollIntoViewIfNeeded();
+    await shoot(page, `reader-${size.width}-${theme}-voices`);
+    await voices.evaluate((select) => (select.size = 0));
     await page.getByRole('button', { name: 'Pausar' }).click();
     await shoot(page, `reader-${size.width}-${theme}-paused`);
+    // Further down the chapter the controls stay at the top of the window.
+    await page.mouse.wheel(0, 900);
+    await page.waitForTimeout(400);
+    await shoot(page, `reader-${size.width}-${theme}-scrolled`);
     await page.getByRole('button', { name: 'Parar', exact: true }).click();
 
     await page.goto(server.at('tab=devocional'));
