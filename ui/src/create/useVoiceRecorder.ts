@@ -13,7 +13,7 @@ function recorderType(): string | undefined {
   return undefined;
 }
 
-export const MICROPHONE_REFUSED = 'Permissão para microfone negada ou microfone indisponível.';
+const MICROPHONE_REFUSED = 'Permissão para microfone negada ou microfone indisponível.';
 
 export function useVoiceRecorder() {
   const [recording, setRecording] = useState(false);

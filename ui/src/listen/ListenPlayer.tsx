@@ -13,8 +13,6 @@ import { useServerAudio } from './useServerAudio';
 import { useVoiceChoice } from './useVoiceChoice';
 import './listen.css';
 
-export type { ContinueOption } from './usePlayback';
-
 export interface ListenPlayerProps {
   request: NarrationRequest;
   lang: string;

@@ -26,7 +26,7 @@ export interface Speaker {
 }
 
 // A browser that names no voice by then has none: it never says so.
-export const BROWSER_VOICES_SETTLE_MS = 5000;
+const BROWSER_VOICES_SETTLE_MS = 5000;
 
 // The browser's speechSynthesis. Chromium on Linux speaks through speech-dispatcher. Asking for
 // the voices starts loading them (about a second for espeak-ng's thousands), so the speaker is

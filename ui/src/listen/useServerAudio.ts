@@ -9,7 +9,7 @@ import { rateTable } from './plan';
 import { synthesize, type GeneratedAudio } from './serverVoices';
 
 const SERVER_ERROR = 'Erro ao gerar áudio no servidor.';
-export const SERVER_PLAYBACK_ERROR = 'Erro ao reproduzir o áudio do servidor.';
+const SERVER_PLAYBACK_ERROR = 'Erro ao reproduzir o áudio do servidor.';
 
 export function useServerAudio(options: {
   plan: NarrationPlan | null | undefined;

@@ -59,5 +59,3 @@ export function useVoiceChoice(lang: string) {
     unavailable,
   };
 }
-
-export type VoiceChoiceState = ReturnType<typeof useVoiceChoice>;
