@@ -18,7 +18,7 @@ packages=(
   postgresql libpq-dev libmicrohttpd-dev libespeak-ng-dev espeak-ng-data openssl
   minisign lintian desktop-file-utils appstream file
   libreoffice-impress poppler-utils
-  qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  qt6-speech-dev qt6-speech-speechd-plugin libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   pulseaudio stress-ng
 )
 

@@ -183,6 +183,17 @@ int runSelfTest(MainWindow& window, const SelfTestOptions& options) {
   if (!bridgeMs.isEmpty())
     out << "      ponte: mediana de " << bridgeMs << " ms por chamada (200 chamadas)\n";
 
+  // The system's voice for Portuguese text, as the listen player would choose it (reported, not
+  // checked: a machine may have no speech service).
+  window.kalamoPage()->runJavaScript(QStringLiteral(
+      "window.kalamo.invoke('speech.voices').then(a=>window.kalamo.invoke('narration.voice',"
+      "{language:'pt',voices:a.voices,supported:a.supported}))"
+      ".then(c=>{window.__selfTestVoice=c.chosen?c.chosen.name+' ('+c.chosen.lang+')':c.reason},"
+      "e=>{window.__selfTestVoice='erro: '+e.message})"));
+  const QString voice =
+      pollPage(window.kalamoPage(), QStringLiteral("window.__selfTestVoice||''"), kTimeoutMs);
+  out << "      voz para português: " << voice << "\n";
+
   // Loaded on request, since a page may not use the reading face yet (the reader opened at a
   // passage without packs shows only a message).
   window.kalamoPage()->runJavaScript(

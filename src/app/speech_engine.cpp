@@ -6,7 +6,14 @@
 #include <QTextToSpeech>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <future>
+#include <map>
 #include <stdexcept>
+
+#ifdef KALAMO_HAVE_SPEECHD
+#include <libspeechd.h>
+#endif
 
 namespace kalamo::app {
 
@@ -20,6 +27,38 @@ std::string primaryOf(std::string_view tag) {
   std::string out(tag.substr(0, tag.find_first_of("-_")));
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+struct DispatcherVoice {
+  std::string lang;
+  bool variant = false;
+};
+
+// speech-dispatcher's own tag and variant for each voice name. Qt's plugin reads a voice's
+// language through QLocale, which takes espeak-ng's "pt" (Portugal) for Brazil: both Portuguese
+// voices came out as pt-BR, and Portugal, listed first, was the one chosen.
+std::map<std::string, DispatcherVoice> dispatcherVoices() {
+  std::map<std::string, DispatcherVoice> out;
+#ifdef KALAMO_HAVE_SPEECHD
+  char* error = nullptr;
+  SPDConnection* c = spd_open2("kalamo", "voices", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+  std::free(error);
+  if (!c) return out;
+  char** modules = spd_list_modules(c);
+  for (char** m = modules; m && *m; ++m) {
+    if (spd_set_output_module(c, *m) != 0) continue;
+    SPDVoice** voices = spd_list_synthesis_voices(c);
+    for (SPDVoice** v = voices; v && *v; ++v)
+      if ((*v)->name && (*v)->language)
+        out.emplace((*v)->name,
+                    DispatcherVoice{(*v)->language, (*v)->variant && *(*v)->variant &&
+                                                        std::string_view((*v)->variant) != "none"});
+    if (voices) free_spd_voices(voices);
+  }
+  if (modules) free_spd_modules(modules);
+  spd_close(c);
+#endif
   return out;
 }
 
@@ -50,7 +89,6 @@ double dispatcherRate(double rate) {
 
 SpeechEngine::SpeechEngine(Emit emit, QString engine, QObject* parent)
     : QObject(parent), emit_(std::move(emit)), engineName_(std::move(engine)) {
-  startTimer_.setParent(this);  // moves with the engine to its thread
   startTimer_.setSingleShot(true);
   startTimer_.setInterval(kStartTimeoutMs);
   connect(&startTimer_, &QTimer::timeout, this, [this] {
@@ -68,8 +106,16 @@ SpeechEngine::~SpeechEngine() {
 // The synthesizer is reached on first use, so that starting the program never waits for
 // speech-dispatcher.
 bool SpeechEngine::supported() {
+  // A speech service that was not up yet (speech-dispatcher starts on first use) is asked again
+  // a while later rather than never.
+  if (tts_ && tts_->state() == QTextToSpeech::Error && current_ == 0 &&
+      sinceTry_.elapsed() >= kRetryMs) {
+    tts_.reset();
+    triedEngine_ = false;
+  }
   if (!triedEngine_) {
     triedEngine_ = true;
+    sinceTry_.start();
     if (engineName_.isEmpty() || QTextToSpeech::availableEngines().contains(engineName_))
       tts_ = engineName_.isEmpty() ? std::make_unique<QTextToSpeech>()
                                    : std::make_unique<QTextToSpeech>(engineName_);
@@ -81,9 +127,12 @@ bool SpeechEngine::supported() {
 }
 
 const std::vector<SpeechEngine::Listed>& SpeechEngine::listed() {
-  if (voices_) return *voices_;
+  // An empty list is not kept: the service may have had no voices yet.
+  if (voices_ && !voices_->empty()) return *voices_;
   voices_.emplace();
   if (!supported()) return *voices_;
+  // speech-dispatcher answers its own list while Qt walks its locales.
+  auto tags = std::async(std::launch::async, dispatcherVoices);
   const QLocale startLocale = tts_->locale();
   const QVoice startVoice = tts_->voice();
   for (const QLocale& locale : tts_->availableLocales()) {
@@ -93,6 +142,12 @@ const std::vector<SpeechEngine::Listed>& SpeechEngine::listed() {
   }
   tts_->setLocale(startLocale);
   tts_->setVoice(startVoice);
+  const std::map<std::string, DispatcherVoice> own = tags.get();
+  for (Listed& v : *voices_)
+    if (const auto it = own.find(v.voice.name().toStdString()); it != own.end()) {
+      v.lang = it->second.lang;
+      v.variant = it->second.variant;
+    }
   return *voices_;
 }
 
@@ -102,7 +157,8 @@ nlohmann::json SpeechEngine::voices() {
     list.push_back({{"name", v.voice.name().toStdString()},
                     {"lang", v.lang},
                     {"offline", true},  // speech-dispatcher's synthesizers run on this machine
-                    {"isDefault", v.isDefault}});
+                    {"isDefault", v.isDefault},
+                    {"variant", v.variant}});
   const bool available = supported();
   return {{"supported", available}, {"voices", std::move(list)}};
 }

@@ -2,11 +2,12 @@
 // The system's speech synthesis for the page: QTextToSpeech over speech-dispatcher (espeak-ng
 // voices on Linux). One utterance at a time; each gets an id, and its start, end or error is
 // raised as the event `kalamo:speech` {id, type: "start"|"end"|"error", message}.
-//   speech.voices [] -> {supported, voices: [{name, lang, offline, isDefault}]}
+//   speech.voices [] -> {supported, voices: [{name, lang, offline, isDefault, variant}]}
 //   speech.speak [{text, voice, lang, rate}] -> id (a new utterance cancels the one before)
 //   speech.cancel [] -> null
 // An utterance the system never starts ends in an error after kStartTimeoutMs instead of hanging.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -27,6 +28,8 @@ class QTextToSpeech;
 namespace kalamo::app {
 
 inline constexpr int kStartTimeoutMs = 8000;
+// How long a speech service that did not answer is left alone before it is asked again.
+inline constexpr int kRetryMs = 3000;
 
 inline constexpr const char* kNoVoiceText = "Não há voz para ler este idioma.";
 inline constexpr const char* kVoiceFailedText = "A voz do aparelho não conseguiu ler este texto.";
@@ -66,8 +69,9 @@ class SpeechEngine : public QObject {
  private:
   struct Listed {
     QVoice voice;
-    std::string lang;
+    std::string lang;  // speech-dispatcher's own tag where it lists the voice
     bool isDefault = false;
+    bool variant = false;
   };
   const std::vector<Listed>& listed();
   void stateChanged(int state);
@@ -76,12 +80,13 @@ class SpeechEngine : public QObject {
   Emit emit_;
   QString engineName_;
   bool triedEngine_ = false;
+  QElapsedTimer sinceTry_;
   std::unique_ptr<QTextToSpeech> tts_;
   std::optional<std::vector<Listed>> voices_;
   std::int64_t next_ = 0;
   std::int64_t current_ = 0;  // 0: none
   bool started_ = false;
-  QTimer startTimer_;
+  QTimer startTimer_{this};  // a child, so that it moves with the engine to its thread
 };
 
 // The engine on a thread of its own, where it is made, used and destroyed: speech-dispatcher

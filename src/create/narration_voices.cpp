@@ -40,8 +40,8 @@ std::vector<SystemVoice> voiceCandidates(const std::vector<SystemVoice>& voices,
   std::vector<std::pair<int, const SystemVoice*>> scored;
   for (const SystemVoice& v : voices) {
     if (primaryLanguage(v.lang) != primary) continue;
-    const int score =
-        (v.offline ? 8 : 0) + (folded(v.lang) == full ? 4 : 0) + (v.isDefault ? 1 : 0);
+    const int score = (v.offline ? 8 : 0) + (folded(v.lang) == full ? 4 : 0) + (v.variant ? 0 : 2) +
+                      (v.isDefault ? 1 : 0);
     scored.emplace_back(score, &v);
   }
   std::stable_sort(scored.begin(), scored.end(),
@@ -65,18 +65,38 @@ std::optional<SystemVoice> chooseVoice(const std::vector<SystemVoice>& voices,
   return candidates.front();
 }
 
+std::optional<std::string> noVoiceReason(bool supported, const std::vector<SystemVoice>& voices,
+                                         std::string_view language) {
+  const std::optional<std::string> tag = systemVoiceTag(language);
+  if (!tag) return "Não há voz para ler este idioma.";
+  if (!supported)
+    return "A leitura em voz alta não está disponível: o serviço de voz do sistema não "
+           "respondeu.";
+  if (voices.empty())
+    return "Este aparelho não tem nenhuma voz de leitura instalada. Instale uma nas "
+           "configurações de voz do sistema.";
+  if (voiceCandidates(voices, *tag).empty())
+    return "Este aparelho não tem voz instalada para este idioma. Instale uma nas "
+           "configurações de voz do sistema.";
+  return std::nullopt;
+}
+
 void from_json(const nlohmann::json& in, SystemVoice& voice) {
   voice.name = in.value("name", std::string());
   voice.lang = in.value("lang", std::string());
   voice.offline = in.value("offline", false);
   voice.isDefault = in.value("isDefault", false);
+  const std::size_t plus = voice.name.find('+');
+  voice.variant = in.value("variant", false) ||
+                  (plus != std::string::npos && plus > 0 && plus + 1 < voice.name.size());
 }
 
 void to_json(nlohmann::json& out, const SystemVoice& voice) {
   out = nlohmann::json{{"name", voice.name},
                        {"lang", voice.lang},
                        {"offline", voice.offline},
-                       {"isDefault", voice.isDefault}};
+                       {"isDefault", voice.isDefault},
+                       {"variant", voice.variant}};
 }
 
 }  // namespace kalamo::create

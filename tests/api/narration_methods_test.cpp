@@ -161,9 +161,16 @@ TEST_F(NarrationMethodsTest, ChoosesTheSystemVoiceAndReadsTheStoredSettings) {
                                {"voices", voices},
                                {"stored", {{"pt", "Portuguese (Portugal)"}, {"en", 3}}}}}));
   EXPECT_EQ(answer["chosen"]["name"], "Portuguese (Portugal)");
+  EXPECT_EQ(answer["reason"], nullptr);
   answer = value("narration.voice", json::array({{{"language", "syc"}, {"voices", voices}}}));
   EXPECT_EQ(answer["tag"], nullptr);
   EXPECT_EQ(answer["chosen"], nullptr);
+  EXPECT_EQ(answer["reason"], "Não há voz para ler este idioma.");
+  // The page says when the system's speech does not answer.
+  answer = value("narration.voice", json::array({{{"language", "pt"}, {"supported", false}}}));
+  EXPECT_EQ(
+      answer["reason"],
+      "A leitura em voz alta não está disponível: o serviço de voz do sistema não respondeu.");
 
   // A stored 2 for the device voice in Portuguese reads as 1.5; the default is 0,85×.
   const json rates = value(

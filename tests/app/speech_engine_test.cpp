@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,7 @@
 
 #include "api/method_table.h"
 #include "api/methods/registrar.h"
+#include "create/narration_voices.h"
 #include "data/study_service.h"
 #include "host/databases.h"
 
@@ -82,6 +84,30 @@ TEST_F(SpeechEngineTest, ListsPortugueseAndEnglishVoicesWithTheirTags) {
   }
   EXPECT_TRUE(brazil);
   EXPECT_TRUE(english);
+}
+
+// espeak-ng's Portugal is "pt" and Brazil "pt-BR"; each has its variants ("+Adam"...). Whatever
+// the program's own locale, Portuguese text reads with the Brazilian voice itself.
+TEST_F(SpeechEngineTest, PortugueseVoicesKeepTheirRegionAndTextReadsWithTheBrazilianOne) {
+  const json answer = engine_.voices();
+  std::map<std::string, json> byName;
+  for (const json& v : answer["voices"]) byName[v["name"].get<std::string>()] = v;
+  ASSERT_TRUE(byName.count("Portuguese (Brazil)") && byName.count("Portuguese (Portugal)"));
+  EXPECT_EQ(byName["Portuguese (Brazil)"]["lang"], "pt-BR");
+  EXPECT_EQ(byName["Portuguese (Portugal)"]["lang"], "pt");
+  EXPECT_EQ(byName["Portuguese (Brazil)"]["variant"], false);
+  ASSERT_TRUE(byName.count("Portuguese (Brazil)+Adam"));
+  EXPECT_EQ(byName["Portuguese (Brazil)+Adam"]["variant"], true);
+  EXPECT_EQ(byName["Portuguese (Brazil)+Adam"]["lang"], "pt-BR");
+
+  const auto voices = answer["voices"].get<std::vector<create::SystemVoice>>();
+  const auto chosen = create::chooseVoice(voices, "pt", {});
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->name, "Portuguese (Brazil)");
+  // Speaking with it starts and ends.
+  const std::int64_t id = engine_.speak({"Amém.", chosen->name, chosen->lang, 1.5});
+  ASSERT_TRUE(waitFor([&] { return ended(id); }));
+  EXPECT_EQ(typesOf(id), (std::vector<std::string>{"start", "end"}));
 }
 
 TEST_F(SpeechEngineTest, ChunksSpokenOneAfterTheOtherReportInOrder) {

@@ -360,6 +360,68 @@ TEST(NarrationVoices, ChoosesOfflineExactDefaultThenStored) {
   }
 }
 
+// speech-dispatcher's espeak-ng lists Portugal before Brazil and each with its variants; the
+// system default may be any of them.
+TEST(NarrationVoices, PortugueseReadsWithABrazilianVoiceAndVariantsComeLast) {
+  const auto espeak = [](const char* name, const char* lang, bool isDefault = false) {
+    return nlohmann::json{
+        {"name", name}, {"lang", lang}, {"offline", true}, {"isDefault", isDefault}}
+        .get<SystemVoice>();
+  };
+  const auto names = [](const std::vector<SystemVoice>& list) {
+    std::vector<std::string> out;
+    for (const SystemVoice& v : list) out.push_back(v.name);
+    return out;
+  };
+  const std::vector<SystemVoice> both = {
+      espeak("Portuguese (Portugal)", "pt", true), espeak("Portuguese (Portugal)+Adam", "pt"),
+      espeak("Portuguese (Brazil)+Demonic", "pt-BR"), espeak("Portuguese (Brazil)", "pt-BR"),
+      espeak("English (America)", "en-US")};
+  EXPECT_EQ(names(voiceCandidates(both, "pt-BR")),
+            (std::vector<std::string>{"Portuguese (Brazil)", "Portuguese (Brazil)+Demonic",
+                                      "Portuguese (Portugal)", "Portuguese (Portugal)+Adam"}));
+  EXPECT_EQ(chooseVoice(both, "pt", {})->name, "Portuguese (Brazil)");
+  // Without a Brazilian voice any Portuguese one reads, the voice before its variants.
+  const std::vector<SystemVoice> portugal = {espeak("Portuguese (Portugal)+Adam", "pt", true),
+                                             espeak("Portuguese (Portugal)", "pt")};
+  EXPECT_EQ(chooseVoice(portugal, "pt", {})->name, "Portuguese (Portugal)");
+  EXPECT_TRUE(portugal[0].variant);
+  EXPECT_FALSE(portugal[1].variant);
+  EXPECT_TRUE(nlohmann::json({{"name", "croak"}, {"lang", "en"}, {"variant", true}})
+                  .get<SystemVoice>()
+                  .variant);
+
+  struct Case {
+    const char* name;
+    bool supported;
+    std::vector<SystemVoice> voices;
+    std::string lang;
+    std::optional<std::string> reason;
+  };
+  const std::vector<Case> cases = {
+      {"a voice reads", true, portugal, "pt", std::nullopt},
+      {"no voice for the language", true, portugal, "hbo",
+       "Este aparelho não tem voz instalada para este idioma. Instale uma nas configurações de "
+       "voz do sistema."},
+      {"no voice at all",
+       true,
+       {},
+       "pt",
+       "Este aparelho não tem nenhuma voz de leitura instalada. Instale uma nas configurações de "
+       "voz do sistema."},
+      {"the speech service does not answer",
+       false,
+       {},
+       "pt",
+       "A leitura em voz alta não está disponível: o serviço de voz do sistema não respondeu."},
+      {"a language no voice reads", true, portugal, "syc", "Não há voz para ler este idioma."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(noVoiceReason(c.supported, c.voices, c.lang), c.reason);
+  }
+}
+
 TEST(NarrationSleep, DeadlinesTimeLeftAndTheHandOver) {
   const std::int64_t set = 1'000'000;
   EXPECT_EQ(sleepDeadline(set, 5), set + 300'000);

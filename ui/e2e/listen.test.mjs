@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { contentDeskForFile, contentPacks, serves } from './harness.mjs';
+import { contentDeskForFile, contentPacks, launchBrowser, openPage, serves } from './harness.mjs';
 import { SPEECH_ARGS, speechMissing, speechSessionForFile } from './speech.mjs';
 
 const skip = !serves('narration.plan')
@@ -101,6 +101,52 @@ describe('listen player', { skip }, () => {
     });
     await pause.click();
     await context.close();
+  });
+
+  test('Portuguese reads with the Brazilian voice; espeak-ng\'s variants wait under "Mais vozes"', async () => {
+    const { page, context, problems } = await desk.fresh({ mode: 'study' });
+    await openPsalm(page, 'Salmos 23');
+    await page.getByRole('button', { name: 'Ouvir', exact: true }).click();
+    await waitForSpoken(page, 1);
+    const picker = player(page).getByRole('combobox', { name: 'Voz' });
+    const groups = await picker.evaluate((select) =>
+      [...select.querySelectorAll('optgroup')].map((g) => ({ label: g.label, names: [...g.children].map((o) => o.textContent) })),
+    );
+    const local = groups.find((g) => g.label === 'Vozes do Sistema (Local)');
+    const more = groups.find((g) => g.label === 'Mais vozes');
+    assert.match(local.names[0], /^Portuguese \(Brazil\)/);
+    assert.ok(
+      local.names.some((n) => n.startsWith('Portuguese (Portugal)')),
+      local.names.join(', '),
+    );
+    assert.ok(local.names.length < 10, `${local.names.length} voices before the variants`);
+    assert.ok(!local.names.some((n) => n.includes('+')), local.names.join(', '));
+    assert.ok(more.names.some((n) => n.startsWith('Portuguese (Brazil)+')));
+    assert.equal(groups.indexOf(more), groups.length - 1, 'the variants come last');
+    assert.match(await picker.evaluate((select) => select.selectedOptions[0].textContent), /^Portuguese \(Brazil\)/);
+    await player(page).getByRole('button', { name: 'Parar' }).click();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a browser without voices and without the server says why it cannot read aloud', async () => {
+    // Chromium without speech-dispatcher names no voice; the server's address answers nothing.
+    const mute = await launchBrowser();
+    try {
+      const { page, context } = await openPage(mute);
+      await openPsalm(page, 'Salmos 23');
+      const why = page.getByRole('region', { name: 'Ouvir a leitura' }).getByRole('status');
+      await why.waitFor({ timeout: SPEECH_WAIT });
+      assert.equal(
+        await why.textContent(),
+        'Este aparelho não tem nenhuma voz de leitura instalada. Instale uma nas configurações de voz do sistema. ' +
+          'As vozes do servidor também não estão disponíveis agora.',
+      );
+      assert.equal(await page.getByRole('button', { name: 'Ouvir', exact: true }).isDisabled(), true);
+      await context.close();
+    } finally {
+      await mute.close();
+    }
   });
 
   test('the sleep timer shows the time left and stops playback when it runs out', async () => {

@@ -30,12 +30,12 @@ const server = await startServer({ dataDir });
 const browser = await launchBrowser({ args: SPEECH_ARGS });
 const rpc = (method, ...args) => server.value(method, ...args);
 
-async function fresh(theme, viewport) {
+async function fresh(theme, viewport, on = browser) {
   for (const key of Object.keys(await rpc('device.snapshot'))) await rpc('device.remove', key);
   await rpc('device.set', 'kalamo.onboarding-done', '1');
   await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, mode: 'study', theme }));
   await rpc('setPref', 'reading_theme', null);
-  return openPage(browser, { ...viewport, colorScheme: theme === 'dark' ? 'dark' : 'light' });
+  return openPage(on, { ...viewport, colorScheme: theme === 'dark' ? 'dark' : 'light' });
 }
 
 async function shoot(page, name) {
@@ -69,8 +69,18 @@ try {
     await page.getByLabel('Tempo até parar').waitFor();
     await page.getByRole('group', { name: 'Leitura em voz alta' }).scrollIntoViewIfNeeded();
     await shoot(page, `reader-${size.width}-${theme}-playing`);
+    // The voice list, opened as a list box (a native drop-down does not show in a picture).
+    const voices = page.locator('select[aria-label="Voz"]');
+    await voices.evaluate((select) => (select.size = 14));
+    await voices.scrollIntoViewIfNeeded();
+    await shoot(page, `reader-${size.width}-${theme}-voices`);
+    await voices.evaluate((select) => (select.size = 0));
     await page.getByRole('button', { name: 'Pausar' }).click();
     await shoot(page, `reader-${size.width}-${theme}-paused`);
+    // Further down the chapter the controls stay at the top of the window.
+    await page.mouse.wheel(0, 900);
+    await page.waitForTimeout(400);
+    await shoot(page, `reader-${size.width}-${theme}-scrolled`);
     await page.getByRole('button', { name: 'Parar', exact: true }).click();
 
     await page.goto(server.at('tab=devocional'));
@@ -92,6 +102,19 @@ try {
     } else await shoot(page, `devotional-${size.width}-${theme}-none`);
     await context.close();
   }
+  // A browser without voices (no speech-dispatcher) and no server: the player says why.
+  const mute = await launchBrowser();
+  for (const [size, theme] of [
+    [WIDE, 'light'],
+    [NARROW, 'dark'],
+  ]) {
+    const { page, context } = await fresh(theme, size, mute);
+    await page.goto(server.at('ref=Salmos+23&v=livre'));
+    await page.getByRole('region', { name: 'Ouvir a leitura' }).getByRole('status').waitFor({ timeout: 30_000 });
+    await shoot(page, `reader-${size.width}-${theme}-no-voice`);
+    await context.close();
+  }
+  await mute.close();
 } finally {
   await browser.close();
   await server.stop();

@@ -181,10 +181,15 @@ void addNarrationMethods(Registrar& def) {
     const std::optional<std::string> tag = create::systemVoiceTag(language);
     const auto chosen =
         create::chooseVoice(voices, language, storedVoices(request.value("stored", json())));
+    const auto supported = request.find("supported");
+    const auto reason = create::noVoiceReason(
+        supported == request.end() || !supported->is_boolean() || supported->get<bool>(), voices,
+        language);
     return {{"language", create::primaryLanguage(language)},
             {"tag", tag ? json(*tag) : json(nullptr)},
             {"candidates", tag ? json(create::voiceCandidates(voices, *tag)) : json::array()},
-            {"chosen", chosen ? json(*chosen) : json(nullptr)}};
+            {"chosen", chosen ? json(*chosen) : json(nullptr)},
+            {"reason", reason ? json(*reason) : json(nullptr)}};
   });
   def.plain("narration.rates", [](const A& a) -> json {
     const std::string& method = a.method();

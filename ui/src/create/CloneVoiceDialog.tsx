@@ -1,19 +1,16 @@
 // "Clonar Voz do Usuário": a voice sample recorded with the microphone or chosen from a file,
-// sent to the server under a profile name, and the list of the voices already saved there.
-import { useEffect, useRef, useState } from 'react';
+// sent to the server under a profile name, and the list of the voices already saved there. The
+// recording and the saved profiles are hooks of their own; the dialog lays them out and words
+// what happened.
+import { useState } from 'react';
 
-import { call } from '../bridge/methods';
 import { messageOf } from '../common/useAsync';
-import { cloneVoice, deleteVoiceProfile, listVoiceProfiles } from '../listen/serverVoices';
+import { cloneVoice } from '../listen/serverVoices';
 import type { ClonedVoice } from '../bridge/types/voices';
 import { NotesDialog } from '../notes/Dialog';
 import { CLONE_READINGS, SAMPLE_LANGUAGES, type SampleLanguage } from './cloneReading';
-
-function recorderType(): string | undefined {
-  if (typeof MediaRecorder === 'undefined') return undefined;
-  for (const type of ['audio/webm;codecs=opus', 'audio/mp4']) if (MediaRecorder.isTypeSupported(type)) return type;
-  return undefined;
-}
+import { useVoiceProfiles } from './useVoiceProfiles';
+import { useVoiceRecorder } from './useVoiceRecorder';
 
 function base64Of(blob: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
@@ -26,110 +23,27 @@ function base64Of(blob: Blob): Promise<string> {
 
 const clock = (seconds: number) => `${String(Math.floor(seconds / 60)).padStart(2, '0')}:${String(seconds % 60).padStart(2, '0')}`;
 
-interface Sample {
-  blob: Blob;
-  url: string;
-}
-
 export function CloneVoiceDialog({ onClose }: { onClose: (cloned: ClonedVoice | null) => void }) {
-  const [signedIn, setSignedIn] = useState<boolean | null>(null);
   const [mode, setMode] = useState<'mic' | 'upload'>('mic');
   const [language, setLanguage] = useState<SampleLanguage>('pt');
-  const [recording, setRecording] = useState(false);
-  const [seconds, setSeconds] = useState(0);
-  const [sample, setSample] = useState<Sample | null>(null);
   const [name, setName] = useState('Minha Voz');
   const [busy, setBusy] = useState(false);
-  const [message, setMessage] = useState<{ ok: boolean; text: string } | null>(null);
-  const [profiles, setProfiles] = useState<ClonedVoice[]>([]);
-  const [lastCloned, setLastCloned] = useState<ClonedVoice | null>(null);
-  const recorder = useRef<{ recorder: MediaRecorder; stream: MediaStream; timer: number } | null>(null);
-  const sampleRef = useRef<Sample | null>(null);
-
-  useEffect(() => {
-    let live = true;
-    call('cloud.session')
-      .then(async (session) => {
-        if (!live) return;
-        setSignedIn(!!session);
-        if (session) {
-          const list = await listVoiceProfiles().catch((e: unknown) => {
-            if (live) setMessage({ ok: false, text: messageOf(e, 'Falha ao buscar vozes no servidor.') });
-            return [];
-          });
-          if (live) setProfiles(list);
-        }
-      })
-      .catch(() => live && setSignedIn(false));
-    return () => {
-      live = false;
-    };
-  }, []);
-
-  const replaceSample = (next: Sample | null) => {
-    if (sampleRef.current) URL.revokeObjectURL(sampleRef.current.url);
-    sampleRef.current = next;
-    setSample(next);
-  };
-
-  const releaseMicrophone = () => {
-    const r = recorder.current;
-    if (!r) return;
-    window.clearInterval(r.timer);
-    r.stream.getTracks().forEach((t) => t.stop());
-    recorder.current = null;
-  };
-
-  // Closing the view releases the microphone and the preview.
-  useEffect(
-    () => () => {
-      const r = recorder.current;
-      if (r) {
-        r.recorder.onstop = null;
-        if (r.recorder.state !== 'inactive') r.recorder.stop();
-      }
-      releaseMicrophone();
-      if (sampleRef.current) URL.revokeObjectURL(sampleRef.current.url);
-    },
-    [],
-  );
+  // What the user's last action came to; before any, a failure to list the saved voices.
+  const [message, setMessage] = useState<{ ok: boolean; text: string } | null | undefined>(undefined);
+  const { signedIn, profiles, listError, lastCloned, ...account } = useVoiceProfiles();
+  const { recording, seconds, sample, ...recorder } = useVoiceRecorder();
+  const shown =
+    message === undefined ? (listError ? { ok: false, text: messageOf(listError, 'Falha ao buscar vozes no servidor.') } : null) : message;
 
   const startRecording = async () => {
     setMessage(null);
-    try {
-      const stream = await navigator.mediaDevices.getUserMedia({ audio: true });
-      const type = recorderType();
-      const media = type ? new MediaRecorder(stream, { mimeType: type }) : new MediaRecorder(stream);
-      const parts: Blob[] = [];
-      media.ondataavailable = (e) => e.data.size && parts.push(e.data);
-      media.onstop = () => {
-        releaseMicrophone();
-        setRecording(false);
-        const blob = new Blob(parts, { type: media.mimeType || 'audio/wav' });
-        replaceSample({ blob, url: URL.createObjectURL(blob) });
-      };
-      const started = Date.now();
-      setSeconds(0);
-      const timer = window.setInterval(() => setSeconds(Math.floor((Date.now() - started) / 1000)), 250);
-      recorder.current = { recorder: media, stream, timer };
-      media.start(250);
-      setRecording(true);
-    } catch {
-      releaseMicrophone();
-      setRecording(false);
-      setMessage({ ok: false, text: 'Permissão para microfone negada ou microfone indisponível.' });
-    }
-  };
-
-  const stopRecording = () => {
-    const r = recorder.current;
-    if (r && r.recorder.state !== 'inactive') r.recorder.stop();
+    await recorder.start().catch((e: unknown) => setMessage({ ok: false, text: messageOf(e, '') }));
   };
 
   const chooseFile = (file: File | undefined) => {
     if (!file) return;
     setMessage(null);
-    replaceSample({ blob: file, url: URL.createObjectURL(file) });
+    recorder.choose(file);
   };
 
   const save = async () => {
@@ -141,10 +55,9 @@ export function CloneVoiceDialog({ onClose }: { onClose: (cloned: ClonedVoice | 
     setMessage(null);
     try {
       const profile = await cloneVoice({ name: name.trim(), audioBase64: await base64Of(sample.blob), language });
-      setProfiles((list) => [profile, ...list.filter((p) => p.id !== profile.id)]);
-      setLastCloned(profile);
+      account.add(profile);
       setMessage({ ok: true, text: `Voz "${profile.name}" clonada e cadastrada no servidor com sucesso!` });
-      replaceSample(null);
+      recorder.clear();
     } catch (e) {
       setMessage({ ok: false, text: messageOf(e, 'Erro ao salvar a voz no servidor.') });
     } finally {
@@ -155,9 +68,7 @@ export function CloneVoiceDialog({ onClose }: { onClose: (cloned: ClonedVoice | 
   const remove = async (id: string) => {
     setMessage(null);
     try {
-      await deleteVoiceProfile(id);
-      setProfiles((list) => list.filter((p) => p.id !== id));
-      setLastCloned((c) => (c?.id === id ? null : c));
+      await account.remove(id);
     } catch (e) {
       setMessage({ ok: false, text: messageOf(e, 'Erro ao excluir voz.') });
     }
@@ -208,7 +119,7 @@ export function CloneVoiceDialog({ onClose }: { onClose: (cloned: ClonedVoice | 
                 <span className="clone-recording" role="status">
                   Gravando...
                 </span>
-                <button type="button" className="button" onClick={stopRecording}>
+                <button type="button" className="button" onClick={recorder.stop}>
                   Parar Gravação ({clock(seconds)})
                 </button>
               </div>
@@ -241,9 +152,9 @@ export function CloneVoiceDialog({ onClose }: { onClose: (cloned: ClonedVoice | 
         <button type="button" className="button primary create-action" disabled={!sample || busy || !signedIn} onClick={() => void save()}>
           {busy ? 'Processando clonagem no servidor...' : 'Salvar e Clonar Voz no Servidor'}
         </button>
-        {message && (
-          <p className={message.ok ? 'create-status' : 'create-error'} role={message.ok ? 'status' : 'alert'}>
-            {message.text}
+        {shown && (
+          <p className={shown.ok ? 'create-status' : 'create-error'} role={shown.ok ? 'status' : 'alert'}>
+            {shown.text}
           </p>
         )}
         {signedIn && (

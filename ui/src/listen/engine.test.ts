@@ -12,7 +12,9 @@ class RecordingSpeaker implements Speaker {
   constructor(private readonly list: SystemVoice[] = [{ name: 'Portuguese (Brazil)', lang: 'pt-BR', offline: true, isDefault: false }]) {}
   supported = () => true;
   voices = () => this.list;
+  voicesSettled = () => true;
   onVoicesChanged = () => undefined;
+  refresh = () => undefined;
   speak = (utterance: Utterance, events: UtteranceEvents) => void this.said.push({ utterance, events });
   cancel = () => void this.cancels++;
   get last() {
@@ -52,7 +54,7 @@ const core: NarrationCore = {
   voice: ({ language, voices }) => {
     const tag = language === 'syc' ? null : language === 'pt' ? 'pt-BR' : 'en-US';
     const candidates = voices.filter((v) => tag && v.lang === tag);
-    return Promise.resolve({ language, tag, candidates, chosen: candidates[0] ?? null });
+    return Promise.resolve({ language, tag, candidates, chosen: candidates[0] ?? null, reason: null });
   },
   engineRate: (rate) => Promise.resolve(Math.round(rate * 20) / 20),
   sleep: (minutes, now) => Promise.resolve(now + minutes * 60_000),

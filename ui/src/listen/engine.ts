@@ -20,6 +20,7 @@ export interface EngineState {
   progress: number;
   rate: number;
   voices: SystemVoice[];
+  voicesSettled: boolean; // the platform has answered its voice list
   voiceName: string | null;
   sleepEndsAt: number | null;
   continueNext: boolean;
@@ -47,7 +48,7 @@ const QUIET_ERRORS = new Set(['canceled', 'cancelled', 'interrupted']);
 // What the engine asks of the core; the bridge answers it (narration.*).
 export interface NarrationCore {
   settings(stored: unknown): Promise<Settings>;
-  voice(request: { language: string; voices: SystemVoice[]; stored: Record<string, string> }): Promise<VoiceChoice>;
+  voice(request: { language: string; voices: SystemVoice[]; supported: boolean; stored: Record<string, string> }): Promise<VoiceChoice>;
   engineRate(rate: number): Promise<number>;
   sleep(minutes: number, now: number): Promise<number | null>;
   continueValid(mark: { armedAt: number; sleepEndsAt: number | null }, now: number): Promise<boolean>;
@@ -112,6 +113,7 @@ export class NarrationEngine {
       progress: 0,
       rate: 1,
       voices: speaker.voices(),
+      voicesSettled: speaker.voicesSettled(),
       voiceName: null,
       sleepEndsAt: null,
       continueNext: false,
@@ -139,11 +141,22 @@ export class NarrationEngine {
   voiceFor(lang: string): Promise<VoiceChoice> {
     let choice = this.voiceCache.get(lang);
     if (!choice) {
-      choice = this.core.voice({ language: lang, voices: this.speaker.voices(), stored: this.settings.voices });
+      choice = this.core.voice({
+        language: lang,
+        voices: this.speaker.voices(),
+        supported: this.speaker.supported(),
+        stored: this.settings.voices,
+      });
       choice.catch(() => this.voiceCache.delete(lang));
       this.voiceCache.set(lang, choice);
     }
     return choice;
+  }
+
+  // Asks the platform for its voices again when it named none: its speech service may have
+  // started since.
+  refreshVoices(): void {
+    if (this.state.voicesSettled && this.state.voices.length === 0) this.speaker.refresh();
   }
 
   async play(request: PlayRequest): Promise<void> {
@@ -386,7 +399,7 @@ export class NarrationEngine {
   private async voicesChanged(): Promise<void> {
     this.voiceCache.clear();
     const voices = this.speaker.voices();
-    this.set({ voices, supported: this.speaker.supported() });
+    this.set({ voices, supported: this.speaker.supported(), voicesSettled: this.speaker.voicesSettled() });
     if (!this.state.lang) return;
     const choice = await this.voiceFor(this.state.lang).catch(() => null);
     if (!choice) return;

@@ -15,31 +15,58 @@ export interface UtteranceEvents {
 export interface Speaker {
   supported(): boolean;
   voices(): SystemVoice[];
-  // Voice lists may arrive late; the listener runs whenever the list changes.
+  // The platform has answered its voice list (which may be empty); until then the list may grow.
+  voicesSettled(): boolean;
+  // Voice lists may arrive late; the listener runs whenever the list changes or settles.
   onVoicesChanged(listener: () => void): void;
+  // Asks the platform for its voices again (its speech service may have started since).
+  refresh(): void;
   speak(utterance: Utterance, events: UtteranceEvents): void;
   cancel(): void;
 }
 
-// The browser's speechSynthesis. Chromium on Linux speaks through speech-dispatcher.
+// A browser that names no voice by then has none: it never says so.
+const BROWSER_VOICES_SETTLE_MS = 5000;
+
+// The browser's speechSynthesis. Chromium on Linux speaks through speech-dispatcher. Asking for
+// the voices starts loading them (about a second for espeak-ng's thousands), so the speaker is
+// made when the page opens and the first "Ouvir" does not wait for them.
 export function browserSpeaker(): Speaker {
   const synth = typeof window !== 'undefined' && 'speechSynthesis' in window ? window.speechSynthesis : null;
-  let list: SpeechSynthesisVoice[] = synth ? synth.getVoices() : [];
+  let list: SpeechSynthesisVoice[] = [];
   let listed: SystemVoice[] = [];
+  let settled = false;
   const listeners: (() => void)[] = [];
-  const refresh = () => {
+  const read = () => {
     list = synth ? synth.getVoices() : [];
     listed = list.map((v) => ({ name: v.name, lang: v.lang, offline: v.localService, isDefault: v.default }));
+    settled ||= list.length > 0 || !synth;
   };
-  refresh();
-  synth?.addEventListener('voiceschanged', () => {
-    refresh();
+  const changed = () => {
     for (const l of listeners) l();
+  };
+  read();
+  synth?.addEventListener('voiceschanged', () => {
+    read();
+    settled = true;
+    changed();
   });
+  if (!settled)
+    setTimeout(() => {
+      if (settled) return;
+      settled = true;
+      changed();
+    }, BROWSER_VOICES_SETTLE_MS);
   return {
     supported: () => synth !== null,
     voices: () => listed,
+    voicesSettled: () => settled,
     onVoicesChanged: (l) => listeners.push(l),
+    refresh() {
+      const before = list.length;
+      read();
+      if (list.length !== before) changed();
+    },
     speak(u, events) {
       if (!synth) {
         events.onError('unsupported');
@@ -72,22 +99,34 @@ interface SpeechEvent {
 export function desktopSpeaker(): Speaker {
   let listed: SystemVoice[] = [];
   let available = true;
+  let settled = false;
+  let asking = false;
   const listeners: (() => void)[] = [];
   const pending = new Map<number, UtteranceEvents>();
   // Events that came before the id of their utterance did (kept for the last few ids only).
   const early = new Map<number, SpeechEvent[]>();
   let current: { id: number | null; events: UtteranceEvents; cancelled: boolean } | null = null;
 
-  call('speech.voices')
-    .then((answer) => {
-      available = answer.supported;
-      listed = answer.voices;
-      for (const l of listeners) l();
-    })
-    .catch(() => {
-      available = false;
-      for (const l of listeners) l();
-    });
+  const ask = () => {
+    if (asking) return;
+    asking = true;
+    call('speech.voices')
+      .then(
+        (answer) => {
+          available = answer.supported;
+          listed = answer.voices;
+        },
+        () => {
+          available = false;
+        },
+      )
+      .finally(() => {
+        asking = false;
+        settled = true;
+        for (const l of listeners) l();
+      });
+  };
+  ask();
 
   const deliver = (detail: SpeechEvent, events: UtteranceEvents) => {
     if (detail.type === 'start') events.onStart();
@@ -110,7 +149,9 @@ export function desktopSpeaker(): Speaker {
   return {
     supported: () => available,
     voices: () => listed,
+    voicesSettled: () => settled,
     onVoicesChanged: (l) => listeners.push(l),
+    refresh: ask,
     speak(u, events) {
       const mine = { id: null as number | null, events, cancelled: false };
       current = mine;

@@ -30,8 +30,9 @@ export interface NarrationPlan {
 export interface VoiceChoice {
   language: string; // the primary language the stored choice is kept under
   tag: string | null; // null: no system voice reads the language
-  candidates: SystemVoice[];
+  candidates: SystemVoice[]; // best first; a voice before its variants
   chosen: SystemVoice | null;
+  reason: string | null; // why no system voice reads the language
 }
 
 export interface Settings {
@@ -64,6 +65,7 @@ export interface SystemVoice {
   lang: string;
   offline: boolean;
   isDefault: boolean;
+  variant?: boolean; // a synthesizer's variation of another voice (espeak-ng's "+Adam")
 }
 
 export interface Utterance {
