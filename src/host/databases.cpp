@@ -63,6 +63,11 @@ nlohmann::json Databases::all(Handle handle, const std::string& sql, const nlohm
   return impl_->find(handle)->all(sql, params);
 }
 
+void Databases::each(Handle handle, const std::string& sql, const nlohmann::json& params,
+                     const RowFn& on_row) {
+  impl_->find(handle)->each(sql, params, on_row);
+}
+
 void Databases::close(Handle handle) noexcept {
   std::shared_ptr<Connection> closing;  // released after the lock, so SQLite closes outside it
   std::unique_lock guard(impl_->lock);

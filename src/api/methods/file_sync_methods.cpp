@@ -79,7 +79,7 @@ void addFileSyncMethods(MethodTable& table, data::StudyService& service, DeviceS
     } else {
       message = "Arquivo " + name + " criado com as suas anotações.";
     }
-    writeAll(file, data::exportSync(*data).dump());
+    writeAll(file, data::exportSync(*data).text);
     return message;
   });
 }
