@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "data/repos/notes_repo.h"
@@ -19,6 +20,9 @@ using nlohmann::json;
 namespace {
 
 constexpr std::int64_t kSeenKeptMs = 259'200'000;  // three days
+// A merge of more records than this runs with a page cache of kLargeMergeCacheKiB.
+constexpr std::size_t kLargeMergeRecords = 2'000;
+constexpr int kLargeMergeCacheKiB = 256 * 1024;
 
 // ---- Rows as records ---------------------------------------------------------------------------
 // Each record type's columns, in the order recordOf reads them; the stamp comes last.
@@ -191,6 +195,48 @@ MergeCounts mergeList(DatabaseClient& db, const std::vector<Record>& records,
 
 constexpr auto kNothingMore = [](const auto&, const auto&) {};
 
+// The note search index rows a merge changes, written once its notes are in: the index row of
+// every live note written (noteIndexText of its body and source), none for a tombstone. A
+// statement that SQLite runs under a statement savepoint makes the full-text table write out
+// what it holds in memory, so index rows written one by one between the note writes cost a
+// flush each; written together at the end they go out at once.
+class IndexChanges {
+ public:
+  explicit IndexChanges(DatabaseClient& db) : db_(db) {}
+
+  // `r` was just written; `indexedBefore`: its note was live here before, with an index row.
+  void note(const SyncNote& r, bool indexedBefore) {
+    std::int64_t seq = 0;
+    db_.each("SELECT seq FROM notes WHERE id = ?", {r.id},
+             [&seq](const host::Row& row) { seq = row.integer(0); });
+    auto [it, first] = rows_.try_emplace(seq);
+    if (first) {
+      order_.push_back(seq);
+      it->second.indexedBefore = indexedBefore;
+    }
+    it->second.text = r.stamp.deletedAt ? std::nullopt
+                                        : std::optional(noteIndexText(r.body, r.source));
+  }
+
+  void write() {
+    for (std::int64_t seq : order_)
+      if (rows_[seq].indexedBefore)
+        db_.runCached("DELETE FROM notes_fts WHERE rowid = ?", {seq});
+    for (std::int64_t seq : order_)
+      if (const auto& text = rows_[seq].text)
+        db_.runCached("INSERT INTO notes_fts (rowid, body) VALUES (?, ?)", {seq, *text});
+  }
+
+ private:
+  struct Row {
+    bool indexedBefore = false;
+    std::optional<std::string> text;
+  };
+  DatabaseClient& db_;
+  std::vector<std::int64_t> order_;
+  std::unordered_map<std::int64_t, Row> rows_;
+};
+
 }  // namespace
 
 SyncRepo::SyncRepo(DatabaseClient& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
@@ -253,11 +299,30 @@ WrittenExport SyncRepo::writeAll(std::string& out) {
 MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
   NotesRepo notes(db_);
   const std::int64_t now = clock_();
+  // A merge of many records touches far more pages than SQLite keeps by default (2 MB); once
+  // its page cache is full it writes pages out to the log and writes them again as later
+  // records change them, so that a large file's merge spends most of its time writing. The
+  // cache grows for the merge alone and gives its memory back after.
+  const bool large = recordCount(file) > kLargeMergeRecords;
+  if (large) db_.exec("PRAGMA cache_size = -" + std::to_string(kLargeMergeCacheKiB));
+  struct RestoreCache {
+    DatabaseClient& db;
+    bool large;
+    ~RestoreCache() {
+      if (!large) return;
+      try {
+        db.exec("PRAGMA cache_size = -2000");
+      } catch (...) {
+        // The default cache only matters for memory; a failure here changes no data.
+      }
+    }
+  } restore{db_, large};
   return db_.transaction([&] {
     if (options.fromServer) db_.run("UPDATE sync_state SET quiet = 1");
     std::int64_t newest = 0;
     std::int64_t conflicts = 0;
     MergeReport report;
+    IndexChanges index(db_);
     // A replaced body that differs is kept; when the note was live and changed after what the
     // other side had seen, it was this device's own edit: a conflict.
     const auto keepReplaced = [&](const SyncNote& r, const std::optional<Local<SyncNote>>& local) {
@@ -283,14 +348,13 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
               r.id,   r.book,      r.chapter, r.verseStart, r.verseEnd,        r.body,
               r.kind, r.eventDate, r.source,  r.createdAt,  r.stamp.updatedAt, r.stamp.deletedAt};
         },
-       
         [&](const SyncNote& r, const std::optional<Local<SyncNote>>& local) {
           keepReplaced(r, local);
-          if (local) notes.unindex(r.id);
-          if (!r.stamp.deletedAt) notes.addToIndex(r.id, r.body, r.source);
+          index.note(r, local && !local->record.stamp.deletedAt);
         },
         options.fromServer, now, newest);
     report.notes.conflicts = conflicts;
+    index.write();
 
     report.marks = mergeList(
         db_, file.marks,
