@@ -110,6 +110,29 @@ std::vector<Note> readNotes(DatabaseClient& db, const std::string& sql, const Pa
   return out;
 }
 
+// The WHERE conditions of `filter` after "deleted_at IS NULL", and their parameters.
+std::string filterSql(const NoteFilter& filter, std::vector<Param>& params) {
+  std::string sql;
+  if (filter.kind == NoteFilter::Kind::notes) sql += " AND kind = 'note'";
+  if (filter.kind == NoteFilter::Kind::sermons)
+    sql += " AND kind IN ('sermon_heard', 'sermon_preached')";
+  if (!filter.indexed) return sql;
+  sql += " AND (seq IN (SELECT rowid FROM notes_fts WHERE instr(body, ?) > 0)";
+  params.emplace_back(*filter.indexed);
+  for (const NoteFilter::Chapters& c : filter.chapters) {
+    sql += " OR (book = ?";
+    params.emplace_back(c.book);
+    if (!c.digits.empty()) {
+      sql += c.anywhere ? " AND instr(CAST(chapter AS TEXT), ?) > 0"
+                        : " AND substr(CAST(chapter AS TEXT), 1, ?) = ?";
+      if (!c.anywhere) params.emplace_back(static_cast<std::int64_t>(c.digits.size()));
+      params.emplace_back(c.digits);
+    }
+    sql += ")";
+  }
+  return sql + ")";
+}
+
 }  // namespace
 
 std::string noteIndexText(const std::string& body, const std::optional<std::string>& source) {
@@ -253,6 +276,25 @@ std::int64_t NotesRepo::countLive() {
   return db_.get("SELECT count(*) AS n FROM notes WHERE deleted_at IS NULL")
       ->at("n")
       .get<std::int64_t>();
+}
+
+std::vector<Note> NotesRepo::page(const NoteFilter& filter, std::int64_t limit,
+                                  std::int64_t offset) {
+  std::vector<Param> params;
+  const std::string where = filterSql(filter, params);
+  params.emplace_back(limit);
+  params.emplace_back(offset);
+  return readNotes(db_, selectLive(where + " ORDER BY updated_at DESC, seq DESC LIMIT ? OFFSET ?"),
+                   params);
+}
+
+std::int64_t NotesRepo::count(const NoteFilter& filter) {
+  std::vector<Param> params;
+  const std::string sql =
+      "SELECT count(*) FROM notes WHERE deleted_at IS NULL" + filterSql(filter, params);
+  std::int64_t n = 0;
+  db_.each(sql, params, [&n](const host::Row& row) { n = row.integer(0); });
+  return n;
 }
 
 std::vector<Note> NotesRepo::withLinks(std::int64_t limit) {
