@@ -32,11 +32,11 @@ using nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
 const std::vector<std::string> kWords = {
-    "amor",    "graça",     "fé",        "esperança", "paz",      "justiça",  "perdão",
-    "oração",  "Senhor",    "Deus",      "Cristo",    "Espírito", "igreja",   "salvação",
-    "coração", "verdade",   "caminho",   "luz",       "vida",     "palavra",  "reino",
-    "santo",   "promessa",  "aliança",   "sabedoria", "alegria",  "consolo",  "pastor",
-    "pão",     "água",      "glória",    "servo",     "bênção",   "família",  "descanso"};
+    "amor",    "graça",    "fé",      "esperança", "paz",      "justiça", "perdão",
+    "oração",  "Senhor",   "Deus",    "Cristo",    "Espírito", "igreja",  "salvação",
+    "coração", "verdade",  "caminho", "luz",       "vida",     "palavra", "reino",
+    "santo",   "promessa", "aliança", "sabedoria", "alegria",  "consolo", "pastor",
+    "pão",     "água",     "glória",  "servo",     "bênção",   "família", "descanso"};
 
 std::string body(std::mt19937& rng) {
   std::string out = "# ";

@@ -27,7 +27,9 @@ struct Reply {
   static Reply written(std::string jsonText) {
     return {true, nullptr, {}, std::make_shared<const std::string>(std::move(jsonText))};
   }
-  static Reply failure(std::string message) { return {false, nullptr, std::move(message), nullptr}; }
+  static Reply failure(std::string message) {
+    return {false, nullptr, std::move(message), nullptr};
+  }
 
   // The value, read back from `text` when the method wrote it: for callers that look inside.
   nlohmann::json result() const { return text ? nlohmann::json::parse(*text) : value; }

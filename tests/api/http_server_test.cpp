@@ -134,8 +134,8 @@ TEST_F(HttpServerTest, AWrittenResultArrivesWholeInsideTheReply) {
 
   const Reply direct = core_.dispatcher().call("exportSync", nlohmann::json::array());
   ASSERT_TRUE(direct.text);
-  auto r = client_->Post("/rpc?token=tok", R"({"method":"exportSync","args":[]})",
-                         "application/json");
+  auto r =
+      client_->Post("/rpc?token=tok", R"({"method":"exportSync","args":[]})", "application/json");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
   const nlohmann::json reply = nlohmann::json::parse(r->body);

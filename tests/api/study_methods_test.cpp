@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "api/core_test.h"
-#include "data/sync_fixtures.h"
 #include "data/study_packs.h"
+#include "data/sync_fixtures.h"
 #include "host/pack_server.h"
 #include "support/fixture_packs.h"
 #include "support/temp_dir.h"
@@ -143,12 +143,13 @@ TEST_F(StudyMethodsTest, TheNotesListIsFilteredAndPagedInTheCore) {
   json ink = testing::validDocument()["inks"][0];
   ink["book"] = 45;
   ink["chapter"] = 8;
-  const json doc = {{"format", "kalamo-sync"},
-                    {"version", 1},
-                    {"notes",
-                     {note("a", 45, 8, "Graça e paz", 5000), sermon, note("c", 43, 3, "Deus amou", 3000),
-                      note("d", 1, 18, "Abraão e os três", 2000), gone}},
-                    {"inks", {ink}}};
+  const json doc = {
+      {"format", "kalamo-sync"},
+      {"version", 1},
+      {"notes",
+       {note("a", 45, 8, "**Graça** e [[paz]]", 5000), sermon, note("c", 43, 3, "Deus amou", 3000),
+        note("d", 1, 18, "Abraão e os três", 2000), gone}},
+      {"inks", {ink}}};
   ok("importSync", {doc.dump()});
 
   struct Case {
@@ -159,9 +160,10 @@ TEST_F(StudyMethodsTest, TheNotesListIsFilteredAndPagedInTheCore) {
       {json::object(), {"a", "b"}, 4},
       {{{"kind", "notes"}}, {"a", "c"}, 3},
       {{{"kind", "sermons"}}, {"b"}, 1},
-      {{{"search", " GRACA "}}, {"a"}, 1},  // the deleted note is never listed
-      {{{"search", "central"}}, {"b"}, 1},  // a sermon's source
-      {{{"search", "romanos"}}, {"a"}, 1},  // the chapter's name, never in the text
+      {{{"search", " GRACA "}}, {"a"}, 1},      // the deleted note is never listed
+      {{{"search", "graça e paz"}}, {"a"}, 1},  // the text without its marks
+      {{{"search", "central"}}, {"b"}, 1},      // a sermon's source
+      {{{"search", "romanos"}}, {"a"}, 1},      // the chapter's name, never in the text
       {{{"search", "Salmos 8"}}, {"b"}, 1},
       {{{"search", "manos 8"}}, {"a"}, 1},
       {{{"search", "8"}}, {"a", "b"}, 3},

@@ -7,11 +7,12 @@
 //                                        lines) and prints {"ok": result} or {"error": "text"}
 //                                        per line.
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/types.h>
 
 #include "api/call_request.h"
 #include "api/core.h"

@@ -34,8 +34,7 @@ json DatabaseClient::all(const std::string& sql, const Params& params) {
   return databases_.all(handle_, sql, ipc);
 }
 
-void DatabaseClient::each(const std::string& sql, const Params& params,
-                          const host::RowFn& on_row) {
+void DatabaseClient::each(const std::string& sql, const Params& params, const host::RowFn& on_row) {
   json ipc = params.toIpc();
   databases_.each(handle_, sql, ipc, on_row);
 }

@@ -110,6 +110,14 @@ std::vector<Note> readNotes(DatabaseClient& db, const std::string& sql, const Pa
   return out;
 }
 
+// The index text of a note as the notes page searches it: without the emphasis, link and
+// underline marks of the note format and with its lines joined (the search text is given the same
+// way, see noteSearchText).
+constexpr const char* kWithoutMarkup =
+    "replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(body, "
+    "'*', ''), '_', ''), '=', ''), '`', ''), '~', ''), '[', ''), ']', ''), '<u>', ''), "
+    "'</u>', ''), char(10), ' ')";
+
 // The WHERE conditions of `filter` after "deleted_at IS NULL", and their parameters.
 std::string filterSql(const NoteFilter& filter, std::vector<Param>& params) {
   std::string sql;
@@ -117,7 +125,9 @@ std::string filterSql(const NoteFilter& filter, std::vector<Param>& params) {
   if (filter.kind == NoteFilter::Kind::sermons)
     sql += " AND kind IN ('sermon_heard', 'sermon_preached')";
   if (!filter.indexed) return sql;
-  sql += " AND (seq IN (SELECT rowid FROM notes_fts WHERE instr(body, ?) > 0)";
+  sql += " AND (seq IN (SELECT rowid FROM notes_fts WHERE instr(";
+  sql += kWithoutMarkup;
+  sql += ", ?) > 0)";
   params.emplace_back(*filter.indexed);
   for (const NoteFilter::Chapters& c : filter.chapters) {
     sql += " OR (book = ?";
@@ -134,6 +144,24 @@ std::string filterSql(const NoteFilter& filter, std::vector<Param>& params) {
 }
 
 }  // namespace
+
+std::string noteSearchText(std::string_view typed) {
+  std::string folded = text::normalizeForIndex(typed);
+  std::string out;
+  out.reserve(folded.size());
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (folded.compare(i, 3, "<u>") == 0) {
+      i += 2;
+    } else if (folded.compare(i, 4, "</u>") == 0) {
+      i += 3;
+    } else if (std::string_view("*_=`~[]").find(folded[i]) == std::string_view::npos) {
+      out += folded[i] == '\n' ? ' ' : folded[i];
+    }
+  }
+  const auto first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
 
 std::string noteIndexText(const std::string& body, const std::optional<std::string>& source) {
   if (source && !source->empty()) return text::normalizeForIndex(body + " " + *source);

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/clock.h"
@@ -96,6 +97,11 @@ class NotesRepo {
   Clock clock_;
   IdGenerator newId_;
 };
+
+// What the notes page's search looks for in the index text (NoteFilter::indexed): the typed text
+// folded as the index is, without the marks of the note format that the list's search leaves out
+// (emphasis, links, underline) and trimmed.
+std::string noteSearchText(std::string_view typed);
 
 // The text stored in the index for a note: normalizeForIndex(body), or of body + " " + source
 // when the source is not empty.

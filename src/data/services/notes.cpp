@@ -76,8 +76,7 @@ NoteFilter filterOf(const NotesQuery& query) {
                                           : NoteFilter::Kind::all;
   const std::string_view search = trimmed(query.search);
   if (search.empty()) return filter;
-  // Folded as the index text is (normalizeForIndex sets Han and kana characters apart).
-  filter.indexed = std::string(trimmed(text::normalizeForIndex(search)));
+  filter.indexed = noteSearchText(search);
   filter.chapters = chaptersNamed(text::normalizeText(search));
   return filter;
 }

@@ -40,9 +40,8 @@ const char* columnsOf(SyncNote*) {
          "updated_at, deleted_at";
 }
 SyncNote recordOf(const host::Row& row, SyncNote*) {
-  return {row.text(0),    row.integer(1), row.integer(2), row.integer(3),
-          row.integer(4), row.text(5),    row.text(6),    row.optText(7),
-          row.optText(8), row.integer(9), stampAt(row, 10)};
+  return {row.text(0), row.integer(1), row.integer(2), row.integer(3), row.integer(4),  row.text(5),
+          row.text(6), row.optText(7), row.optText(8), row.integer(9), stampAt(row, 10)};
 }
 
 const char* columnsOf(SyncMark*) {
@@ -58,9 +57,9 @@ const char* columnsOf(SyncTextMark*) {
          "line_style, updated_at, deleted_at";
 }
 SyncTextMark recordOf(const host::Row& row, SyncTextMark*) {
-  return {row.text(0),    row.integer(1), row.integer(2), row.integer(3),
-          row.text(4),    row.integer(5), row.integer(6), row.text(7),
-          row.text(8),    row.text(9),    row.optText(10), stampAt(row, 11)};
+  return {row.text(0), row.integer(1), row.integer(2),  row.integer(3),
+          row.text(4), row.integer(5), row.integer(6),  row.text(7),
+          row.text(8), row.text(9),    row.optText(10), stampAt(row, 11)};
 }
 
 const char* columnsOf(SyncInk*) {
@@ -90,7 +89,7 @@ const char* columnsOf(SyncAttachment*) {
   return "id, kind, mime, name, size, duration_ms, sha256, created_at, updated_at, deleted_at";
 }
 SyncAttachment recordOf(const host::Row& row, SyncAttachment*) {
-  return {row.text(0),    row.text(1),        row.text(2), row.text(3),    row.integer(4),
+  return {row.text(0),       row.text(1), row.text(2),    row.text(3),    row.integer(4),
           row.optInteger(5), row.text(6), row.integer(7), stampAt(row, 8)};
 }
 
@@ -214,14 +213,13 @@ class IndexChanges {
       order_.push_back(seq);
       it->second.indexedBefore = indexedBefore;
     }
-    it->second.text = r.stamp.deletedAt ? std::nullopt
-                                        : std::optional(noteIndexText(r.body, r.source));
+    it->second.text =
+        r.stamp.deletedAt ? std::nullopt : std::optional(noteIndexText(r.body, r.source));
   }
 
   void write() {
     for (std::int64_t seq : order_)
-      if (rows_[seq].indexedBefore)
-        db_.runCached("DELETE FROM notes_fts WHERE rowid = ?", {seq});
+      if (rows_[seq].indexedBefore) db_.runCached("DELETE FROM notes_fts WHERE rowid = ?", {seq});
     for (std::int64_t seq : order_)
       if (const auto& text = rows_[seq].text)
         db_.runCached("INSERT INTO notes_fts (rowid, body) VALUES (?, ?)", {seq, *text});
@@ -357,8 +355,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
     index.write();
 
     report.marks = mergeList(
-        db_, file.marks,
-        "marks", "book = ? AND chapter = ? AND verse = ? AND style = ?",
+        db_, file.marks, "marks", "book = ? AND chapter = ? AND verse = ? AND style = ?",
         "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (book, chapter, verse, style) DO UPDATE SET "
         "color = excluded.color, updated_at = excluded.updated_at, deleted_at = "
