@@ -91,7 +91,9 @@ function useNotePages(kind: KindFilter, search: string, range: Range): [LoadStat
   }, [loaded, range, load]);
 
   const reload = useCallback(() => setAttempt((n) => n + 1), []);
-  return [state.of === key ? state.value : { status: 'loading' }, reload];
+  // While new filters load, the list they replace stays in view.
+  const shown = state.of === key || state.value.status === 'ok' ? state.value : ({ status: 'loading' } as const);
+  return [shown, reload];
 }
 
 // `text` once it has stayed the same for SEARCH_PAUSE.
