@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "api/core.h"
+#include "data/study_packs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -155,6 +156,8 @@ Figures measure(int notes) {
   for (int run = 0; run < 3; ++run) {
     kalamo::testing::TempDir dir;
     kalamo::testing::ScopedEnv env("KALAMO_DATA_DIR", dir.path().string());
+    // The notes page needs a Bible installed.
+    kalamo::testing::writeBiblePack(kalamo::testing::packFile(dir.path(), "ara"), "ara");
     kalamo::api::Core core({dir.path()});
     call(core, "device.get", json::array({"kalamo.x"}));  // the core up before the clock starts
     auto start = Clock::now();
@@ -173,7 +176,7 @@ Figures measure(int notes) {
     }
     for (int i = 0; i < 15; ++i) {
       start = Clock::now();
-      call(core, "listNotes", json::array({{{"offset", 0}, {"limit", 40}}}));
+      call(core, "listNotes", json::array({40, {{"offset", 0}}}));
       lists.push_back(millisSince(start));
     }
     f.exportMs = median(exports);
