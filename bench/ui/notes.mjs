@@ -12,7 +12,8 @@
 //                                   KALAMO_CONTENT_DIR, KALAMO_E2E_PACKS as for the e2e suite)
 //
 // KALAMO_CPU_SLOWDOWN=4 measures the chapter with 50 notes alone, with the page's CPU throttled
-// four times, as on a slower machine.
+// four times, as on a slower machine. KALAMO_NOTES_PAGE_NOTES=100000 measures the notes page alone
+// with that many notes.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 
@@ -168,9 +169,10 @@ async function noteMap() {
   });
 }
 
-// 3. The notes page with 10,000 notes.
+// 3. The notes page with 10,000 notes (or KALAMO_NOTES_PAGE_NOTES).
+const PAGE_NOTES = Number(process.env.KALAMO_NOTES_PAGE_NOTES ?? 10000);
 async function notesPage() {
-  const notes = Array.from({ length: 10000 }, (_, i) => {
+  const notes = Array.from({ length: PAGE_NOTES }, (_, i) => {
     const book = (i % 27) + 40;
     return { book, chapter: 1, verseStart: 1, body: body(i) };
   });
@@ -195,7 +197,7 @@ async function notesPage() {
       await page.goBack();
       await page.locator('.verses').first().waitFor();
     }
-    report('notes_page_first_rows  10000 notes', open);
+    report(`notes_page_first_rows  ${PAGE_NOTES} notes`, open);
 
     await page.goto(server.at('tab=notas'));
     await page.locator('.note-row').first().waitFor();
@@ -213,13 +215,14 @@ async function notesPage() {
       return out;
     }, 'romanos graça ponto');
     await context.close();
-    report('notes_page_keystroke  10000 notes', keys);
+    report(`notes_page_keystroke  ${PAGE_NOTES} notes`, keys);
   });
 }
 
 try {
-  await chapterCards();
-  if (SLOWDOWN === 1) {
+  if (process.env.KALAMO_NOTES_PAGE_NOTES) await notesPage();
+  else await chapterCards();
+  if (SLOWDOWN === 1 && !process.env.KALAMO_NOTES_PAGE_NOTES) {
     await noteMap();
     await notesPage();
   }

@@ -5,10 +5,22 @@
 
 namespace kalamo::api {
 
+std::string Reply::valueText() const {
+  if (text) return *text;
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void MethodTable::add(std::string name, Method method) {
   addAsync(std::move(name),
            [method = std::move(method)](const nlohmann::json& args, ReplyFn reply) {
              reply(Reply::success(method(args)));
+           });
+}
+
+void MethodTable::addWriting(std::string name, WritingMethod method) {
+  addAsync(std::move(name),
+           [method = std::move(method)](const nlohmann::json& args, ReplyFn reply) {
+             reply(Reply::written(method(args)));
            });
 }
 

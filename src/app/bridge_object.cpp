@@ -37,7 +37,7 @@ void BridgeObject::invoke(int id, const QString& method, const QString& argsJson
   QPointer<BridgeObject> self(this);
   auto deliver = [self, id](api::Reply r) {
     bool ok = r.ok;
-    QString payload = ok ? toText(r.value) : toText(nlohmann::json(r.error));
+    QString payload = ok ? QString::fromStdString(r.valueText()) : toText(nlohmann::json(r.error));
     QMetaObject::invokeMethod(
         self.data(),
         [self, id, ok, payload] {

@@ -137,7 +137,8 @@ std::uint64_t Connection::run(std::string_view sql, const json& params) {
   fail();
 }
 
-json Connection::all(std::string_view sql, const json& params) {
+void Connection::step_rows(std::string_view sql, const json& params,
+                           const std::function<void(sqlite3_stmt*)>& on_row) {
   const std::vector<SqlValue> values = to_sql_values(params);
   std::lock_guard lock(mutex_);
   StatementCache::Slot slot = cache_.take(sql);
@@ -145,7 +146,7 @@ json Connection::all(std::string_view sql, const json& params) {
     sqlite3_stmt* stmt = prepare_single(sql);
     if (!stmt) {
       check_parameter_count(values.size(), 0);
-      return json::array();
+      return;
     }
     slot.push_back({std::string(sql), stmt});
   }
@@ -162,14 +163,20 @@ json Connection::all(std::string_view sql, const json& params) {
   } give_back{cache_, slot};
 
   bind_values(db_.get(), stmt, values);
-  json rows = json::array();
-  // Column names are read at the first row: a cached statement that SQLite recompiled after a
-  // schema change (a new column, say) only reports its new columns once it has stepped.
-  std::vector<std::string> names;
   for (;;) {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) fail();
+    on_row(stmt);
+  }
+}
+
+json Connection::all(std::string_view sql, const json& params) {
+  json rows = json::array();
+  // Column names are read at the first row: a cached statement that SQLite recompiled after a
+  // schema change (a new column, say) only reports its new columns once it has stepped.
+  std::vector<std::string> names;
+  step_rows(sql, params, [&](sqlite3_stmt* stmt) {
     const int columns = sqlite3_column_count(stmt);
     if (names.empty()) {
       names.reserve(static_cast<std::size_t>(columns));
@@ -184,8 +191,12 @@ json Connection::all(std::string_view sql, const json& params) {
     for (int i = 0; i < columns; ++i)
       object[names[static_cast<std::size_t>(i)]] = column_to_json(stmt, i);
     rows.push_back(std::move(row));
-  }
+  });
   return rows;
+}
+
+void Connection::each(std::string_view sql, const json& params, const RowFn& on_row) {
+  step_rows(sql, params, [&](sqlite3_stmt* stmt) { on_row(Row(stmt)); });
 }
 
 }  // namespace kalamo::host

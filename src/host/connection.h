@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "host/row.h"
 #include "host/statement_cache.h"
 
 namespace kalamo::host {
@@ -41,6 +43,9 @@ class Connection {
   std::uint64_t run(std::string_view sql, const nlohmann::json& params);
   // One statement; its rows as JSON objects keyed by column name. Uses the statement cache.
   nlohmann::json all(std::string_view sql, const nlohmann::json& params);
+  // The same statement, handing each row to `on_row` as it is stepped instead of collecting
+  // JSON objects: for readers that turn rows straight into their own records or text.
+  void each(std::string_view sql, const nlohmann::json& params, const RowFn& on_row);
   // SQLite's data_version: it changes when another connection to the file (in this process or
   // another) has committed since the last call, never for this connection's own commits.
   std::int64_t data_version();
@@ -56,6 +61,9 @@ class Connection {
   // Compiles the single statement of `sql` (null for text without a statement); fails with
   // "Multiple statements provided" when more statements follow.
   sqlite3_stmt* prepare_single(std::string_view sql);
+  // Binds `params` to the cached statement of `sql` and calls `on_row` at every row.
+  void step_rows(std::string_view sql, const nlohmann::json& params,
+                 const std::function<void(sqlite3_stmt*)>& on_row);
   [[noreturn]] void fail() const;
 
   std::mutex mutex_;

@@ -63,6 +63,10 @@ nlohmann::json Databases::all(Handle handle, const std::string& sql, const nlohm
   return impl_->find(handle)->all(sql, params);
 }
 
+void Databases::each(Handle handle, const std::string& sql, const nlohmann::json& params,
+                     const RowFn& on_row) {
+  impl_->find(handle)->each(sql, params, on_row);
+}
 std::int64_t Databases::data_version(Handle handle) { return impl_->find(handle)->data_version(); }
 
 void Databases::close(Handle handle) noexcept {

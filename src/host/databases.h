@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/row.h"
+
 namespace kalamo::host {
 
 using Handle = std::uint32_t;
@@ -38,6 +40,9 @@ class Databases {
   std::uint64_t run(Handle handle, const std::string& sql, const nlohmann::json& params);
   // Returns a JSON array of row objects (keys in ascending byte order).
   nlohmann::json all(Handle handle, const std::string& sql, const nlohmann::json& params);
+  // The same rows handed to `on_row` one at a time (see host/row.h).
+  void each(Handle handle, const std::string& sql, const nlohmann::json& params,
+            const RowFn& on_row);
   // SQLite's data_version of the connection (Connection::data_version).
   std::int64_t data_version(Handle handle);
   // Closing an unknown or already closed handle succeeds.

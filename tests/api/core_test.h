@@ -29,7 +29,7 @@ class CoreTest : public ::testing::Test {
   nlohmann::json ok(const std::string& method, nlohmann::json args = nlohmann::json::array()) {
     const Reply reply = call(method, std::move(args));
     EXPECT_TRUE(reply.ok) << method << ": " << reply.error;
-    return reply.value;
+    return reply.result();
   }
   // The message of a call that must fail.
   std::string error(const std::string& method, nlohmann::json args) {

@@ -11,6 +11,7 @@
 
 #include "api/http/http_assets.h"
 #include "api/http/http_encoding.h"
+#include "data/sync_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace kalamo::api {
@@ -81,6 +82,7 @@ class HttpServerTest : public ::testing::Test {
   void TearDown() override { server_->stop(); }
 
   TempDir data_, assets_;
+  kalamo::testing::ScopedEnv dataDir_{"KALAMO_DATA_DIR", data_.path().string()};
   Core core_{{data_.path()}};
   std::unique_ptr<HttpServer> server_;
   std::unique_ptr<httplib::Client> client_;
@@ -121,6 +123,30 @@ TEST_F(HttpServerTest, RpcAnswersWithTheResultOrTheErrorMessage) {
     // A call the core ran says how long it took there (the browser shows it in its timings).
     EXPECT_EQ(r->get_header_value("Server-Timing").starts_with("core;dur="), c.status == 200);
   }
+}
+
+// The sync file goes out as the text the export wrote, in as many pieces as the socket takes.
+TEST_F(HttpServerTest, AWrittenResultArrivesWholeInsideTheReply) {
+  nlohmann::ordered_json doc = testing::validDocument();
+  doc["notes"][0]["body"] = std::string(90'000, 'a') + "\"fim\"";
+  nlohmann::ordered_json second = doc["notes"][0];
+  second["id"] = "n-2";
+  doc["notes"].push_back(second);
+  ASSERT_TRUE(core_.dispatcher().call("importSync", nlohmann::json::array({doc.dump()})).ok);
+
+  const Reply direct = core_.dispatcher().call("exportSync", nlohmann::json::array());
+  ASSERT_TRUE(direct.text);
+  auto r =
+      client_->Post("/rpc?token=tok", R"({"method":"exportSync","args":[]})", "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  const nlohmann::json reply = nlohmann::json::parse(r->body);
+  EXPECT_EQ(reply["ok"], true);
+  nlohmann::json file = reply["value"], expected = direct.result();
+  EXPECT_EQ(file["notes"].size(), 2u);
+  file.erase("exportedAt");
+  expected.erase("exportedAt");
+  EXPECT_EQ(file, expected);
 }
 
 TEST_F(HttpServerTest, ThePageGetsItsPolicyAndTheSnapshotScriptFirst) {

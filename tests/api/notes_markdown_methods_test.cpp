@@ -68,8 +68,8 @@ TEST_F(NotesMarkdownMethods, TheZipOfOneDeviceGivesAnotherTheSameNotes) {
   EXPECT_EQ(imported.value["message"], "3 notas novas.");
   EXPECT_EQ(imported.value["problems"], json::array());
   const Reply after = second.dispatcher().call("exportSync", json::array());
-  EXPECT_EQ(notesOf(after.value), notesOf(before));
-  EXPECT_EQ(after.value["attachments"], before["attachments"]);
+  EXPECT_EQ(notesOf(after.result()), notesOf(before));
+  EXPECT_EQ(after.result()["attachments"], before["attachments"]);
   EXPECT_EQ(second.dispatcher().call("attachments.getBlob", json::array({picture["id"]})).value,
             (json{{"mime", "image/png"}, {"data", "iVBORw0KGgpmaW0="}}));
 

@@ -19,6 +19,7 @@
 
 #include "api/core_test.h"
 #include "data/study_packs.h"
+#include "data/sync_fixtures.h"
 #include "host/pack_server.h"
 #include "support/fixture_packs.h"
 #include "support/temp_dir.h"
@@ -117,6 +118,72 @@ TEST_F(StudyMethodsTest, TheNotesListGivesTheNewestLiveNotesFirstWithTheChapters
   EXPECT_EQ(first["total"], 3);
   for (const json& bad : {json(0), json(-3), json("10")})
     EXPECT_FALSE(error("listNotes", {bad}).empty()) << bad;
+}
+
+// The notes page asks for the rows it shows: a kind, a search over the text, the source and the
+// chapter's name (accents and case aside), and a place in the list.
+TEST_F(StudyMethodsTest, TheNotesListIsFilteredAndPagedInTheCore) {
+  testing::writeBiblePack(pack("ara"), "ara");
+  const auto note = [](const char* id, int book, int chapter, const char* body, int updatedAt) {
+    json n = testing::validNoteRecord();
+    n["id"] = id;
+    n["book"] = book;
+    n["chapter"] = chapter;
+    n["verseStart"] = n["verseEnd"] = 1;
+    n["body"] = body;
+    n["updatedAt"] = updatedAt;
+    return n;
+  };
+  json sermon = note("b", 19, 80, "", 4000);
+  sermon["kind"] = "sermon_heard";
+  sermon["eventDate"] = "2026-03-08";
+  sermon["source"] = "Igreja Central";
+  json gone = note("e", 45, 8, "Graça escondida", 6000);
+  gone["deletedAt"] = 6000;
+  json ink = testing::validDocument()["inks"][0];
+  ink["book"] = 45;
+  ink["chapter"] = 8;
+  const json doc = {
+      {"format", "kalamo-sync"},
+      {"version", 1},
+      {"notes",
+       {note("a", 45, 8, "**Graça** e [[paz]]", 5000), sermon, note("c", 43, 3, "Deus amou", 3000),
+        note("d", 1, 18, "Abraão e os três", 2000), gone}},
+      {"inks", {ink}}};
+  ok("importSync", {doc.dump()});
+
+  struct Case {
+    json query;
+    std::vector<std::string> ids;  // the first two at most
+    int total;
+  } cases[] = {
+      {json::object(), {"a", "b"}, 4},
+      {{{"kind", "notes"}}, {"a", "c"}, 3},
+      {{{"kind", "sermons"}}, {"b"}, 1},
+      {{{"search", " GRACA "}}, {"a"}, 1},      // the deleted note is never listed
+      {{{"search", "graça e paz"}}, {"a"}, 1},  // the text without its marks
+      {{{"search", "central"}}, {"b"}, 1},      // a sermon's source
+      {{{"search", "romanos"}}, {"a"}, 1},      // the chapter's name, never in the text
+      {{{"search", "Salmos 8"}}, {"b"}, 1},
+      {{{"search", "manos 8"}}, {"a"}, 1},
+      {{{"search", "8"}}, {"a", "b"}, 3},
+      {{{"search", "8"}, {"kind", "notes"}}, {"a", "d"}, 2},
+      {{{"search", "abraao"}, {"kind", "sermons"}}, {}, 0},
+      {{{"offset", 1}}, {"b", "c"}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query.dump());
+    const json list = ok("listNotes", {2, c.query});
+    std::vector<std::string> ids;
+    for (const json& n : list["notes"]) ids.push_back(n["id"]);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(list["total"], c.total);
+    EXPECT_EQ(list["allNotes"], 4);
+    // Ink is counted for the chapters of the notes shown.
+    EXPECT_EQ(list["ink"].size(), std::count(ids.begin(), ids.end(), "a") ? 1u : 0u);
+  }
+  for (const json& bad : {json{{"offset", -1}}, json{{"kind", "x"}}, json{{"search", 3}}})
+    EXPECT_FALSE(error("listNotes", {nullptr, bad}).empty()) << bad;
 }
 
 TEST_F(StudyMethodsTest, TheReminderSaysTodaysPlanReadingOrTheVerseOfTheDay) {

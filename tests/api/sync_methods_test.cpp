@@ -50,6 +50,14 @@ TEST_F(SyncMethodsTest, ImportsAFileAsTextOrAsARecordAndExportsIt) {
   EXPECT_EQ(file["notes"].size(), 2u);
   EXPECT_EQ(file["textMarks"][0]["lineStyle"], "wavy");
 
+  // The export button's report carries the same file and what it holds.
+  json shown = ok("exportSyncReport");
+  EXPECT_EQ(shown["summary"], "2 anotações e 2 marcas exportadas.");
+  shown["file"].erase("exportedAt");
+  json sameFile = file;
+  sameFile.erase("exportedAt");
+  EXPECT_EQ(shown["file"], sameFile);
+
   // The exported record merged back changes nothing.
   const json again = ok("importSync", {file});
   EXPECT_EQ(ok("text.summarizeMerge", {again}), "Nada novo: este aparelho já estava em dia.");

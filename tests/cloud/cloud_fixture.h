@@ -49,7 +49,7 @@ class Device {
   nlohmann::json ok(const std::string& method, nlohmann::json args = nlohmann::json::array()) {
     const api::Reply r = call(method, std::move(args));
     EXPECT_TRUE(r.ok) << method << ": " << r.error;
-    return r.value;
+    return r.result();
   }
   std::string error(const std::string& method, nlohmann::json args = nlohmann::json::array()) {
     const api::Reply r = call(method, std::move(args));

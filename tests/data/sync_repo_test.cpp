@@ -194,6 +194,47 @@ TEST_F(SyncRepoTest, ExportCarriesWhatTheStoresWroteInIdentityOrder) {
   EXPECT_EQ(parseSyncFile(syncFileText(file)), file);
 }
 
+// The file written row by row is the document built whole and dumped, byte for byte: every
+// record kind, texts that need escaping, absent and present optional fields, a whole-number
+// and a fractional ink width, a tombstone, and a body stored with bytes that are not UTF-8.
+TEST_F(SyncRepoTest, TheWrittenFileIsTheDumpedDocumentByteForByte) {
+  ordered_json doc = testing::validDocument();
+  doc["notes"].push_back(note("n-2", 300, nullptr,
+                              "\"Aspas\", barra \\ e /, \t tab\nlinha\r\u0001\u001f\u007f "
+                              "— ação 🕊 \u2028 fim"));
+  ordered_json sermon = note("n-3", 301, nullptr, "");
+  sermon["kind"] = "sermon_heard";
+  sermon["eventDate"] = "2026-03-09";
+  sermon["source"] = "Igreja \"Central\"";
+  doc["notes"].push_back(sermon);
+  doc["notes"].push_back(note("n-4", 302, 302));
+  ordered_json plainMark = doc["textMarks"][0];
+  plainMark["id"] = "t-2";
+  plainMark.erase("lineStyle");
+  doc["textMarks"].push_back(plainMark);
+  ordered_json wholeWidth = doc["inks"][0];
+  wholeWidth["id"] = "k-2";
+  wholeWidth["width"] = 3;
+  doc["inks"].push_back(wholeWidth);
+  ordered_json audio = doc["attachments"][0];
+  audio["id"] = "audio0123456789a";
+  audio["kind"] = "audio";
+  audio["mime"] = "audio/webm";
+  audio["durationMs"] = 61000;
+  doc["attachments"].push_back(audio);
+  merge(doc);
+  db().run("UPDATE notes SET body = CAST(x'41ff42c3' AS TEXT) WHERE id = 'n-4'");
+
+  std::string written;
+  const WrittenExport counts = sync().writeAll(written);
+  const SyncFile file = sync().exportAll();
+  EXPECT_EQ(written, syncFileJson(file).dump());
+  EXPECT_EQ(syncFileText(file), written);
+  EXPECT_EQ(counts.liveNotes, 3);
+  EXPECT_EQ(counts.liveMarks, 3);
+  EXPECT_EQ(parseSyncFile(written), file);
+}
+
 TEST_F(SyncRepoTest, AttachmentMetadataNeverTouchesTheUploadMarker) {
   clock_.set(500);
   AttachmentsRepo attachments(db(), clock_.clock());

@@ -7,6 +7,8 @@
 //                                        lines) and prints {"ok": result} or {"error": "text"}
 //                                        per line.
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -26,23 +28,37 @@ std::string dump(const json& value, int indent = -1) {
   return value.dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
-json runLine(api::Dispatcher& dispatcher, const std::string& line) {
+// {"ok": result} or {"error": "text"} of one line.
+std::string runLine(api::Dispatcher& dispatcher, const std::string& line) {
   api::CallRequest call;
   try {
     call = api::readCallRequest(line);
   } catch (const api::CallRequestError& e) {
-    return {{"error", e.what()}};
+    return dump({{"error", e.what()}});
   }
   const api::Reply reply = dispatcher.call(call.method, std::move(call.args));
-  if (!reply.ok) return {{"error", reply.error}};
-  return {{"ok", reply.value}};
+  if (!reply.ok) return dump({{"error", reply.error}});
+  return "{\"ok\":" + reply.valueText() + "}";
+}
+
+// One line of standard input without its newline; false at the end. Read with POSIX getline,
+// in blocks: a line may be a whole sync file of tens of megabytes, which std::getline on a
+// stream tied to C stdio reads one character at a time.
+bool readLine(std::string& line) {
+  static char* buffer = nullptr;
+  static std::size_t capacity = 0;
+  const ssize_t n = ::getline(&buffer, &capacity, stdin);
+  if (n < 0) return false;
+  line.assign(buffer, static_cast<std::size_t>(n));
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return true;
 }
 
 int runLines(api::Dispatcher& dispatcher) {
   std::string line;
-  while (std::getline(std::cin, line)) {
+  while (readLine(line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::cout << dump(runLine(dispatcher, line)) << '\n' << std::flush;
+    std::cout << runLine(dispatcher, line) << '\n' << std::flush;
   }
   return 0;
 }
@@ -72,7 +88,7 @@ int run_call(const Args& args) {
     std::fprintf(stderr, "%s\n", reply.error.c_str());
     return 1;
   }
-  std::cout << dump(reply.value, 2) << '\n';
+  std::cout << dump(reply.result(), 2) << '\n';
   return 0;
 }
 

@@ -49,6 +49,29 @@ void sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
                   "application/json; charset=utf-8");
 }
 
+// {"ok":true,"value":<text>} without copying the text, which may be the whole sync file.
+void sendWritten(httplib::Response& res, std::shared_ptr<const std::string> text) {
+  static constexpr std::string_view kHead = "{\"ok\":true,\"value\":";
+  static constexpr std::string_view kTail = "}";
+  const std::size_t length = kHead.size() + text->size() + kTail.size();
+  res.status = 200;
+  res.set_content_provider(
+      length, "application/json; charset=utf-8",
+      [text = std::move(text)](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
+        // The piece of head, text or tail that starts at `offset`.
+        std::string_view part;
+        if (offset < kHead.size()) {
+          part = kHead.substr(offset);
+        } else if (offset < kHead.size() + text->size()) {
+          part = std::string_view(*text).substr(offset - kHead.size());
+        } else {
+          part = kTail.substr(offset - kHead.size() - text->size());
+        }
+        part = part.substr(0, std::min(part.size(), wanted));
+        return sink.write(part.data(), part.size());
+      });
+}
+
 // One open /events stream: core events queue up here until the stream writes them.
 struct Subscriber {
   std::mutex mutex;
@@ -141,7 +164,9 @@ struct HttpServer::Impl {
                      "core;dur=" + std::to_string(std::chrono::duration<double, std::milli>(
                                                       std::chrono::steady_clock::now() - started)
                                                       .count()));
-      if (r.ok)
+      if (r.ok && r.text)
+        sendWritten(res, std::move(r.text));
+      else if (r.ok)
         sendJson(res, 200, {{"ok", true}, {"value", r.value}});
       else
         sendJson(res, 200, {{"ok", false}, {"error", r.error}});

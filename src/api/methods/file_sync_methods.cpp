@@ -79,7 +79,7 @@ void addFileSyncMethods(Registrar& def, DeviceStore& device, bool canKeepFiles) 
     } else {
       message = "Arquivo " + name + " criado com as suas anotações.";
     }
-    writeAll(file, data::exportSync(*data).dump());
+    writeAll(file, data::exportSync(*data).text);
     return message;
   });
 }

@@ -98,8 +98,20 @@ class Registrar {
   void operator()(const std::string& name, Fn fn, Readers... readers) {
     table_.add(name, [name, fn, readers..., &service = service_](const json& args) -> json {
       const ArgReader a(args, name);
-      return call(service, fn, a, std::index_sequence_for<Readers...>{}, readers...);
+      return call<json>(service, fn, a, std::index_sequence_for<Readers...>{}, readers...);
     });
+  }
+
+  // A study method whose function writes its result as JSON text (data::WrittenJson), sent on
+  // as it is.
+  template <class Fn, class... Readers>
+  void writing(const std::string& name, Fn fn, Readers... readers) {
+    table_.addWriting(name,
+                      [name, fn, readers..., &service = service_](const json& args) -> std::string {
+                        const ArgReader a(args, name);
+                        return call<std::string>(service, fn, a,
+                                                 std::index_sequence_for<Readers...>{}, readers...);
+                      });
   }
 
   // A method that needs no study data: `fn(const ArgReader&)` answers at once.
@@ -120,17 +132,19 @@ class Registrar {
   data::StudyService& service() { return service_; }
 
  private:
-  template <class Fn, std::size_t... I, class... Readers>
-  static json call(data::StudyService& service, Fn& fn, const ArgReader& a,
-                   std::index_sequence<I...>, Readers&... readers) {
+  template <class Out, class Fn, std::size_t... I, class... Readers>
+  static Out call(data::StudyService& service, Fn& fn, const ArgReader& a,
+                  std::index_sequence<I...>, Readers&... readers) {
     // Braced initialisation reads the arguments left to right, before the data is opened.
     std::tuple<std::decay_t<std::invoke_result_t<Readers&, const ArgReader&, std::size_t>>...>
         values{std::invoke(readers, a, I)...};
     return std::apply(
-        [&](auto&... v) -> json {
+        [&](auto&... v) -> Out {
           const auto data = service.open();
           using Result = decltype(fn(*data, v...));
-          if constexpr (std::is_void_v<Result>) {
+          if constexpr (std::is_same_v<Out, std::string>) {
+            return fn(*data, v...).text;
+          } else if constexpr (std::is_void_v<Result>) {
             fn(*data, v...);
             return nullptr;
           } else {

@@ -39,6 +39,12 @@ std::optional<std::int64_t> rowLimit(const ArgReader& a, std::size_t i) {
   return limit;
 }
 
+// The notes page's filters and place, or the whole list when not given.
+data::NotesQuery notesQuery(const ArgReader& a, std::size_t i) {
+  if (!a.given(i)) return {};
+  return a.object(i).get<data::NotesQuery>();
+}
+
 data::TextMarkRange textMarkRange(const ArgReader& a, std::size_t i) {
   return data::textMarkRange(a.object(i));
 }
@@ -47,7 +53,7 @@ void addNoteMethods(Registrar& def) {
   def("createNote", data::createNote, &A::record<data::NoteInput>);
   def("updateNote", data::updateNote, &A::text, &A::record<data::NotePatch>);
   def("deleteNote", data::deleteNote, &A::text);
-  def("listNotes", data::listNotes, rowLimit);
+  def("listNotes", data::listNotes, rowLimit, notesQuery);
   def("getNoteRevisions", data::getNoteRevisions, &A::text);
 }
 

@@ -5,8 +5,8 @@
 namespace kalamo::api {
 
 void addSyncMethods(Registrar& def) {
-  def("exportSync", data::exportSync);
-  def("exportSyncReport", data::exportSyncReport);
+  def.writing("exportSync", data::exportSync);
+  def.writing("exportSyncReport", data::exportSyncReport);
   def("importSync", data::importSync, &A::at);
   def.plain("text.summarizeMerge", [](const ArgReader& a) {
     return json(data::summarizeMerge(a.record<data::MergeReport>(0)));

@@ -25,11 +25,18 @@ RunResult DatabaseClient::run(const std::string& sql, const Params& params) {
   return RunResult{databases_.run(handle_, sql, ipc)};
 }
 
-void DatabaseClient::runCached(const std::string& sql, const Params& params) { all(sql, params); }
+void DatabaseClient::runCached(const std::string& sql, const Params& params) {
+  each(sql, params, [](const host::Row&) {});
+}
 
 json DatabaseClient::all(const std::string& sql, const Params& params) {
   json ipc = params.toIpc();
   return databases_.all(handle_, sql, ipc);
+}
+
+void DatabaseClient::each(const std::string& sql, const Params& params, const host::RowFn& on_row) {
+  json ipc = params.toIpc();
+  databases_.each(handle_, sql, ipc, on_row);
 }
 
 std::optional<json> DatabaseClient::get(const std::string& sql, const Params& params) {

@@ -74,6 +74,9 @@ class DatabaseClient {
   void runCached(const std::string& sql, const Params& params);
   // Every row, as JSON objects keyed by column name.
   nlohmann::json all(const std::string& sql, const Params& params = {});
+  // Every row handed to `on_row` as it is read, typed by the caller (host/row.h): the reads of
+  // many rows, which need no JSON object per row. `on_row` must not use this client.
+  void each(const std::string& sql, const Params& params, const host::RowFn& on_row);
   // The first row, or nothing.
   std::optional<nlohmann::json> get(const std::string& sql, const Params& params = {});
 

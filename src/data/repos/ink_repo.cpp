@@ -65,29 +65,25 @@ std::int64_t InkRepo::clearVerse(std::int64_t book, std::int64_t chapter, std::i
 }
 
 std::vector<InkRepo::ChapterStrokes> InkRepo::strokesByChapter() {
-  const auto rows = db_.all(
-      "SELECT book, chapter, count(*) AS n FROM ink_strokes WHERE deleted_at IS NULL "
-      "GROUP BY book, chapter ORDER BY book, chapter");
   std::vector<ChapterStrokes> out;
-  out.reserve(rows.size());
-  for (const auto& row : rows)
-    out.push_back({row.at("book").get<std::int64_t>(), row.at("chapter").get<std::int64_t>(),
-                   row.at("n").get<std::int64_t>()});
+  db_.each(
+      "SELECT book, chapter, count(*) FROM ink_strokes WHERE deleted_at IS NULL "
+      "GROUP BY book, chapter ORDER BY book, chapter",
+      {}, [&out](const host::Row& row) {
+        out.push_back({row.integer(0), row.integer(1), row.integer(2)});
+      });
   return out;
 }
 
 std::vector<InkStroke> InkRepo::forChapter(std::int64_t book, std::int64_t chapter) {
-  const auto rows = db_.all(
+  std::vector<InkStroke> strokes;
+  db_.each(
       "SELECT id, verse, kind, color, width, data FROM ink_strokes "
       "WHERE book = ? AND chapter = ? AND deleted_at IS NULL ORDER BY verse, updated_at, id",
-      {book, chapter});
-  std::vector<InkStroke> strokes;
-  strokes.reserve(rows.size());
-  for (const auto& row : rows)
-    strokes.push_back({row.at("id").get<std::string>(), book, chapter,
-                       row.at("verse").get<std::int64_t>(), row.at("kind").get<std::string>(),
-                       row.at("color").get<std::string>(), row.at("width").get<double>(),
-                       row.at("data").get<std::string>()});
+      {book, chapter}, [&](const host::Row& row) {
+        strokes.push_back({row.text(0), book, chapter, row.integer(1), row.text(2), row.text(3),
+                           row.real(4), row.text(5)});
+      });
   return strokes;
 }
 

@@ -39,15 +39,13 @@ bool MarksRepo::clear(std::int64_t book, std::int64_t chapter, std::int64_t vers
 }
 
 std::vector<VerseMark> MarksRepo::forChapter(std::int64_t book, std::int64_t chapter) {
-  const auto rows = db_.all(
+  std::vector<VerseMark> marks;
+  db_.each(
       "SELECT verse, style, color FROM marks "
       "WHERE book = ? AND chapter = ? AND deleted_at IS NULL ORDER BY verse, style",
-      {book, chapter});
-  std::vector<VerseMark> marks;
-  marks.reserve(rows.size());
-  for (const auto& row : rows)
-    marks.push_back({book, chapter, row.at("verse").get<std::int64_t>(),
-                     row.at("style").get<std::string>(), row.at("color").get<std::string>()});
+      {book, chapter}, [&](const host::Row& row) {
+        marks.push_back({book, chapter, row.integer(0), row.text(1), row.text(2)});
+      });
   return marks;
 }
 

@@ -82,38 +82,86 @@ void checkBody(std::string_view kind, std::string_view body) {
   checkNoNul(body);
 }
 
-std::optional<std::string> textOrNull(const json& v) {
-  return v.is_string() ? std::optional(v.get<std::string>()) : std::nullopt;
-}
-
-Note noteFromRow(const json& r) {
+// A row of kColumns, in that order.
+Note noteFromRow(const host::Row& r) {
   Note n;
-  n.id = r.at("id").get<std::string>();
-  n.book = r.at("book").get<std::int64_t>();
-  n.chapter = r.at("chapter").get<std::int64_t>();
-  n.verseStart = r.at("verse_start").get<std::int64_t>();
-  n.verseEnd = r.at("verse_end").get<std::int64_t>();
-  n.body = r.at("body").get<std::string>();
-  n.kind = r.at("kind").get<std::string>();
-  n.eventDate = textOrNull(r.at("event_date"));
-  n.source = textOrNull(r.at("source"));
-  n.createdAt = r.at("created_at").get<std::int64_t>();
-  n.updatedAt = r.at("updated_at").get<std::int64_t>();
+  n.id = r.text(0);
+  n.book = r.integer(1);
+  n.chapter = r.integer(2);
+  n.verseStart = r.integer(3);
+  n.verseEnd = r.integer(4);
+  n.body = r.text(5);
+  n.kind = r.text(6);
+  n.eventDate = r.optText(7);
+  n.source = r.optText(8);
+  n.createdAt = r.integer(9);
+  n.updatedAt = r.integer(10);
   return n;
-}
-
-std::vector<Note> notesFromRows(const json& rows) {
-  std::vector<Note> out;
-  out.reserve(rows.size());
-  for (const json& r : rows) out.push_back(noteFromRow(r));
-  return out;
 }
 
 std::string selectLive(const std::string& tail) {
   return std::string("SELECT ") + kColumns + " FROM notes WHERE deleted_at IS NULL" + tail;
 }
 
+// The notes of a query over kColumns, in its order.
+std::vector<Note> readNotes(DatabaseClient& db, const std::string& sql, const Params& params) {
+  std::vector<Note> out;
+  db.each(sql, params, [&out](const host::Row& r) { out.push_back(noteFromRow(r)); });
+  return out;
+}
+
+// The index text of a note as the notes page searches it: without the emphasis, link and
+// underline marks of the note format and with its lines joined (the search text is given the same
+// way, see noteSearchText).
+constexpr const char* kWithoutMarkup =
+    "replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(body, "
+    "'*', ''), '_', ''), '=', ''), '`', ''), '~', ''), '[', ''), ']', ''), '<u>', ''), "
+    "'</u>', ''), char(10), ' ')";
+
+// The WHERE conditions of `filter` after "deleted_at IS NULL", and their parameters.
+std::string filterSql(const NoteFilter& filter, std::vector<Param>& params) {
+  std::string sql;
+  if (filter.kind == NoteFilter::Kind::notes) sql += " AND kind = 'note'";
+  if (filter.kind == NoteFilter::Kind::sermons)
+    sql += " AND kind IN ('sermon_heard', 'sermon_preached')";
+  if (!filter.indexed) return sql;
+  sql += " AND (seq IN (SELECT rowid FROM notes_fts WHERE instr(";
+  sql += kWithoutMarkup;
+  sql += ", ?) > 0)";
+  params.emplace_back(*filter.indexed);
+  for (const NoteFilter::Chapters& c : filter.chapters) {
+    sql += " OR (book = ?";
+    params.emplace_back(c.book);
+    if (!c.digits.empty()) {
+      sql += c.anywhere ? " AND instr(CAST(chapter AS TEXT), ?) > 0"
+                        : " AND substr(CAST(chapter AS TEXT), 1, ?) = ?";
+      if (!c.anywhere) params.emplace_back(static_cast<std::int64_t>(c.digits.size()));
+      params.emplace_back(c.digits);
+    }
+    sql += ")";
+  }
+  return sql + ")";
+}
+
 }  // namespace
+
+std::string noteSearchText(std::string_view typed) {
+  std::string folded = text::normalizeForIndex(typed);
+  std::string out;
+  out.reserve(folded.size());
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (folded.compare(i, 3, "<u>") == 0) {
+      i += 2;
+    } else if (folded.compare(i, 4, "</u>") == 0) {
+      i += 3;
+    } else if (std::string_view("*_=`~[]").find(folded[i]) == std::string_view::npos) {
+      out += folded[i] == '\n' ? ' ' : folded[i];
+    }
+  }
+  const auto first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
 
 std::string noteIndexText(const std::string& body, const std::optional<std::string>& source) {
   if (source && !source->empty()) return text::normalizeForIndex(body + " " + *source);
@@ -160,9 +208,9 @@ Note NotesRepo::create(const NoteInput& input) {
 }
 
 std::optional<Note> NotesRepo::get(const std::string& id) {
-  const auto row = db_.get(selectLive(" AND id = ?"), {id});
-  if (!row) return std::nullopt;
-  return noteFromRow(*row);
+  std::vector<Note> found = readNotes(db_, selectLive(" AND id = ?"), {id});
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
 }
 
 Note NotesRepo::update(const std::string& id, const NotePatch& patch) {
@@ -224,15 +272,16 @@ void NotesRepo::unindex(const std::string& id) {
 }
 
 std::vector<Note> NotesRepo::forVerse(std::int64_t book, std::int64_t chapter, std::int64_t verse) {
-  return notesFromRows(db_.all(selectLive(" AND book = ? AND chapter = ? AND verse_start <= ? "
-                                          "AND verse_end >= ? ORDER BY created_at, seq"),
-                               {book, chapter, verse, verse}));
+  return readNotes(db_,
+                   selectLive(" AND book = ? AND chapter = ? AND verse_start <= ? "
+                              "AND verse_end >= ? ORDER BY created_at, seq"),
+                   {book, chapter, verse, verse});
 }
 
 std::vector<Note> NotesRepo::forChapter(std::int64_t book, std::int64_t chapter) {
-  return notesFromRows(
-      db_.all(selectLive(" AND book = ? AND chapter = ? ORDER BY verse_start, created_at, seq"),
-              {book, chapter}));
+  return readNotes(
+      db_, selectLive(" AND book = ? AND chapter = ? ORDER BY verse_start, created_at, seq"),
+      {book, chapter});
 }
 
 std::map<std::int64_t, std::int64_t> NotesRepo::countsByVerse(std::int64_t book,
@@ -251,7 +300,7 @@ std::map<std::int64_t, std::int64_t> NotesRepo::countsByVerse(std::int64_t book,
 }
 
 std::vector<Note> NotesRepo::recent(std::int64_t limit) {
-  return notesFromRows(db_.all(selectLive(" ORDER BY updated_at DESC, seq DESC LIMIT ?"), {limit}));
+  return readNotes(db_, selectLive(" ORDER BY updated_at DESC, seq DESC LIMIT ?"), {limit});
 }
 
 std::int64_t NotesRepo::countLive() {
@@ -260,10 +309,29 @@ std::int64_t NotesRepo::countLive() {
       .get<std::int64_t>();
 }
 
+std::vector<Note> NotesRepo::page(const NoteFilter& filter, std::int64_t limit,
+                                  std::int64_t offset) {
+  std::vector<Param> params;
+  const std::string where = filterSql(filter, params);
+  params.emplace_back(limit);
+  params.emplace_back(offset);
+  return readNotes(db_, selectLive(where + " ORDER BY updated_at DESC, seq DESC LIMIT ? OFFSET ?"),
+                   params);
+}
+
+std::int64_t NotesRepo::count(const NoteFilter& filter) {
+  std::vector<Param> params;
+  const std::string sql =
+      "SELECT count(*) FROM notes WHERE deleted_at IS NULL" + filterSql(filter, params);
+  std::int64_t n = 0;
+  db_.each(sql, params, [&n](const host::Row& row) { n = row.integer(0); });
+  return n;
+}
+
 std::vector<Note> NotesRepo::withLinks(std::int64_t limit) {
-  return notesFromRows(
-      db_.all(selectLive(" AND instr(body, '[[') > 0 ORDER BY updated_at DESC, seq DESC LIMIT ?"),
-              {limit}));
+  return readNotes(
+      db_, selectLive(" AND instr(body, '[[') > 0 ORDER BY updated_at DESC, seq DESC LIMIT ?"),
+      {limit});
 }
 
 std::vector<Note> NotesRepo::onThisDay(int month, int day, int year, std::int64_t limit) {
@@ -290,11 +358,12 @@ std::vector<Note> NotesRepo::onThisDay(int month, int day, int year, std::int64_
   std::vector<Param> params = std::move(windowParams);
   params.insert(params.end(), dateParams.begin(), dateParams.end());
   params.emplace_back(limit);
-  return notesFromRows(
-      db_.all(selectLive(" AND ((kind = 'note' AND (" + windows +
-                         ")) OR (kind IN ('sermon_heard', 'sermon_preached') AND event_date IN (" +
-                         dates + "))) ORDER BY created_at DESC, seq DESC LIMIT ?"),
-              params));
+  return readNotes(
+      db_,
+      selectLive(" AND ((kind = 'note' AND (" + windows +
+                 ")) OR (kind IN ('sermon_heard', 'sermon_preached') AND event_date IN (" + dates +
+                 "))) ORDER BY created_at DESC, seq DESC LIMIT ?"),
+      params);
 }
 
 std::vector<NoteHit> NotesRepo::search(const std::string& query, std::int64_t limit,
@@ -304,16 +373,17 @@ std::vector<NoteHit> NotesRepo::search(const std::string& query, std::int64_t li
                                               ? text::quotedPhraseQuery(query, !wholeWords)
                                               : text::allWordsQuery(query);
   if (!expr) return {};
-  const json rows = db_.all(
-      "SELECT notes.id AS id, book, chapter, verse_start, verse_end, notes.body AS body, kind, "
+  const std::vector<Note> found = readNotes(
+      db_,
+      "SELECT notes.id, book, chapter, verse_start, verse_end, notes.body, kind, "
       "event_date, source, created_at, updated_at FROM notes_fts "
       "JOIN notes ON notes.seq = notes_fts.rowid "
       "WHERE notes_fts MATCH ? AND notes.deleted_at IS NULL ORDER BY notes_fts.rank LIMIT ?",
       {*expr, limit});
   std::vector<NoteHit> hits;
-  hits.reserve(rows.size());
-  for (const json& r : rows) {
-    NoteHit hit{noteFromRow(r), {}};
+  hits.reserve(found.size());
+  for (const Note& note : found) {
+    NoteHit hit{note, {}};
     // A sermon record with a blank body is excerpted from its source.
     const std::string excerptOf =
         isBlank(hit.note.body) ? hit.note.source.value_or("") : hit.note.body;

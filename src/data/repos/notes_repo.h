@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/clock.h"
@@ -21,6 +22,23 @@ namespace kalamo::data {
 // all: every word (allWordsQuery); phrases: every word, quoted stretches as phrases
 // (quotedPhraseQuery); any: any word (anyWordsQuery).
 enum class SearchMatch { all, phrases, any };
+
+// Which live notes a list shows (the notes page's filters). A note is shown when its kind
+// matches and, with a search, when its index text (the folded body and source) holds `indexed`
+// or its chapter is one of `chapters`.
+struct NoteFilter {
+  enum class Kind { all, notes, sermons };
+  struct Chapters {
+    std::int64_t book = 0;
+    // Chapters whose number, written out, starts with this (empty: every chapter); with
+    // `anywhere`, holds it anywhere.
+    std::string digits;
+    bool anywhere = false;
+  };
+  Kind kind = Kind::all;
+  std::optional<std::string> indexed;
+  std::vector<Chapters> chapters;
+};
 
 class NotesRepo {
  public:
@@ -46,6 +64,10 @@ class NotesRepo {
   std::vector<Note> recent(std::int64_t limit = 20);
   // The number of live notes.
   std::int64_t countLive();
+  // The live notes `filter` lets through, newest change first: `limit` of them (negative: all)
+  // after skipping `offset`; and how many it lets through in all.
+  std::vector<Note> page(const NoteFilter& filter, std::int64_t limit, std::int64_t offset = 0);
+  std::int64_t count(const NoteFilter& filter);
   // Notes written (kind note) or sermons dated (event_date) on month/day of earlier years, at
   // most 100 back and not before the earliest note's year; newest first.
   std::vector<Note> onThisDay(int month, int day, int year, std::int64_t limit = 6);
@@ -75,6 +97,11 @@ class NotesRepo {
   Clock clock_;
   IdGenerator newId_;
 };
+
+// What the notes page's search looks for in the index text (NoteFilter::indexed): the typed text
+// folded as the index is, without the marks of the note format that the list's search leaves out
+// (emphasis, links, underline) and trimmed.
+std::string noteSearchText(std::string_view typed);
 
 // The text stored in the index for a note: normalizeForIndex(body), or of body + " " + source
 // when the source is not empty.

@@ -80,29 +80,26 @@ std::int64_t TextMarksRepo::clearRange(std::int64_t book, std::int64_t chapter, 
 
 std::vector<TextMark> TextMarksRepo::forChapter(std::int64_t book, std::int64_t chapter,
                                                 const std::string& translationId) {
-  const auto rows = db_.all(
+  std::vector<TextMark> marks;
+  db_.each(
       "SELECT id, verse, start_pos, end_pos, quote, style, color, line_style FROM text_marks "
       "WHERE book = ? AND chapter = ? AND translation_id = ? AND deleted_at IS NULL "
       "ORDER BY verse, start_pos, style",
-      {book, chapter, translationId});
-  std::vector<TextMark> marks;
-  marks.reserve(rows.size());
-  for (const auto& row : rows) {
-    TextMark m;
-    m.id = row.at("id").get<std::string>();
-    m.book = book;
-    m.chapter = chapter;
-    m.verse = row.at("verse").get<std::int64_t>();
-    m.translationId = translationId;
-    m.start = row.at("start_pos").get<std::int64_t>();
-    m.end = row.at("end_pos").get<std::int64_t>();
-    m.quote = row.at("quote").get<std::string>();
-    m.style = row.at("style").get<std::string>();
-    m.color = row.at("color").get<std::string>();
-    if (const auto& line = row.at("line_style"); line.is_string())
-      m.lineStyle = line.get<std::string>();
-    marks.push_back(std::move(m));
-  }
+      {book, chapter, translationId}, [&](const host::Row& row) {
+        TextMark m;
+        m.id = row.text(0);
+        m.book = book;
+        m.chapter = chapter;
+        m.verse = row.integer(1);
+        m.translationId = translationId;
+        m.start = row.integer(2);
+        m.end = row.integer(3);
+        m.quote = row.text(4);
+        m.style = row.text(5);
+        m.color = row.text(6);
+        m.lineStyle = row.optText(7);
+        marks.push_back(std::move(m));
+      });
   return marks;
 }
 

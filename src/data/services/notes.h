@@ -18,10 +18,24 @@ Note updateNote(StudyData& data, const std::string& id, const NotePatch& patch);
 // True when a live note was deleted.
 bool deleteNote(StudyData& data, const std::string& id);
 
-// The notes page's list: {notes: the live notes, newest change first, at most `limit` of them
-// when given; total: the number of live notes; ink: [{book, chapter, strokes}] for every chapter
-// with live ink strokes}. The page asks for its first screen, then for the rest.
-nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit);
+// What the notes page shows: from the `offset`-th, newest change first; of kind `kind` ("all",
+// "notes" or "sermons"); with a `search`, the notes whose text or source holds it, or whose
+// chapter's name ("Romanos 8") does, without regard to accents or case.
+struct NotesQuery {
+  std::int64_t offset = 0;
+  std::string kind = "all";
+  std::string search;
+};
+// Reads {offset?, kind?, search?}; raises ValidationError for an offset that is not a whole
+// number from 0 or an unknown kind.
+void from_json(const nlohmann::json& j, NotesQuery& query);
+
+// The notes page's list: {notes: the live notes `query` lets through, at most `limit` of them
+// when given; total: how many it lets through; allNotes: the number of live notes; ink: [{book,
+// chapter, strokes}] for the chapters of these notes that have live ink strokes}. The page asks
+// for the rows it shows as they come into view.
+nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit,
+                         const NotesQuery& query);
 
 // The bodies of the note that merges replaced ("Versões anteriores"), newest first; restoring
 // one is an ordinary updateNote.

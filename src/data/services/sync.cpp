@@ -5,21 +5,27 @@
 #include "data/services/attachments.h"
 #include "data/sync/sync_file.h"
 #include "data/sync/sync_repo.h"
+#include "data/sync/sync_writer.h"
 
 namespace kalamo::data {
 
-nlohmann::ordered_json exportSync(StudyData& data) {
+WrittenJson exportSync(StudyData& data) {
   data.needUserData();
-  LocalChanges all = data.sync->exportChanges(0);
-  data.sync->noteFileExport(all.upTo);
-  return syncFileJson(all.file);
+  WrittenJson out;
+  const WrittenExport written = data.sync->writeAll(out.text);
+  data.sync->noteFileExport(written.upTo);
+  return out;
 }
 
-nlohmann::ordered_json exportSyncReport(StudyData& data) {
+WrittenJson exportSyncReport(StudyData& data) {
   data.needUserData();
-  LocalChanges all = data.sync->exportChanges(0);
-  data.sync->noteFileExport(all.upTo);
-  return {{"file", syncFileJson(all.file)}, {"summary", summarizeExport(all.file)}};
+  WrittenJson out{"{\"file\":"};
+  const WrittenExport written = data.sync->writeAll(out.text);
+  data.sync->noteFileExport(written.upTo);
+  out.text += ",\"summary\":";
+  appendJsonString(out.text, summarizeExport(written.liveNotes, written.liveMarks));
+  out.text += '}';
+  return out;
 }
 
 MergeReport importSync(StudyData& data, const nlohmann::json& file) {

@@ -9,14 +9,16 @@
 #include "data/sync/merge_report.h"
 #include "data/sync/sync_file.h"
 #include "data/sync/sync_repo.h"
+#include "data/written_json.h"
 
 namespace kalamo::data {
 
-// The sync file as JSON; records the change number it was read at (see importSync).
-nlohmann::ordered_json exportSync(StudyData& data);
+// The sync file, written as its text row by row; records the change number it was read at (see
+// importSync).
+WrittenJson exportSync(StudyData& data);
 // {file: the sync file, summary: summarizeExport of it}, as the export button shows it; records
 // the change number as exportSync does.
-nlohmann::ordered_json exportSyncReport(StudyData& data);
+WrittenJson exportSyncReport(StudyData& data);
 // `file` is the sync file as JSON text or as a JSON document. A replaced note this device had
 // changed after its last export counts as a conflict.
 MergeReport importSync(StudyData& data, const nlohmann::json& file);

@@ -13,6 +13,7 @@
 #include "data/repos/mark_checks.h"
 #include "data/repos/note.h"
 #include "data/sync/collections.h"
+#include "data/sync/sync_writer.h"
 #include "data/whole_number.h"
 #include "text/books.h"
 #include "text/json_input.h"
@@ -29,16 +30,20 @@ std::size_t recordCount(const SyncFile& f) {
   return n;
 }
 
+std::string summarizeExport(std::int64_t liveNotes, std::int64_t liveMarks) {
+  const auto count = [](std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return count(liveNotes, "anotação", "anotações") + " e " + count(liveMarks, "marca", "marcas") +
+         " exportadas.";
+}
+
 std::string summarizeExport(const SyncFile& f) {
   const auto live = [](const auto& list) {
     return std::count_if(list.begin(), list.end(),
                          [](const auto& r) { return !r.stamp.deletedAt.has_value(); });
   };
-  const auto count = [](std::int64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-  };
-  return count(live(f.notes), "anotação", "anotações") + " e " +
-         count(live(f.marks) + live(f.textMarks), "marca", "marcas") + " exportadas.";
+  return summarizeExport(live(f.notes), live(f.marks) + live(f.textMarks));
 }
 
 namespace {
@@ -341,6 +346,18 @@ ordered_json syncFileJson(const SyncFile& file) {
   return j;
 }
 
-std::string syncFileText(const SyncFile& file) { return syncFileJson(file).dump(); }
+std::string syncFileText(const SyncFile& file) {
+  std::string out;
+  SyncFileWriter writer(out, file.exportedAt);
+  for (const Collection* listed : inDocumentOrder())
+    forEachList(file, [&](const Collection& c, const auto& list) {
+      if (&c != listed) return;
+      writer.beginList(c.name);
+      for (const auto& r : list) writer.add(r);
+      writer.endList();
+    });
+  writer.finish();
+  return out;
+}
 
 }  // namespace kalamo::data

@@ -43,6 +43,7 @@ std::size_t recordCount(const SyncFile& file);
 // exportadas." (a live note is one "anotação", a live verse or word mark one "marca"; the
 // singular for one of either).
 std::string summarizeExport(const SyncFile& file);
+std::string summarizeExport(std::int64_t liveNotes, std::int64_t liveMarks);
 
 // A document that cannot be read as a sync file; what() is the Portuguese message for the user.
 class SyncFileError : public std::runtime_error {
@@ -68,7 +69,8 @@ SyncFile parseSyncFile(const nlohmann::json& document);
 
 // The document with its keys and record fields in the file's order.
 nlohmann::ordered_json syncFileJson(const SyncFile& file);
-// The compact text written to a file or sent to the server.
+// The compact text written to a file or sent to the server: syncFileJson(file).dump(), written
+// record by record (sync_writer.h).
 std::string syncFileText(const SyncFile& file);
 
 }  // namespace kalamo::data

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "data/repos/notes_repo.h"
 #include "data/repos/settings_repo.h"
 #include "data/sync/collections.h"
 #include "data/sync/sync_stamps.h"
+#include "data/sync/sync_writer.h"
 
 namespace kalamo::data {
 
@@ -18,78 +20,113 @@ using nlohmann::json;
 namespace {
 
 constexpr std::int64_t kSeenKeptMs = 259'200'000;  // three days
+// A merge of more records than this runs with a page cache of kLargeMergeCacheKiB.
+constexpr std::size_t kLargeMergeRecords = 2'000;
+constexpr int kLargeMergeCacheKiB = 256 * 1024;
 
-// ---- Reading rows -------------------------------------------------------------------------------
+// ---- Rows as records ---------------------------------------------------------------------------
+// Each record type's columns, in the order recordOf reads them; the stamp comes last.
 
 std::int64_t integer(const json& row, const char* column) {
   return row.at(column).get<std::int64_t>();
 }
 
-std::string text(const json& row, const char* column) { return row.at(column).get<std::string>(); }
-
-std::optional<std::int64_t> optInteger(const json& row, const char* column) {
-  const json& v = row.at(column);
-  return v.is_null() ? std::nullopt : std::optional(v.get<std::int64_t>());
+SyncStamp stampAt(const host::Row& row, int column) {
+  return {row.integer(column), row.optInteger(column + 1)};
 }
 
-std::optional<std::string> optText(const json& row, const char* column) {
-  const json& v = row.at(column);
-  return v.is_null() ? std::nullopt : std::optional(v.get<std::string>());
+const char* columnsOf(SyncNote*) {
+  return "id, book, chapter, verse_start, verse_end, body, kind, event_date, source, created_at, "
+         "updated_at, deleted_at";
+}
+SyncNote recordOf(const host::Row& row, SyncNote*) {
+  return {row.text(0), row.integer(1), row.integer(2), row.integer(3), row.integer(4),  row.text(5),
+          row.text(6), row.optText(7), row.optText(8), row.integer(9), stampAt(row, 10)};
 }
 
-SyncStamp stampOf(const json& row) {
-  return {integer(row, "updated_at"), optInteger(row, "deleted_at")};
+const char* columnsOf(SyncMark*) {
+  return "book, chapter, verse, style, color, updated_at, deleted_at";
+}
+SyncMark recordOf(const host::Row& row, SyncMark*) {
+  return {row.integer(0), row.integer(1), row.integer(2),
+          row.text(3),    row.text(4),    stampAt(row, 5)};
 }
 
-// ---- Rows as records (a row read with SELECT *) ------------------------------------------------
+const char* columnsOf(SyncTextMark*) {
+  return "id, book, chapter, verse, translation_id, start_pos, end_pos, quote, style, color, "
+         "line_style, updated_at, deleted_at";
+}
+SyncTextMark recordOf(const host::Row& row, SyncTextMark*) {
+  return {row.text(0), row.integer(1), row.integer(2),  row.integer(3),
+          row.text(4), row.integer(5), row.integer(6),  row.text(7),
+          row.text(8), row.text(9),    row.optText(10), stampAt(row, 11)};
+}
 
-SyncNote recordOf(const json& row, SyncNote*) {
-  return {text(row, "id"),
-          integer(row, "book"),
-          integer(row, "chapter"),
-          integer(row, "verse_start"),
-          integer(row, "verse_end"),
-          text(row, "body"),
-          text(row, "kind"),
-          optText(row, "event_date"),
-          optText(row, "source"),
-          integer(row, "created_at"),
-          stampOf(row)};
+const char* columnsOf(SyncInk*) {
+  return "id, book, chapter, verse, kind, color, width, data, updated_at, deleted_at";
 }
-SyncMark recordOf(const json& row, SyncMark*) {
-  return {integer(row, "book"), integer(row, "chapter"), integer(row, "verse"),
-          text(row, "style"),   text(row, "color"),      stampOf(row)};
+SyncInk recordOf(const host::Row& row, SyncInk*) {
+  return {row.text(0), row.integer(1), row.integer(2), row.integer(3), row.text(4),
+          row.text(5), row.real(6),    row.text(7),    stampAt(row, 8)};
 }
-SyncTextMark recordOf(const json& row, SyncTextMark*) {
-  return {text(row, "id"),         integer(row, "book"),        integer(row, "chapter"),
-          integer(row, "verse"),   text(row, "translation_id"), integer(row, "start_pos"),
-          integer(row, "end_pos"), text(row, "quote"),          text(row, "style"),
-          text(row, "color"),      optText(row, "line_style"),  stampOf(row)};
+
+const char* columnsOf(SyncPref*) { return "key, value, updated_at, deleted_at"; }
+SyncPref recordOf(const host::Row& row, SyncPref*) {
+  return {row.text(0), row.text(1), stampAt(row, 2)};
 }
-SyncInk recordOf(const json& row, SyncInk*) {
-  return {
-      text(row, "id"),   integer(row, "book"), integer(row, "chapter"),       integer(row, "verse"),
-      text(row, "kind"), text(row, "color"),   row.at("width").get<double>(), text(row, "data"),
-      stampOf(row)};
+
+const char* columnsOf(SyncPlan*) { return "plan_id, started_on, updated_at, deleted_at"; }
+SyncPlan recordOf(const host::Row& row, SyncPlan*) {
+  return {row.text(0), row.text(1), stampAt(row, 2)};
 }
-SyncPref recordOf(const json& row, SyncPref*) {
-  return {text(row, "key"), text(row, "value"), stampOf(row)};
+
+const char* columnsOf(SyncPlanDay*) { return "plan_id, day, read_on, updated_at, deleted_at"; }
+SyncPlanDay recordOf(const host::Row& row, SyncPlanDay*) {
+  return {row.text(0), row.integer(1), row.text(2), stampAt(row, 3)};
 }
-SyncPlan recordOf(const json& row, SyncPlan*) {
-  return {text(row, "plan_id"), text(row, "started_on"), stampOf(row)};
+
+const char* columnsOf(SyncAttachment*) {
+  return "id, kind, mime, name, size, duration_ms, sha256, created_at, updated_at, deleted_at";
 }
-SyncPlanDay recordOf(const json& row, SyncPlanDay*) {
-  return {text(row, "plan_id"), integer(row, "day"), text(row, "read_on"), stampOf(row)};
-}
-SyncAttachment recordOf(const json& row, SyncAttachment*) {
-  return {text(row, "id"),     text(row, "kind"),          text(row, "mime"),
-          text(row, "name"),   integer(row, "size"),       optInteger(row, "duration_ms"),
-          text(row, "sha256"), integer(row, "created_at"), stampOf(row)};
+SyncAttachment recordOf(const host::Row& row, SyncAttachment*) {
+  return {row.text(0),       row.text(1), row.text(2),    row.text(3),    row.integer(4),
+          row.optInteger(5), row.text(6), row.integer(7), stampAt(row, 8)};
 }
 
 template <class Record>
-Record rowAs(const json& row) {
+Record rowAs(const host::Row& row) {
   return recordOf(row, static_cast<Record*>(nullptr));
+}
+
+template <class Record>
+std::string columnsOf() {
+  return columnsOf(static_cast<Record*>(nullptr));
+}
+
+// A local row met by the merge: the record and its change number.
+template <class Record>
+struct Local {
+  Record record;
+  std::int64_t changeSeq = 0;
+};
+
+// The row `select` (over columnsOf<Record>() and change_seq) finds for `key`, if any.
+template <class Record>
+std::optional<Local<Record>> readLocal(DatabaseClient& db, const std::string& select,
+                                       const Params& key) {
+  std::optional<Local<Record>> local;
+  db.each(select, key, [&local](const host::Row& row) {
+    local = Local<Record>{rowAs<Record>(row), row.integer(row.columns() - 1)};
+  });
+  return local;
+}
+
+// Calls fn(record) for the rows of collection `c` changed after `after`, in identity order.
+template <class Record, class Fn>
+void eachChanged(DatabaseClient& db, const Collection& c, std::int64_t after, Fn&& fn) {
+  const std::string sql = "SELECT " + columnsOf<Record>() + " FROM " + std::string(c.table) +
+                          " WHERE change_seq > ? ORDER BY " + std::string(c.identity);
+  db.each(sql, {after}, [&fn](const host::Row& row) { fn(rowAs<Record>(row)); });
 }
 
 // "YYYY-MM-DD" of the UTC calendar day holding `ms`.
@@ -109,8 +146,8 @@ bool travels(const std::string& key, const std::string& oldestSeenDay) {
 
 // ---- Merging one list ---------------------------------------------------------------------------
 
-// "UPDATE {table} SET change_seq = ? WHERE {a} = ? AND {b} = ?" over the collection's identity.
-std::string numberingSql(const Collection& c) {
+// "{a} = ? AND {b} = ?" over the collection's identity columns.
+std::string identityWhere(const Collection& c) {
   std::string where;
   std::string_view rest = c.identity;
   while (!rest.empty()) {
@@ -119,7 +156,7 @@ std::string numberingSql(const Collection& c) {
     where += std::string(rest.substr(0, comma)) + " = ?";
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
   }
-  return "UPDATE " + std::string(c.table) + " SET change_seq = ? WHERE " + where;
+  return where;
 }
 
 Params prepend(std::int64_t first, const Params& rest) {
@@ -128,8 +165,9 @@ Params prepend(std::int64_t first, const Params& rest) {
   return Params(std::move(values));
 }
 
-// Merges `records` one by one: reads the local row with `select` (bound with key(r)), writes the
-// record with `upsert` (bound with values(r)) when there is none or it is older, and calls
+// Merges `records` one by one: reads the local row by the collection's identity (bound with
+// key(r)), writes the record with `upsert` (bound with values(r)) when there is none or it is
+// older, and calls
 // written(r, local row) after each write. Records stamped too far ahead of `now` are refused.
 // A record from a file takes the next change number, as any local write; one from the server
 // keeps the row's number (a new row takes 1, below every number a push has sent).
@@ -137,24 +175,28 @@ Params prepend(std::int64_t first, const Params& rest) {
 // Two devices may stamp one record alike (their stamps are hybrid, not unique). From a file the
 // local copy wins such a tie; from the server, whose copy every other device holds, the server's
 // copy wins when it differs, so that the devices cannot stay apart.
-template <class Record, class Key, class Values, class RecordOf, class Written>
+template <class Record, class Key, class Values, class Written>
 MergeCounts mergeList(const Collection& c, DatabaseClient& db, const std::vector<Record>& records,
-                      const char* select, const char* upsert, Key key, Values values,
-                      RecordOf recordOf, Written written, bool fromServer, std::int64_t now,
-                      std::int64_t& newest) {
+                      const char* upsert, Key key, Values values, Written written, bool fromServer,
+                      std::int64_t now, std::int64_t& newest) {
+  const std::string where = identityWhere(c);
+  const std::string select = "SELECT " + columnsOf<Record>() + ", change_seq FROM " +
+                             std::string(c.table) + " WHERE " + where;
   MergeCounts counts;
-  const std::string numbering = fromServer ? std::string() : numberingSql(c);
+  const std::string numbering =
+      fromServer ? std::string()
+                 : "UPDATE " + std::string(c.table) + " SET change_seq = ? WHERE " + where;
   for (const Record& r : records) {
     if (stampTooFarAhead(r.stamp.updatedAt, now)) {
       ++counts.refused;
       continue;
     }
     newest = std::max(newest, r.stamp.updatedAt);
-    const auto local = db.get(select, key(r));
+    const std::optional<Local<Record>> local = readLocal<Record>(db, select, key(r));
     if (local) {
-      const std::int64_t localStamp = integer(*local, "updated_at");
+      const std::int64_t localStamp = local->record.stamp.updatedAt;
       const bool tieTaken = fromServer && r.stamp.updatedAt == localStamp &&
-                            values(recordOf(*local)).toIpc() != values(r).toIpc();
+                            values(local->record).toIpc() != values(r).toIpc();
       if (r.stamp.updatedAt < localStamp || (r.stamp.updatedAt == localStamp && !tieTaken)) {
         ++counts.kept;
         continue;
@@ -163,7 +205,7 @@ MergeCounts mergeList(const Collection& c, DatabaseClient& db, const std::vector
     db.runCached(upsert, values(r));
     if (!fromServer) db.runCached(numbering, prepend(db.changes().next(r.stamp.updatedAt), key(r)));
     written(r, local);
-    const bool wasLive = local && (*local)["deleted_at"].is_null();
+    const bool wasLive = local && !local->record.stamp.deletedAt;
     if (r.stamp.deletedAt && !wasLive) continue;  // gone here already, or never here
     if (!local) {
       ++counts.added;
@@ -175,7 +217,48 @@ MergeCounts mergeList(const Collection& c, DatabaseClient& db, const std::vector
   return counts;
 }
 
-constexpr auto kNothingMore = [](const auto&, const std::optional<json>&) {};
+constexpr auto kNothingMore = [](const auto&, const auto&) {};
+
+// The note search index rows a merge changes, written once its notes are in: the index row of
+// every live note written (noteIndexText of its body and source), none for a tombstone. A
+// statement that SQLite runs under a statement savepoint makes the full-text table write out
+// what it holds in memory, so index rows written one by one between the note writes cost a
+// flush each; written together at the end they go out at once.
+class IndexChanges {
+ public:
+  explicit IndexChanges(DatabaseClient& db) : db_(db) {}
+
+  // `r` was just written; `indexedBefore`: its note was live here before, with an index row.
+  void note(const SyncNote& r, bool indexedBefore) {
+    std::int64_t seq = 0;
+    db_.each("SELECT seq FROM notes WHERE id = ?", {r.id},
+             [&seq](const host::Row& row) { seq = row.integer(0); });
+    auto [it, first] = rows_.try_emplace(seq);
+    if (first) {
+      order_.push_back(seq);
+      it->second.indexedBefore = indexedBefore;
+    }
+    it->second.text =
+        r.stamp.deletedAt ? std::nullopt : std::optional(noteIndexText(r.body, r.source));
+  }
+
+  void write() {
+    for (std::int64_t seq : order_)
+      if (rows_[seq].indexedBefore) db_.runCached("DELETE FROM notes_fts WHERE rowid = ?", {seq});
+    for (std::int64_t seq : order_)
+      if (const auto& text = rows_[seq].text)
+        db_.runCached("INSERT INTO notes_fts (rowid, body) VALUES (?, ?)", {seq, *text});
+  }
+
+ private:
+  struct Row {
+    bool indexedBefore = false;
+    std::optional<std::string> text;
+  };
+  DatabaseClient& db_;
+  std::vector<std::int64_t> order_;
+  std::unordered_map<std::int64_t, Row> rows_;
+};
 
 }  // namespace
 
@@ -184,49 +267,94 @@ SyncRepo::SyncRepo(DatabaseClient& db, Clock clock) : db_(db), clock_(std::move(
 SyncFile SyncRepo::exportAll() { return exportWhere(0); }
 
 LocalChanges SyncRepo::exportChanges(std::int64_t after) {
-  const std::int64_t upTo = db_.changes().written();
+  const std::int64_t upTo = changeCounter();
   return {exportWhere(after), upTo};
 }
 
+std::int64_t SyncRepo::changeCounter() { return db_.changes().written(); }
+
 SyncFile SyncRepo::exportWhere(std::int64_t after) {
   SyncFile file;
-  const Params since{after};
   const std::int64_t now = clock_();
   file.exportedAt = now;
-
   const std::string oldestSeenDay = utcIsoDate(now - kSeenKeptMs);
   forEachList(file, [&](const Collection& c, auto& list) {
     using Record = typename std::decay_t<decltype(list)>::value_type;
-    const std::string sql = "SELECT * FROM " + std::string(c.table) +
-                            " WHERE change_seq > ? ORDER BY " + std::string(c.identity);
-    for (const json& row : db_.all(sql, since)) {
+    eachChanged<Record>(db_, c, after, [&](Record&& r) {
       if constexpr (std::is_same_v<Record, SyncPref>)
-        if (!travels(text(row, "key"), oldestSeenDay)) continue;
-      list.push_back(rowAs<Record>(row));
-    }
+        if (!travels(r.key, oldestSeenDay)) return;
+      list.push_back(std::move(r));
+    });
   });
   return file;
+}
+
+WrittenExport SyncRepo::writeAll(std::string& out) {
+  WrittenExport written;
+  written.upTo = changeCounter();
+  const std::int64_t now = clock_();
+  const std::string oldestSeenDay = utcIsoDate(now - kSeenKeptMs);
+  SyncFileWriter writer(out, now);
+  SyncFile types;  // its empty lists name the record type of each collection
+  for (const Collection* listed : inDocumentOrder()) {
+    forEachList(types, [&](const Collection& c, auto& list) {
+      using Record = typename std::decay_t<decltype(list)>::value_type;
+      if (&c != listed) return;
+      writer.beginList(c.name);
+      eachChanged<Record>(db_, c, 0, [&](Record&& r) {
+        if constexpr (std::is_same_v<Record, SyncPref>)
+          if (!travels(r.key, oldestSeenDay)) return;
+        const bool live = !r.stamp.deletedAt;
+        if constexpr (std::is_same_v<Record, SyncNote>) written.liveNotes += live;
+        if constexpr (std::is_same_v<Record, SyncMark> || std::is_same_v<Record, SyncTextMark>)
+          written.liveMarks += live;
+        writer.add(r);
+      });
+      writer.endList();
+    });
+  }
+  writer.finish();
+  return written;
 }
 
 MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
   NotesRepo notes(db_);
   const std::int64_t now = clock_();
+  // A merge of many records touches far more pages than SQLite keeps by default (2 MB); once
+  // its page cache is full it writes pages out to the log and writes them again as later
+  // records change them, so that a large file's merge spends most of its time writing. The
+  // cache grows for the merge alone and gives its memory back after.
+  const bool large = recordCount(file) > kLargeMergeRecords;
+  if (large) db_.exec("PRAGMA cache_size = -" + std::to_string(kLargeMergeCacheKiB));
+  struct RestoreCache {
+    DatabaseClient& db;
+    bool large;
+    ~RestoreCache() {
+      if (!large) return;
+      try {
+        db.exec("PRAGMA cache_size = -2000");
+      } catch (...) {
+        // The default cache only matters for memory; a failure here changes no data.
+      }
+    }
+  } restore{db_, large};
   return db_.transaction([&] {
     std::int64_t newest = 0;
     std::int64_t conflicts = 0;
     MergeReport report;
+    IndexChanges index(db_);
     // A replaced body that differs is kept; when the note was live and changed after what the
     // other side had seen, it was this device's own edit: a conflict.
-    const auto keepReplaced = [&](const SyncNote& r, const std::optional<json>& local) {
-      if (!local || text(*local, "body") == r.body) return;
-      notes.keepRevision(
-          r.id, {text(*local, "body"), integer(*local, "updated_at"), now, options.device});
-      if ((*local)["deleted_at"].is_null() &&
-          (!options.confirmedUpTo || integer(*local, "change_seq") > *options.confirmedUpTo))
+    const auto keepReplaced = [&](const SyncNote& r, const std::optional<Local<SyncNote>>& local) {
+      if (!local || local->record.body == r.body) return;
+      notes.keepRevision(r.id,
+                         {local->record.body, local->record.stamp.updatedAt, now, options.device});
+      if (!local->record.stamp.deletedAt &&
+          (!options.confirmedUpTo || local->changeSeq > *options.confirmedUpTo))
         ++conflicts;
     };
     report.notes = mergeList(
-        kCollections[0], db_, file.notes, "SELECT * FROM notes WHERE id = ?",
+        kCollections[0], db_, file.notes,
         "INSERT INTO notes (id, book, chapter, verse_start, verse_end, body, kind, event_date, "
         "source, created_at, updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (id) DO UPDATE SET book = excluded.book, chapter = excluded.chapter, "
@@ -240,19 +368,16 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
               r.id,   r.book,      r.chapter, r.verseStart, r.verseEnd,        r.body,
               r.kind, r.eventDate, r.source,  r.createdAt,  r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        rowAs<SyncNote>,
-        [&](const SyncNote& r, const std::optional<json>& local) {
+        [&](const SyncNote& r, const std::optional<Local<SyncNote>>& local) {
           keepReplaced(r, local);
-          if (local) notes.unindex(r.id);
-          if (!r.stamp.deletedAt) notes.addToIndex(r.id, r.body, r.source);
+          index.note(r, local && !local->record.stamp.deletedAt);
         },
         options.fromServer, now, newest);
     report.notes.conflicts = conflicts;
+    index.write();
 
     report.marks = mergeList(
         kCollections[1], db_, file.marks,
-        "SELECT * FROM marks WHERE book = ? AND chapter = ? AND verse = ? "
-        "AND style = ?",
         "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (book, chapter, verse, style) DO UPDATE SET "
         "color = excluded.color, updated_at = excluded.updated_at, deleted_at = "
@@ -264,10 +389,10 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
           return Params{r.book,  r.chapter,         r.verse,          r.style,
                         r.color, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        rowAs<SyncMark>, kNothingMore, options.fromServer, now, newest);
+        kNothingMore, options.fromServer, now, newest);
 
     report.textMarks = mergeList(
-        kCollections[2], db_, file.textMarks, "SELECT * FROM text_marks WHERE id = ?",
+        kCollections[2], db_, file.textMarks,
         "INSERT INTO text_marks (id, book, chapter, verse, translation_id, start_pos, end_pos, "
         "quote, style, color, line_style, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
@@ -282,14 +407,14 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
               r.id,    r.book,  r.chapter, r.verse,     r.translationId,   r.start,          r.end,
               r.quote, r.style, r.color,   r.lineStyle, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        rowAs<SyncTextMark>, kNothingMore, options.fromServer, now, newest);
+        kNothingMore, options.fromServer, now, newest);
 
     // Preferences that do not travel are left out before counting.
     std::vector<SyncPref> prefs;
     for (const SyncPref& p : file.prefs)
       if (SettingsRepo::isAllowedPrefKey(p.key)) prefs.push_back(p);
     report.prefs = mergeList(
-        kCollections[3], db_, prefs, "SELECT * FROM settings WHERE key = ?",
+        kCollections[3], db_, prefs,
         "INSERT INTO settings (key, value, updated_at, deleted_at) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -298,10 +423,10 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
           return Params{r.key, r.stamp.deletedAt ? std::string() : r.value, r.stamp.updatedAt,
                         r.stamp.deletedAt};
         },
-        rowAs<SyncPref>, kNothingMore, options.fromServer, now, newest);
+        kNothingMore, options.fromServer, now, newest);
 
     report.plans = mergeList(
-        kCollections[4], db_, file.plans, "SELECT * FROM plan_starts WHERE plan_id = ?",
+        kCollections[4], db_, file.plans,
         "INSERT INTO plan_starts (plan_id, started_on, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?) ON CONFLICT (plan_id) DO UPDATE SET started_on = excluded.started_on, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -309,11 +434,10 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         [](const SyncPlan& r) {
           return Params{r.planId, r.startedOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        rowAs<SyncPlan>, kNothingMore, options.fromServer, now, newest);
+        kNothingMore, options.fromServer, now, newest);
 
     report.planDays = mergeList(
         kCollections[5], db_, file.planDays,
-        "SELECT * FROM plan_reads WHERE plan_id = ? AND day = ?",
         "INSERT INTO plan_reads (plan_id, day, read_on, updated_at, deleted_at) VALUES "
         "(?, ?, ?, ?, ?) ON CONFLICT (plan_id, day) DO UPDATE SET read_on = excluded.read_on, "
         "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
@@ -323,11 +447,11 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
         [](const SyncPlanDay& r) {
           return Params{r.planId, r.day, r.readOn, r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        rowAs<SyncPlanDay>, kNothingMore, options.fromServer, now, newest);
+        kNothingMore, options.fromServer, now, newest);
 
     // uploaded_at is this device's own state: a new row starts without it, an overwrite keeps it.
     report.attachments = mergeList(
-        kCollections[6], db_, file.attachments, "SELECT * FROM attachments WHERE id = ?",
+        kCollections[6], db_, file.attachments,
         "INSERT INTO attachments (id, kind, mime, name, size, duration_ms, sha256, created_at, "
         "updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE "
         "SET kind = excluded.kind, mime = excluded.mime, name = excluded.name, "
@@ -347,10 +471,10 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
                         r.stamp.updatedAt,
                         r.stamp.deletedAt};
         },
-        rowAs<SyncAttachment>, kNothingMore, options.fromServer, now, newest);
+        kNothingMore, options.fromServer, now, newest);
 
     report.inks = mergeList(
-        kCollections[7], db_, file.inks, "SELECT * FROM ink_strokes WHERE id = ?",
+        kCollections[7], db_, file.inks,
         "INSERT INTO ink_strokes (id, book, chapter, verse, kind, color, width, data, updated_at, "
         "deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
         "book = excluded.book, chapter = excluded.chapter, verse = excluded.verse, "
@@ -361,7 +485,7 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
           return Params{r.id,    r.book,  r.chapter, r.verse,           r.kind,
                         r.color, r.width, r.data,    r.stamp.updatedAt, r.stamp.deletedAt};
         },
-        rowAs<SyncInk>, kNothingMore, options.fromServer, now, newest);
+        kNothingMore, options.fromServer, now, newest);
     db_.changes().recordMerged(newest);
     return report;
   });

@@ -36,6 +36,14 @@ struct LocalChanges {
   std::int64_t upTo = 0;
 };
 
+// What writeAll wrote: the change counter read before the rows, and the live notes and verse
+// and word marks it holds (for summarizeExport).
+struct WrittenExport {
+  std::int64_t upTo = 0;
+  std::int64_t liveNotes = 0;
+  std::int64_t liveMarks = 0;
+};
+
 class SyncRepo {
  public:
   // `clock` is the wall clock: export time and the 24-hour refusal of the merge.
@@ -49,6 +57,11 @@ class SyncRepo {
   // The same for the rows whose change number is above `after` (0: every row), with the change
   // counter read before them: a later write takes a number above `upTo`.
   LocalChanges exportChanges(std::int64_t after);
+
+  // exportChanges(0) written straight into `out` as the sync file's text, each row read into
+  // its record and written before the next is read: the same bytes as
+  // syncFileText(exportChanges(0).file) without the document in memory twice.
+  WrittenExport writeAll(std::string& out);
 
   // Merges the records in one transaction (an error anywhere rolls all of it back), list by list
   // (notes, marks, text marks, preferences, plans, plan days, attachments, ink) and in document
@@ -66,6 +79,7 @@ class SyncRepo {
 
  private:
   SyncFile exportWhere(std::int64_t after);
+  std::int64_t changeCounter();
 
   DatabaseClient& db_;
   Clock clock_;

@@ -41,7 +41,7 @@ import type {
   VersesRequest,
   VersionDescriptor,
 } from './types/reader';
-import type { Note, NoteGraph, NoteInput, NoteLinkItem, NoteList, NoteRevision, SyncData, TopicResult } from './types/notes';
+import type { Note, NoteGraph, NoteInput, NoteLinkItem, NoteList, NotesQuery, NoteRevision, SyncData, TopicResult } from './types/notes';
 import type { BookHit, BookInfo, Section, SectionEntry } from './types/books';
 import type { ChapterCommentary, CommentaryHit, CommentaryInfo, VerseCommentary } from './types/commentary';
 import type { HomeDay, HomeFailure } from './types/home';
@@ -74,7 +74,7 @@ export interface Methods {
   createNote: { args: [NoteInput]; result: Note };
   updateNote: { args: [id: string, patch: { body: string }]; result: Note };
   deleteNote: { args: [id: string]; result: boolean };
-  listNotes: { args: [limit: number | null]; result: NoteList };
+  listNotes: { args: [limit: number | null, query?: NotesQuery]; result: NoteList };
   getNoteRevisions: { args: [noteId: string]; result: NoteRevision[] };
   exportSync: { args: []; result: SyncData };
   exportSyncReport: { args: []; result: { file: SyncData; summary: string } };

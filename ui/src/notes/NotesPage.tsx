@@ -1,18 +1,23 @@
 // The "Notas" page: every note and sermon record, newest change first, with search and kind
-// filters. Only the rows in view are drawn, so long lists stay quick.
+// filters. The core filters and pages the list; the page asks for the rows in view (and a few
+// around) as they come into view, so a long list costs what it shows.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import type { Location } from '../shell/location';
 import { KindIcon } from './KindIcon';
-import { filterRows, noteRows, rangeRequest, type KindFilter, type NoteRow } from './lists';
+import { noteRows, rangeRequest, type KindFilter, type NoteRow } from './lists';
 import { inkLine, isSermon, rowDetails } from './noteText';
 import type { Note, NoteList } from '../bridge/types/notes';
 import type { LoadState } from '../common/useAsync';
 
 const ROW_HEIGHT = 96;
 const OVERSCAN = 6;
+// Rows asked of the core at a time.
+const PAGE = 50;
+// The search is asked for once typing pauses this long (ms).
+const SEARCH_PAUSE = 150;
 
 const KIND_CHIPS: [KindFilter, string][] = [
   ['all', 'Tudo'],
@@ -24,16 +29,18 @@ interface PageRow extends NoteRow {
   chapterRef: string;
 }
 
-// The first screen of rows is asked for on its own, so it paints before the whole list arrives.
-const FIRST_SCREEN = 40;
-
-interface PageRows {
-  rows: PageRow[];
-  total: number;
-  complete: boolean;
+interface ListState {
+  total: number; // notes the filters let through
+  allNotes: number; // live notes, whatever the filters
+  rows: Map<number, PageRow>; // by place in the filtered list
 }
 
-// The rows of the core's list with their chapters' names, each written once by the core.
+interface Range {
+  first: number;
+  last: number;
+}
+
+// The rows of one answer of the core with their chapters' names, each written once by the core.
 async function pageRows(list: NoteList): Promise<PageRow[]> {
   const chapters = new Map<string, number>();
   const requests: { book: number; chapter: number }[] = [];
@@ -44,40 +51,59 @@ async function pageRows(list: NoteList): Promise<PageRow[]> {
     requests.push({ book: n.book, chapter: n.chapter });
   }
   const refs = requests.length ? await call('passageReferences', requests) : [];
-  const ref = (n: Note) => refs[chapters.get(chapterKey(n))!];
-  const rows = noteRows(list, (n) => ref(n).title);
-  // Searched as the Bible is: without accents or case ("graca" finds "Graça").
-  const folded = rows.length
-    ? await call(
-        'text.normalize',
-        rows.map((r) => r.haystack),
-      )
-    : [];
-  return rows.map((r, i) => ({ ...r, haystack: folded[i] ?? r.haystack, chapterRef: ref(r.note).ref }));
+  return noteRows(list).map((r) => ({ ...r, chapterRef: refs[chapters.get(chapterKey(r.note))!].ref }));
 }
 
-// The first screen of notes, then all of them.
-function useNoteRows(): [LoadState<PageRows>, () => void] {
+// The filtered list, page by page as `range` asks for its rows; new filters start it again.
+function useNotePages(kind: KindFilter, search: string, range: Range): [LoadState<ListState>, () => void] {
   const [attempt, setAttempt] = useState(0);
-  const [state, setState] = useState<{ of: number; value: LoadState<PageRows> }>({ of: -1, value: { status: 'loading' } });
+  const key = `${kind}\n${search}\n${attempt}`;
+  const [state, setState] = useState<{ of: string; value: LoadState<ListState> }>({ of: '', value: { status: 'loading' } });
+  const asked = useRef({ of: '', pages: new Set<number>() });
+
+  const load = useCallback(
+    (page: number) => {
+      if (asked.current.of !== key) asked.current = { of: key, pages: new Set() };
+      if (asked.current.pages.has(page)) return;
+      asked.current.pages.add(page);
+      const mine = asked.current;
+      (async () => {
+        const list = await call('listNotes', PAGE, { offset: page * PAGE, kind, search });
+        const rows = await pageRows(list);
+        if (asked.current !== mine) return;
+        setState((before) => {
+          const known = before.of === key && before.value.status === 'ok' ? before.value.value.rows : new Map<number, PageRow>();
+          const next = new Map(known);
+          rows.forEach((r, i) => next.set(page * PAGE + i, r));
+          return { of: key, value: { status: 'ok', value: { total: list.total, allNotes: list.allNotes, rows: next } } };
+        });
+      })().catch((error: unknown) => asked.current === mine && setState({ of: key, value: { status: 'error', error } }));
+    },
+    [key, kind, search],
+  );
+
+  useEffect(() => load(0), [load]);
+  const loaded = state.of === key && state.value.status === 'ok' ? state.value.value : null;
   useEffect(() => {
-    let live = true;
-    const show = (value: LoadState<PageRows>) => live && setState({ of: attempt, value });
-    (async () => {
-      const first = await call('listNotes', FIRST_SCREEN);
-      const firstRows = await pageRows(first);
-      const complete = first.notes.length === first.total;
-      show({ status: 'ok', value: { rows: firstRows, total: first.total, complete } });
-      if (complete || !live) return;
-      const all = await call('listNotes', null);
-      show({ status: 'ok', value: { rows: await pageRows(all), total: all.total, complete: true } });
-    })().catch((error: unknown) => show({ status: 'error', error }));
-    return () => {
-      live = false;
-    };
-  }, [attempt]);
+    if (!loaded) return;
+    const last = Math.min(range.last, loaded.total);
+    for (let page = Math.floor(range.first / PAGE); page * PAGE < last; page++) load(page);
+  }, [loaded, range, load]);
+
   const reload = useCallback(() => setAttempt((n) => n + 1), []);
-  return [state.of === attempt ? state.value : { status: 'loading' }, reload];
+  // While new filters load, the list they replace stays in view.
+  const shown = state.of === key || state.value.status === 'ok' ? state.value : ({ status: 'loading' } as const);
+  return [shown, reload];
+}
+
+// `text` once it has stayed the same for SEARCH_PAUSE.
+function usePaused(text: string): string {
+  const [paused, setPaused] = useState(text);
+  useEffect(() => {
+    const timer = setTimeout(() => setPaused(text), SEARCH_PAUSE);
+    return () => clearTimeout(timer);
+  }, [text]);
+  return text.trim() ? paused : '';
 }
 
 const rangeKey = (n: Note) => `${n.book}:${n.chapter}:${n.verseStart}-${n.verseEnd}`;
@@ -110,34 +136,12 @@ function useRangeReferences(rows: PageRow[]): Map<string, string> {
   return known;
 }
 
-// The typed text folded by the core's search normaliser; the last folded text while the next is
-// on its way.
-function useFolded(text: string): string {
-  const [folded, setFolded] = useState('');
-  const blank = !text.trim();
-  useEffect(() => {
-    if (blank) return;
-    let live = true;
-    call('text.normalize', [text]).then(
-      ([f]) => live && setFolded(f ?? text),
-      () => live && setFolded(text.toLowerCase()),
-    );
-    return () => {
-      live = false;
-    };
-  }, [text, blank]);
-  return blank ? '' : folded;
-}
-
 export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void }) {
-  const [load, reload] = useNoteRows();
   const [kind, setKind] = useState<KindFilter>('all');
   const [search, setSearch] = useState('');
-  const needle = useFolded(search);
-  const rows = load.status === 'ok' ? load.value.rows : null;
-  const shown = useMemo(() => (rows ? filterRows(rows, kind, needle) : []), [rows, kind, needle]);
-  // Unfiltered, the list has its whole height while the rest of it is still arriving.
-  const height = load.status === 'ok' && shown === rows ? load.value.total : shown.length;
+  const [range, setRange] = useState<Range>({ first: 0, last: 0 });
+  const [load, reload] = useNotePages(kind, usePaused(search).trim(), range);
+  const list = load.status === 'ok' ? load.value : null;
 
   return (
     <section className="page notes-page">
@@ -162,23 +166,43 @@ export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void 
       </div>
       {load.status === 'loading' && <Loading lines={5} />}
       {load.status === 'error' && <InlineError error={load.error} fallback="Não foi possível carregar as notas." onRetry={reload} />}
-      {rows && rows.length === 0 && (
+      {list && list.allNotes === 0 && (
         <EmptyState title="Nada anotado ainda" text="Toque num versículo e escolha Nota, ou use o modo Anotar para escrever à mão." />
       )}
-      {rows && rows.length > 0 && shown.length === 0 && (
+      {list && list.allNotes > 0 && list.total === 0 && (
         <EmptyState title="Nada com esse filtro" text="Tente outra palavra ou outro tipo." />
       )}
-      {shown.length > 0 && <NoteRows rows={shown} count={height} onOpen={(r) => onNavigate({ ref: r.chapterRef, nota: r.note.id })} />}
+      {list && list.total > 0 && (
+        <NoteRows
+          rows={list.rows}
+          count={list.total}
+          onRange={setRange}
+          onOpen={(r) => onNavigate({ ref: r.chapterRef, nota: r.note.id })}
+        />
+      )}
     </section>
   );
 }
 
-// The rows in the window (and a few around), placed where the whole list would put them.
-function NoteRows({ rows, count, onOpen }: { rows: PageRow[]; count: number; onOpen: (row: PageRow) => void }) {
+// The rows in the window (and a few around), placed where the whole list would put them; a row
+// still on its way holds its place.
+function NoteRows({
+  rows,
+  count,
+  onRange,
+  onOpen,
+}: {
+  rows: Map<number, PageRow>;
+  count: number;
+  onRange: (range: Range) => void;
+  onOpen: (row: PageRow) => void;
+}) {
   const list = useRef<HTMLOListElement>(null);
-  const [range, setRange] = useState({ first: 0, last: 0 });
-  const visible = useMemo(() => rows.slice(range.first, range.last), [rows, range]);
+  const [range, setRange] = useState<Range>({ first: 0, last: 0 });
+  const places = useMemo(() => Array.from({ length: Math.max(0, range.last - range.first) }, (_, i) => range.first + i), [range]);
+  const visible = useMemo(() => places.flatMap((i) => rows.get(i) ?? []), [places, rows]);
   const references = useRangeReferences(visible);
+  useEffect(() => onRange(range), [range, onRange]);
   useLayoutEffect(() => {
     const update = () => {
       const top = list.current?.getBoundingClientRect().top ?? 0;
@@ -196,26 +220,31 @@ function NoteRows({ rows, count, onOpen }: { rows: PageRow[]; count: number; onO
   }, [count]);
   return (
     <ol ref={list} className="note-rows" style={{ height: count * ROW_HEIGHT }}>
-      {visible.map((r, i) => (
-        <li
-          key={r.note.id}
+      {places.map((place) => {
+        const r = rows.get(place);
+        const style = { top: place * ROW_HEIGHT, height: ROW_HEIGHT };
+        if (!r)
+          return (
+            <li key={`place-${place}`} style={style} aria-hidden="true">
+              <span className="note-row-pending" />
+            </li>
+          );
+        return (
           // Only the rows near the window are drawn: each says where it stands in the whole list.
-          aria-setsize={count}
-          aria-posinset={range.first + i + 1}
-          style={{ top: (range.first + i) * ROW_HEIGHT, height: ROW_HEIGHT }}
-        >
-          <button type="button" className={isSermon(r.note.kind) ? 'note-row sermon' : 'note-row'} onClick={() => onOpen(r)}>
-            <KindIcon kind={r.note.kind} />
-            <span className="note-row-text">
-              <span className="note-row-ref">
-                {references.get(rangeKey(r.note)) ?? r.chapterRef} · {rowDetails(r.note)}
+          <li key={r.note.id} style={style} aria-setsize={count} aria-posinset={place + 1}>
+            <button type="button" className={isSermon(r.note.kind) ? 'note-row sermon' : 'note-row'} onClick={() => onOpen(r)}>
+              <KindIcon kind={r.note.kind} />
+              <span className="note-row-text">
+                <span className="note-row-ref">
+                  {references.get(rangeKey(r.note)) ?? r.chapterRef} · {rowDetails(r.note)}
+                </span>
+                <span className={r.preview ? 'note-row-preview' : 'note-row-preview empty'}>{r.preview || '(nota sem texto)'}</span>
+                {r.ink > 0 && <span className="note-row-ink">{inkLine(r.ink)}</span>}
               </span>
-              <span className={r.preview ? 'note-row-preview' : 'note-row-preview empty'}>{r.preview || '(nota sem texto)'}</span>
-              {r.ink > 0 && <span className="note-row-ink">{inkLine(r.ink)}</span>}
-            </span>
-          </button>
-        </li>
-      ))}
+            </button>
+          </li>
+        );
+      })}
     </ol>
   );
 }

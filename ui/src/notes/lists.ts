@@ -17,32 +17,15 @@ export interface NoteRow {
   note: Note;
   preview: string;
   ink: number; // live ink strokes in the note's chapter
-  haystack: string; // preview, chapter name and a sermon's preacher or place, searched by the filter
 }
 
 const chapterKey = (book: number, chapter: number) => `${book}:${chapter}`;
 
-// The rows of the core's notes list (live notes, newest change first) with their chapter's ink
-// count. `chapterName` gives "<book> <chapter>" for a note.
-export function noteRows(list: NoteList, chapterName: (note: Note) => string): NoteRow[] {
+// The rows of one answer of the core's notes list (live notes, newest change first, already
+// filtered by the core) with their chapter's ink count.
+export function noteRows(list: NoteList): NoteRow[] {
   const ink = new Map(list.ink.map((c) => [chapterKey(c.book, c.chapter), c.strokes]));
-  return list.notes.map((note) => {
-    const preview = plainPreview(note.body);
-    return {
-      note,
-      preview,
-      ink: ink.get(chapterKey(note.book, note.chapter)) ?? 0,
-      haystack: `${preview}\n${chapterName(note)}\n${note.source ?? ''}`.toLowerCase(),
-    };
-  });
-}
-
-// `search` and the haystacks are compared as they are given: the page folds both with the core's
-// search normaliser first, so accents and case do not count.
-export function filterRows<R extends NoteRow>(rows: R[], kind: KindFilter, search: string): R[] {
-  const needle = search.trim().toLowerCase();
-  if (kind === 'all' && !needle) return rows;
-  return rows.filter((r) => (kind === 'all' || (kind === 'sermons') === isSermon(r.note.kind)) && (!needle || r.haystack.includes(needle)));
+  return list.notes.map((note) => ({ note, preview: plainPreview(note.body), ink: ink.get(chapterKey(note.book, note.chapter)) ?? 0 }));
 }
 
 type BookItemType = 'note' | 'sermon' | 'highlight' | 'underline';

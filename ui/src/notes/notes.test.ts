@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { bookItems, filterBookItems, filterRows, noteRows } from './lists';
+import { bookItems, filterBookItems, noteRows } from './lists';
 import { countsLine, initialPositions, layoutGraph, layoutStep, mapLabel, nodeRadius, viewBox } from './mapLayout';
 import { cut, eventDateLabel, plainPreview, relativeTime, rowDetails, verseLabel } from './noteText';
 import { syncLine } from './syncStatus';
@@ -83,12 +83,13 @@ describe('notes page list', () => {
       note({ id: 'old', updatedAt: 1, body: 'Sobre a lei' }),
     ],
     total: 3,
+    allNotes: 3,
     ink: [
       { book: 43, chapter: 4, strokes: 1 },
       { book: 45, chapter: 8, strokes: 2 },
     ],
   };
-  const rows = noteRows(data, (n) => (n.book === 45 ? `Romanos ${n.chapter}` : `João ${n.chapter}`));
+  const rows = noteRows(data);
   const ids = (r: typeof rows) => r.map((x) => x.note.id);
 
   it("keeps the core's order and gives each note the ink of its own chapter", () => {
@@ -96,18 +97,8 @@ describe('notes page list', () => {
     expect(rows.map((r) => r.ink)).toEqual([0, 2, 2]);
   });
 
-  it.each([
-    ['all', '', ['new', 'sermon', 'old']],
-    ['notes', '', ['new', 'old']],
-    ['sermons', '', ['sermon']],
-    ['all', '  ROMANOS ', ['sermon', 'old']], // the chapter name, even when the text never says it
-    ['all', 'romanos 8', ['sermon', 'old']],
-    ['all', 'amor do', ['new']], // the preview, without its markup
-    ['notes', 'romanos', ['old']],
-    ['sermons', 'amor', []],
-    ['all', 'igreja', ['sermon']], // who preached or where
-  ] as const)('kind %s, search %j', (kind, search, expected) => {
-    expect(ids(filterRows(rows, kind, search))).toEqual(expected);
+  it('shows the text without its marks', () => {
+    expect(rows[0].preview).toBe('Amor do Pai');
   });
 });
 

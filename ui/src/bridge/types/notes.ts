@@ -38,11 +38,21 @@ export interface NoteInput {
 
 type Live = { deletedAt: number | null };
 
-// The notes page's list: live notes, newest change first (the first `limit` when asked), their
-// total, and the live ink strokes of every chapter that has any.
+// Which notes the notes page lists: from the `offset`-th (0 first), of one kind, and with a
+// search over the text, the source and the chapter's name.
+export interface NotesQuery {
+  offset?: number;
+  kind?: 'all' | 'notes' | 'sermons';
+  search?: string;
+}
+
+// The notes page's list: the live notes the query lets through, newest change first (`limit` of
+// them when asked), how many it lets through, the number of live notes, and the live ink strokes
+// of the chapters of these notes that have any.
 export interface NoteList {
   notes: Note[];
   total: number;
+  allNotes: number;
   ink: { book: number; chapter: number; strokes: number }[];
 }
 
