@@ -24,6 +24,10 @@ class SqliteConnection final : public Connection {
  public:
   SqliteConnection(const std::string& path, std::shared_ptr<WriterTurn> writers)
       : writers_(std::move(writers)) {
+    // SQLite's memory statistics take one lock of the whole process on every allocation, which
+    // the request threads would queue on. Refused (and harmless) once SQLite is in use.
+    static std::once_flag noStatistics;
+    std::call_once(noStatistics, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {

@@ -13,10 +13,12 @@
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 #include "server/accounts.h"
 #include "server/caller.h"
+#include "server/change_stream.h"
 #include "server/sql.h"
 
 namespace kalamo::server {
@@ -24,12 +26,12 @@ namespace kalamo::server {
 class SyncExchange {
  public:
   SyncExchange(Database& db, Clock clock, std::size_t pageSize = 1000);
-  // `body`: the request's JSON text.
-  nlohmann::ordered_json exchange(const Caller& caller, std::string_view body);
+  // `body`: the request's JSON text; the answer's JSON text.
+  std::string exchange(const Caller& caller, std::string_view body);
 
  private:
-  std::int64_t push(const Caller& caller, std::string_view body, const nlohmann::json& frame);
-  nlohmann::ordered_json pull(const Caller& caller, std::int64_t since);
+  std::int64_t push(const Caller& caller, std::string_view body, const SyncFrame& frame);
+  std::string pull(const Caller& caller, std::int64_t since, std::int64_t accepted);
 
   Database& db_;
   Clock clock_;
