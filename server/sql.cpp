@@ -34,24 +34,42 @@ Transaction::~Transaction() {
   }
 }
 
+namespace {
+
+Statement begin(Engine engine, TxKind kind) {
+  const bool sqlite = engine == Engine::Sqlite;
+  return {kind == TxKind::Write
+              ? (sqlite ? "BEGIN IMMEDIATE" : "BEGIN")
+              : (sqlite ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")};
+}
+
+}  // namespace
+
+std::vector<Statement> asTransaction(Engine engine, TxKind kind,
+                                     std::vector<Statement> statements) {
+  statements.insert(statements.begin(), begin(engine, kind));
+  statements.push_back({"COMMIT"});
+  return statements;
+}
+
 std::vector<std::vector<Row>> Transaction::run(std::vector<Statement> statements) {
   if (begun_) return c_.pipeline(statements);
-  const bool sqlite = c_.engine() == Engine::Sqlite;
-  const char* begin = kind_ == TxKind::Write
-                          ? (sqlite ? "BEGIN IMMEDIATE" : "BEGIN")
-                          : (sqlite ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-  statements.insert(statements.begin(), Statement{begin});
+  statements.insert(statements.begin(), begin(c_.engine(), kind_));
   begun_ = true;
   auto rows = c_.pipeline(statements);
   rows.erase(rows.begin());
   return rows;
 }
 
-std::vector<std::vector<Row>> Transaction::commit(std::vector<Statement> statements) {
-  statements.push_back(Statement{"COMMIT"});
+std::vector<std::vector<Row>> Transaction::commit(std::vector<Statement> statements,
+                                                  std::vector<Statement> after) {
+  const std::size_t at = statements.size();
+  statements.push_back({"COMMIT"});
+  statements.insert(statements.end(), std::make_move_iterator(after.begin()),
+                    std::make_move_iterator(after.end()));
   auto rows = run(std::move(statements));
   committed_ = true;
-  rows.pop_back();
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at));
   return rows;
 }
 

@@ -83,8 +83,10 @@ class Transaction {
 
   // Each statement's rows, in order.
   std::vector<std::vector<Row>> run(std::vector<Statement> statements);
-  // The last statements, then COMMIT.
-  std::vector<std::vector<Row>> commit(std::vector<Statement> statements = {});
+  // The last statements, then COMMIT, then `after` (another transaction, say) in the same round
+  // trip; the rows of `statements` and of `after`, in order.
+  std::vector<std::vector<Row>> commit(std::vector<Statement> statements = {},
+                                       std::vector<Statement> after = {});
   bool committed() const { return committed_; }
 
  private:
@@ -92,6 +94,9 @@ class Transaction {
   TxKind kind_;
   bool begun_ = false, committed_ = false;
 };
+
+// `statements` as one transaction of `kind`: its BEGIN first, its COMMIT last.
+std::vector<Statement> asTransaction(Engine engine, TxKind kind, std::vector<Statement> statements);
 
 // Runs `body` in one transaction: committed when it returns, rolled back when it throws.
 void transaction(Connection& c, TxKind kind, const std::function<void()>& body);

@@ -82,10 +82,12 @@ SyncExchange::SyncExchange(Database& db, Clock clock, std::size_t pageSize)
 std::string SyncExchange::exchange(const Caller& caller, std::string_view body) {
   const SyncFrame frame = readSyncFrame(body, kRecordsPerBatch);
   const std::int64_t since = optionalCount(frame.request, "since", 0);
-  std::int64_t accepted = 0;
-  if (const auto it = frame.request.find("changes"); it != frame.request.end() && !it->is_null())
-    accepted = push(caller, body, frame);
-  return pull(caller, since, accepted);
+  auto c = db_.acquire();
+  if (const auto it = frame.request.find("changes"); it != frame.request.end() && !it->is_null()) {
+    Pushed pushed = push(*c, caller, body, frame, pageRead(caller, since));
+    return answer(*c, caller, since, pushed.accepted, std::move(pushed.page));
+  }
+  return answer(*c, caller, since, 0, readPage(*c, caller, since));
 }
 
 namespace {
@@ -113,8 +115,9 @@ std::vector<Change> checkedList(const ordered_json& changes, std::int64_t now) {
 
 }  // namespace
 
-std::int64_t SyncExchange::push(const Caller& caller, std::string_view body,
-                                const SyncFrame& frame) {
+SyncExchange::Pushed SyncExchange::push(Connection& connection, const Caller& caller,
+                                        std::string_view body, const SyncFrame& frame,
+                                        std::vector<Statement> then) {
   // The frame alone (format, version, the lists' types) is refused before any record is read.
   checkedChanges(ordered_json(frame.request["changes"]));
 
@@ -122,8 +125,17 @@ std::int64_t SyncExchange::push(const Caller& caller, std::string_view body,
   // A change set of one batch is read and checked before the database is asked for anything.
   std::optional<std::vector<Change>> whole;
   if (frame.changes) whole = checkedList(*frame.changes, now);
-  std::int64_t accepted = 0;
-  auto c = db_.acquire();
+  // The page is read in a transaction of its own, sent right after the COMMIT.
+  then = asTransaction(connection.engine(), TxKind::Read, std::move(then));
+  // Past the push's own answers: BEGIN, the page's statements, COMMIT.
+  auto pageOf = [](std::vector<std::vector<Row>>& answers, std::size_t own) {
+    return std::vector<std::vector<Row>>(
+        std::make_move_iterator(answers.begin() + static_cast<std::ptrdiff_t>(own) + 1),
+        std::make_move_iterator(answers.end() - 1));
+  };
+  Pushed out;
+  std::int64_t& accepted = out.accepted;
+  Connection* c = &connection;
   Transaction tx(*c, TxKind::Write);
   const std::string lock = c->engine() == Engine::Postgres
                                ? "SELECT seq FROM users WHERE id = $1 FOR UPDATE"
@@ -160,7 +172,9 @@ std::int64_t SyncExchange::push(const Caller& caller, std::string_view body,
     std::vector<std::vector<Row>> answers;
     if (last && tombstones.empty()) {
       if (seq != base) statements.push_back(seqUpdate());
-      answers = tx.commit(std::move(statements));
+      const std::size_t own = statements.size();
+      answers = tx.commit(std::move(statements), std::move(then));
+      out.page = pageOf(answers, own);
     } else {
       answers = tx.run(std::move(statements));
     }
@@ -177,30 +191,42 @@ std::int64_t SyncExchange::push(const Caller& caller, std::string_view body,
     forEachChangeBatch(body, frame.request, kRecordsPerBatch, [&](const ordered_json& changes) {
       store(checkedList(changes, now), false);
     });
-  if (!tx.committed()) tx.commit(seq != base ? std::vector{seqUpdate()} : std::vector<Statement>{});
-  return accepted;
+  if (!tx.committed()) {
+    std::vector<Statement> update;
+    if (seq != base) update.push_back(seqUpdate());
+    const std::size_t own = update.size();
+    auto answers = tx.commit(std::move(update), std::move(then));
+    out.page = pageOf(answers, own);
+  }
+  return out;
 }
 
-std::string SyncExchange::pull(const Caller& caller, std::int64_t since, std::int64_t accepted) {
-  const std::string sessionOf = "SELECT seq FROM users WHERE id = $1";
-  const std::string page =
-      "SELECT collection, body, seq FROM records WHERE user_id = $1 AND seq > $2 "
-      "AND (origin IS NULL OR origin <> $3) ORDER BY seq LIMIT $4";
-  const auto limit = static_cast<std::int64_t>(pageSize_ + 1);
-  auto c = db_.acquire();
-  auto read = [&](std::int64_t from) {
-    Transaction tx(*c, TxKind::Read);
-    return tx.commit({{sessionOf, {caller.userId}},
-                      {page, {caller.userId, from, caller.sessionId, limit}}});
+std::vector<Statement> SyncExchange::pageRead(const Caller& caller, std::int64_t from) const {
+  return {{"SELECT seq FROM users WHERE id = $1", {caller.userId}},
+          {"SELECT collection, body, seq FROM records WHERE user_id = $1 AND seq > $2 "
+           "AND (origin IS NULL OR origin <> $3) ORDER BY seq LIMIT $4",
+           {caller.userId, from, caller.sessionId, static_cast<std::int64_t>(pageSize_ + 1)}}};
+}
+
+std::vector<std::vector<Row>> SyncExchange::readPage(Connection& c, const Caller& caller,
+                                                     std::int64_t from) const {
+  Transaction tx(c, TxKind::Read);
+  return tx.commit(pageRead(caller, from));
+}
+
+std::string SyncExchange::answer(Connection& c, const Caller& caller, std::int64_t since,
+                                 std::int64_t accepted, std::vector<std::vector<Row>> page) {
+  // page: the user's last number, then the records.
+  auto lastOf = [](const std::vector<std::vector<Row>>& p) -> std::int64_t {
+    return p[0].empty() || !p[0][0][0] ? 0 : std::stoll(*p[0][0][0]);
   };
-  auto answers = read(since);
-  std::int64_t last = answers[0].empty() || !answers[0][0][0] ? 0 : std::stoll(*answers[0][0][0]);
+  std::int64_t last = lastOf(page);
   // A cursor past the end means the database lost changes (restored from a backup): start over.
   if (since > last) {
-    answers = read(0);
-    last = answers[0].empty() || !answers[0][0][0] ? 0 : std::stoll(*answers[0][0][0]);
+    page = readPage(c, caller, 0);
+    last = lastOf(page);
   }
-  const std::vector<Row>& rows = answers[1];
+  const std::vector<Row>& rows = page[1];
   const bool more = rows.size() > pageSize_;
   const auto n = std::min(rows.size(), pageSize_);
   const std::int64_t cursor = more ? std::stoll(*rows[n - 1][2]) : last;

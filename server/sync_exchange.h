@@ -30,8 +30,21 @@ class SyncExchange {
   std::string exchange(const Caller& caller, std::string_view body);
 
  private:
-  std::int64_t push(const Caller& caller, std::string_view body, const SyncFrame& frame);
-  std::string pull(const Caller& caller, std::int64_t since, std::int64_t accepted);
+  struct Pushed {
+    std::int64_t accepted = 0;
+    std::vector<std::vector<Row>> page;  // the answers to `then`
+  };
+  // Stores the change set; `then` (the page to answer with) goes with its COMMIT.
+  Pushed push(Connection& c, const Caller& caller, std::string_view body, const SyncFrame& frame,
+              std::vector<Statement> then);
+  // The statements that read one page after `from` (in one transaction): the user's last
+  // number, then the records.
+  std::vector<Statement> pageRead(const Caller& caller, std::int64_t from) const;
+  std::vector<std::vector<Row>> readPage(Connection& c, const Caller& caller,
+                                         std::int64_t from) const;
+  // The answer's JSON text from the rows of pageRead.
+  std::string answer(Connection& c, const Caller& caller, std::int64_t since,
+                     std::int64_t accepted, std::vector<std::vector<Row>> page);
 
   Database& db_;
   Clock clock_;
