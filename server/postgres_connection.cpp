@@ -153,12 +153,11 @@ class PostgresConnection final : public Connection {
         throw SqlError(PQerrorMessage(conn_));
     }
     const std::string& name = it != prepared_.end() ? it->second : out.name;
-    const int ok =
-        name.empty()
-            ? PQsendQueryParams(conn_, s.sql.c_str(), n, w.types.data(), w.values.data(),
-                                w.lengths.data(), w.formats.data(), 0)
-            : PQsendQueryPrepared(conn_, name.c_str(), n, w.values.data(), w.lengths.data(),
-                                  w.formats.data(), 0);
+    const int ok = name.empty()
+                       ? PQsendQueryParams(conn_, s.sql.c_str(), n, w.types.data(), w.values.data(),
+                                           w.lengths.data(), w.formats.data(), 0)
+                       : PQsendQueryPrepared(conn_, name.c_str(), n, w.values.data(),
+                                             w.lengths.data(), w.formats.data(), 0);
     if (ok != 1) throw SqlError(PQerrorMessage(conn_));
     return out;
   }

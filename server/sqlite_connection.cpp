@@ -136,8 +136,8 @@ class SqliteConnection final : public Connection {
       for (auto& [text, old] : statements_) sqlite3_finalize(old.stmt);
       statements_.clear();
     }
-    Prepared prepared{stmt, {},
-                      !sqlite3_stmt_readonly(stmt) || std::string_view(sql).starts_with(kBeginWrite)};
+    Prepared prepared{
+        stmt, {}, !sqlite3_stmt_readonly(stmt) || std::string_view(sql).starts_with(kBeginWrite)};
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {
       const char* name = sqlite3_bind_parameter_name(stmt, i);

@@ -236,14 +236,15 @@ std::string SyncExchange::answer(Connection& c, const Caller& caller, std::int64
   for (const data::Collection* col : data::inDocumentOrder()) lists.emplace_back(col->name, "");
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& name = *rows[i][0];
-    auto it = std::find_if(lists.begin(), lists.end(), [&](const auto& l) { return l.first == name; });
+    auto it =
+        std::find_if(lists.begin(), lists.end(), [&](const auto& l) { return l.first == name; });
     if (it == lists.end()) it = lists.insert(lists.end(), {name, ""});
     if (!it->second.empty()) it->second += ',';
     it->second += *rows[i][1];
   }
-  std::string out = R"({"changes":{"format":)" + json(data::kSyncFormat).dump() +
-                    R"(,"version":)" + std::to_string(data::kSyncVersion) +
-                    R"(,"exportedAt":)" + std::to_string(clock_());
+  std::string out = R"({"changes":{"format":)" + json(data::kSyncFormat).dump() + R"(,"version":)" +
+                    std::to_string(data::kSyncVersion) + R"(,"exportedAt":)" +
+                    std::to_string(clock_());
   for (const auto& [name, list] : lists) {
     out += ',';
     out += json(name).dump();

@@ -43,8 +43,8 @@ class SyncExchange {
   std::vector<std::vector<Row>> readPage(Connection& c, const Caller& caller,
                                          std::int64_t from) const;
   // The answer's JSON text from the rows of pageRead.
-  std::string answer(Connection& c, const Caller& caller, std::int64_t since,
-                     std::int64_t accepted, std::vector<std::vector<Row>> page);
+  std::string answer(Connection& c, const Caller& caller, std::int64_t since, std::int64_t accepted,
+                     std::vector<std::vector<Row>> page);
 
   Database& db_;
   Clock clock_;

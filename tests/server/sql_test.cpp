@@ -3,6 +3,8 @@
 // of its transaction, with the connection and the other writers still able to write; and a
 // connection runs more distinct statements than it keeps prepared.
 
+#include "server/sql.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 
 #include "server/api_error.h"
 #include "server/server_harness.h"
-#include "server/sql.h"
 
 namespace kalamo::testing {
 namespace {
@@ -46,8 +47,8 @@ TEST_P(SqlTest, AFailedPipelineLeavesNothingOfItsTransactionAndEveryoneCanWriteA
   auto c = db_->acquire();
   {
     Transaction tx(*c, TxKind::Write);
-    const auto rows = tx.commit({{"INSERT INTO t (k, n) VALUES ('a', 1) RETURNING n"},
-                                 {"SELECT count(*) FROM t"}});
+    const auto rows = tx.commit(
+        {{"INSERT INTO t (k, n) VALUES ('a', 1) RETURNING n"}, {"SELECT count(*) FROM t"}});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(*rows[0][0][0], "1");
     EXPECT_EQ(*rows[1][0][0], "1");
