@@ -115,9 +115,8 @@ std::vector<Change> checkedList(const ordered_json& changes, std::int64_t now) {
 
 }  // namespace
 
-SyncExchange::Pushed SyncExchange::push(Connection& connection, const Caller& caller,
-                                        std::string_view body, const SyncFrame& frame,
-                                        std::vector<Statement> then) {
+SyncExchange::Pushed SyncExchange::push(Connection& c, const Caller& caller, std::string_view body,
+                                        const SyncFrame& frame, std::vector<Statement> then) {
   // The frame alone (format, version, the lists' types) is refused before any record is read.
   checkedChanges(ordered_json(frame.request["changes"]));
 
@@ -126,7 +125,7 @@ SyncExchange::Pushed SyncExchange::push(Connection& connection, const Caller& ca
   std::optional<std::vector<Change>> whole;
   if (frame.changes) whole = checkedList(*frame.changes, now);
   // The page is read in a transaction of its own, sent right after the COMMIT.
-  then = asTransaction(connection.engine(), TxKind::Read, std::move(then));
+  then = asTransaction(c.engine(), TxKind::Read, std::move(then));
   // Past the push's own answers: BEGIN, the page's statements, COMMIT.
   auto pageOf = [](std::vector<std::vector<Row>>& answers, std::size_t own) {
     return std::vector<std::vector<Row>>(
@@ -135,9 +134,8 @@ SyncExchange::Pushed SyncExchange::push(Connection& connection, const Caller& ca
   };
   Pushed out;
   std::int64_t& accepted = out.accepted;
-  Connection* c = &connection;
-  Transaction tx(*c, TxKind::Write);
-  const std::string lock = c->engine() == Engine::Postgres
+  Transaction tx(c, TxKind::Write);
+  const std::string lock = c.engine() == Engine::Postgres
                                ? "SELECT seq FROM users WHERE id = $1 FOR UPDATE"
                                : "SELECT seq FROM users WHERE id = $1";
   const auto rows = tx.run({{lock, {caller.userId}}}).front();
@@ -182,7 +180,7 @@ SyncExchange::Pushed SyncExchange::push(Connection& connection, const Caller& ca
       for (const auto& won : answers[i]) {
         ++accepted;
         if (auto t = tombstones.find(*won[0]); t != tombstones.end())
-          deleteAttachment(*c, caller.userId, t->second->deletedAttachment);
+          deleteAttachment(c, caller.userId, t->second->deletedAttachment);
       }
   };
   if (whole)
