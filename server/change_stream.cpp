@@ -167,7 +167,6 @@ ordered_json changeSetHead(const json& request) {
 SyncFrame readSyncFrame(std::string_view body, std::size_t batchSize) {
   std::vector<std::pair<std::string, ordered_json>> records;
   bool tooMany = false;
-  SyncSax* sax = nullptr;
   SyncSax frame(true, [&](const std::string& list, ordered_json&& record) {
     if (records.size() < batchSize) {
       records.emplace_back(list, std::move(record));
@@ -175,9 +174,8 @@ SyncFrame readSyncFrame(std::string_view body, std::size_t batchSize) {
     }
     tooMany = true;
     records = {};
-    sax->skipRecords();
+    frame.skipRecords();
   });
-  sax = &frame;
   parse(body, frame);
   if (!frame.frame.root.is_object()) throw badRequest("O corpo do pedido não é um JSON válido.");
   SyncFrame out{json(frame.frame.root), std::nullopt};

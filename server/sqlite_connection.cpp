@@ -15,7 +15,6 @@
 #include "server/sql.h"
 
 namespace kalamo::server {
-
 namespace {
 
 constexpr int kBusyTimeoutMs = 15000;
