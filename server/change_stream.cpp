@@ -47,12 +47,16 @@ class Builder {
 // records are the values inside an array that is a member of the root's "changes" object.
 class SyncSax : public nlohmann::json_sax<ordered_json> {
  public:
-  // `onRecord` null: the frame pass (records skipped, texts checked).
-  explicit SyncSax(std::function<void(const std::string&, ordered_json&&)> onRecord)
-      : onRecord_(std::move(onRecord)) {}
+  using OnRecord = std::function<void(const std::string&, ordered_json&&)>;
+  // `readFrame`: the frame pass (the frame built, every text checked). `onRecord` gets each
+  // record whole; null: records are skipped.
+  SyncSax(bool readFrame, OnRecord onRecord)
+      : readFrame_(readFrame), onRecord_(std::move(onRecord)) {}
 
   Builder frame;
   bool tooDeep = false;
+  // Records are skipped from here on.
+  void skipRecords() { skipRecords_ = true; }
 
   bool null() override { return scalar(nullptr); }
   bool boolean(bool v) override { return scalar(v); }
@@ -60,7 +64,7 @@ class SyncSax : public nlohmann::json_sax<ordered_json> {
   bool number_unsigned(number_unsigned_t v) override { return scalar(v); }
   bool number_float(number_float_t v, const string_t&) override { return scalar(v); }
   bool string(string_t& v) override {
-    if (!onRecord_) requireCleanText(v, field_);
+    if (readFrame_) requireCleanText(v, field_);
     return scalar(std::move(v));
   }
   bool binary(binary_t&) override { return false; }
@@ -69,7 +73,7 @@ class SyncSax : public nlohmann::json_sax<ordered_json> {
   bool end_object() override { return close(); }
   bool end_array() override { return close(); }
   bool key(string_t& k) override {
-    if (!onRecord_) requireCleanText(k, "corpo");
+    if (readFrame_) requireCleanText(k, "corpo");
     field_ = k;
     if (depth_ == 1) rootKey_ = k;
     if (depth_ == 2) listKey_ = k;
@@ -85,14 +89,15 @@ class SyncSax : public nlohmann::json_sax<ordered_json> {
   // A value at depth 3 of "changes" is a record; deeper ones belong to it.
   bool inRecord() const { return inChanges() && depth_ >= 3 && listIsArray_; }
   Builder& target() { return inRecord() ? record_ : frame; }
+  bool building() const { return onRecord_ && !skipRecords_; }
 
   bool scalar(ordered_json v) {
     if (inRecord()) {
       if (depth_ == 3) return emit(std::move(v));
-      if (onRecord_) record_.value(std::move(v));
+      if (building()) record_.value(std::move(v));
       return true;
     }
-    frame.value(std::move(v));
+    if (readFrame_) frame.value(std::move(v));
     return true;
   }
 
@@ -104,10 +109,10 @@ class SyncSax : public nlohmann::json_sax<ordered_json> {
     if (depth_ == 2) changesIsObject_ = rootKey_ == "changes" && v.is_object();
     if (depth_ == 3) listIsArray_ = inChanges() && v.is_array();
     if (inRecord() && depth_ > 3) {
-      if (onRecord_) record_.open(std::move(v));
+      if (building()) record_.open(std::move(v));
       return true;
     }
-    frame.open(std::move(v));
+    if (readFrame_) frame.open(std::move(v));
     return true;
   }
 
@@ -115,23 +120,25 @@ class SyncSax : public nlohmann::json_sax<ordered_json> {
     const bool recordPart = inRecord() && depth_ > 3;
     --depth_;
     if (recordPart) {
-      if (onRecord_) {
+      if (building()) {
         record_.close();
         if (depth_ == 3) return emit(std::move(record_.root));
       }
       return true;
     }
-    frame.close();
+    if (readFrame_) frame.close();
     return true;
   }
 
   bool emit(ordered_json&& record) {
-    if (onRecord_) onRecord_(listKey_, std::move(record));
+    if (building()) onRecord_(listKey_, std::move(record));
     record_.root = nullptr;
     return true;
   }
 
-  std::function<void(const std::string&, ordered_json&&)> onRecord_;
+  bool readFrame_;
+  OnRecord onRecord_;
+  bool skipRecords_ = false;
   Builder record_;
   int depth_ = 0;
   std::string rootKey_, listKey_, field_ = "corpo";
@@ -146,30 +153,52 @@ void parse(std::string_view body, SyncSax& sax) {
   throw badRequest("O corpo do pedido não é um JSON válido.");
 }
 
+// The change set's members that are not record lists: the head of every batch.
+ordered_json changeSetHead(const json& request) {
+  ordered_json head = ordered_json::object();
+  if (const auto it = request.find("changes"); it != request.end() && it->is_object())
+    for (const auto& [k, v] : it->items())
+      if (!v.is_array()) head[k] = v;
+  return head;
+}
+
 }  // namespace
 
-json readSyncFrame(std::string_view body) {
-  SyncSax sax(nullptr);
-  parse(body, sax);
-  if (!sax.frame.root.is_object()) throw badRequest("O corpo do pedido não é um JSON válido.");
-  return json(sax.frame.root);
+SyncFrame readSyncFrame(std::string_view body, std::size_t batchSize) {
+  std::vector<std::pair<std::string, ordered_json>> records;
+  bool tooMany = false;
+  SyncSax frame(true, [&](const std::string& list, ordered_json&& record) {
+    if (records.size() < batchSize) {
+      records.emplace_back(list, std::move(record));
+      return;
+    }
+    tooMany = true;
+    records = {};
+    frame.skipRecords();
+  });
+  parse(body, frame);
+  if (!frame.frame.root.is_object()) throw badRequest("O corpo do pedido não é um JSON válido.");
+  SyncFrame out{json(frame.frame.root), std::nullopt};
+  if (!tooMany) {
+    ordered_json changes = changeSetHead(out.request);
+    for (auto& [list, record] : records) changes[list].push_back(std::move(record));
+    out.changes = std::move(changes);
+  }
+  return out;
 }
 
 void forEachChangeBatch(std::string_view body, const json& frame, std::size_t batchSize,
                         const std::function<void(const ordered_json&)>& onBatch) {
-  ordered_json header = ordered_json::object();
-  if (const auto it = frame.find("changes"); it != frame.end() && it->is_object())
-    for (const auto& [k, v] : it->items())
-      if (!v.is_array()) header[k] = v;
-  ordered_json batch = header;
+  const ordered_json head = changeSetHead(frame);
+  ordered_json batch = head;
   std::size_t count = 0;
   auto flush = [&] {
     if (count == 0) return;
     onBatch(batch);
-    batch = header;
+    batch = head;
     count = 0;
   };
-  SyncSax sax([&](const std::string& list, ordered_json&& record) {
+  SyncSax sax(false, [&](const std::string& list, ordered_json&& record) {
     batch[list].push_back(std::move(record));
     if (++count >= batchSize) flush();
   });

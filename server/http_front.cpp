@@ -539,6 +539,7 @@ int HttpFront::start() {
       {MHD_OPTION_LISTEN_SOCKET, m.listenFd, nullptr},
       {MHD_OPTION_CONNECTION_TIMEOUT, m.o.idleTimeoutSeconds, nullptr},
       {MHD_OPTION_CONNECTION_LIMIT, m.o.maxConnections, nullptr},
+      {MHD_OPTION_THREAD_POOL_SIZE, std::max(1, m.o.eventThreads), nullptr},
       {MHD_OPTION_CONNECTION_MEMORY_LIMIT, 64 * 1024, nullptr},
       {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Impl::completed), &m},
       {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Impl::connectionNotice), &m},

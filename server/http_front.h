@@ -1,6 +1,6 @@
 #pragma once
-// The server's HTTP (or HTTPS) front over GNU libmicrohttpd: one event thread reads and writes
-// every connection, and a request reaches the work pool only once its headers and body are in,
+// The server's HTTP (or HTTPS) front over GNU libmicrohttpd: a few event threads read and write
+// the connections, and a request reaches the work pool only once its headers and body are in,
 // so a slow or silent client holds a socket, never a thread. A connection without progress for
 // `idleTimeoutSeconds` is dropped (headers, body and answer alike); each address may keep
 // `connectionsPerAddress` connections open (trusted proxies are exempt); the listen backlog is
@@ -33,6 +33,7 @@ struct FrontOptions {
   int largeRequests = 2;
   int retryAfterSeconds = 5;
   std::size_t workers = 16;
+  int eventThreads = 4;  // each reads and writes its share of the connections
   // Called once per answered request.
   std::function<void(const HttpRequest&, int status)> log;
   // Errors of the front itself (sockets, TLS), one line each.

@@ -9,11 +9,6 @@ void Call::json(const nlohmann::json& value, int status) {
   res.setContent(value.dump(), "application/json");
 }
 
-void Call::orderedJson(const nlohmann::ordered_json& value, int status) {
-  res.status = status;
-  res.setContent(value.dump(), "application/json");
-}
-
 bool Router::guarded(Call& call, const std::function<void()>& body) const {
   try {
     body();

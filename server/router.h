@@ -25,7 +25,6 @@ struct Call {
 
   const std::string& param(std::size_t i) const { return req.matches.at(i); }
   void json(const nlohmann::json& value, int status = 200);
-  void orderedJson(const nlohmann::ordered_json& value, int status = 200);
   void noContent() { res.status = 204; }
 };
 

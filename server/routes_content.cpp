@@ -9,7 +9,7 @@ namespace kalamo::server {
 void addSyncRoutes(Router& r, Services& s) {
   r.post("/v1/sync", kSyncBody, [&s](Call& c) {
     const Caller who = s.caller(c);
-    c.orderedJson(s.sync->exchange(who, c.body));
+    c.res.setContent(s.sync->exchange(who, c.body), "application/json");
   });
 }
 

@@ -1,10 +1,15 @@
 // The SQLite engine: one file in write-ahead-log mode; writers take the lock at BEGIN IMMEDIATE
-// and wait up to the busy timeout for each other.
+// and wait up to the busy timeout for each other. The writers of one process take turns on a
+// mutex before they ask for the file's lock: SQLite's busy handler sleeps in growing steps and
+// leaves the lock idle meanwhile, which under many writers costs far more than the writes.
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "server/sql.h"
@@ -16,7 +21,12 @@ constexpr int kBusyTimeoutMs = 15000;
 
 class SqliteConnection final : public Connection {
  public:
-  explicit SqliteConnection(const std::string& path) {
+  SqliteConnection(const std::string& path, std::shared_ptr<WriterTurn> writers)
+      : writers_(std::move(writers)) {
+    // SQLite's memory statistics take one lock of the whole process on every allocation, which
+    // the request threads would queue on. Refused (and harmless) once SQLite is in use.
+    static std::once_flag noStatistics;
+    std::call_once(noStatistics, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -30,6 +40,7 @@ class SqliteConnection final : public Connection {
   ~SqliteConnection() override {
     for (auto& [sql, prepared] : statements_) sqlite3_finalize(prepared.stmt);
     sqlite3_close(db_);
+    if (turn_) writers_->mutex.unlock();
   }
 
   Engine engine() const override { return Engine::Sqlite; }
@@ -38,6 +49,8 @@ class SqliteConnection final : public Connection {
     requireCleanParams(params);
     const Prepared& prepared = prepare(sql);
     sqlite3_stmt* stmt = prepared.stmt;
+    if (prepared.writes) takeTurn();
+    const TurnCheck check{*this};
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     for (std::size_t i = 0; i < params.size() && i + 1 < prepared.index.size(); ++i)
@@ -69,6 +82,8 @@ class SqliteConnection final : public Connection {
   }
 
   void script(const std::string& sql) override {
+    if (sql.starts_with(kBeginWrite)) takeTurn();
+    const TurnCheck check{*this};
     char* error = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
       const std::string message = error ? error : sqlite3_errmsg(db_);
@@ -84,6 +99,29 @@ class SqliteConnection final : public Connection {
   struct Prepared {
     sqlite3_stmt* stmt = nullptr;
     std::vector<int> index;
+    bool writes = false;  // changes the file or opens a write transaction
+  };
+
+  static constexpr std::string_view kBeginWrite = "BEGIN IMMEDIATE";
+
+  // Before a statement that writes: waits for this process's other writers, as long as SQLite
+  // would wait for the file's lock.
+  void takeTurn() {
+    if (turn_ || !writers_) return;
+    if (!writers_->mutex.try_lock_for(std::chrono::milliseconds(kBusyTimeoutMs)))
+      throw SqlError("database is locked");
+    turn_ = true;
+  }
+  // After each statement: the turn ends with the transaction.
+  void endTurn() {
+    if (turn_ && sqlite3_get_autocommit(db_)) {
+      turn_ = false;
+      writers_->mutex.unlock();
+    }
+  }
+  struct TurnCheck {
+    SqliteConnection& c;
+    ~TurnCheck() { c.endTurn(); }
   };
 
   // Statements are kept per connection: the same few SQL texts run over and over.
@@ -97,7 +135,8 @@ class SqliteConnection final : public Connection {
       for (auto& [text, old] : statements_) sqlite3_finalize(old.stmt);
       statements_.clear();
     }
-    Prepared prepared{stmt, {}};
+    Prepared prepared{
+        stmt, {}, !sqlite3_stmt_readonly(stmt) || std::string_view(sql).starts_with(kBeginWrite)};
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {
       const char* name = sqlite3_bind_parameter_name(stmt, i);
@@ -127,12 +166,15 @@ class SqliteConnection final : public Connection {
 
   sqlite3* db_ = nullptr;
   std::map<std::string, Prepared> statements_;
+  std::shared_ptr<WriterTurn> writers_;
+  bool turn_ = false;  // this connection holds the writers' turn
 };
 
 }  // namespace
 
-std::unique_ptr<Connection> openSqlite(const std::string& path) {
-  return std::make_unique<SqliteConnection>(path);
+std::unique_ptr<Connection> openSqlite(const std::string& path,
+                                       std::shared_ptr<WriterTurn> writers) {
+  return std::make_unique<SqliteConnection>(path, std::move(writers));
 }
 
 }  // namespace kalamo::server

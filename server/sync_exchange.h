@@ -13,10 +13,12 @@
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 #include "server/accounts.h"
 #include "server/caller.h"
+#include "server/change_stream.h"
 #include "server/sql.h"
 
 namespace kalamo::server {
@@ -24,12 +26,25 @@ namespace kalamo::server {
 class SyncExchange {
  public:
   SyncExchange(Database& db, Clock clock, std::size_t pageSize = 1000);
-  // `body`: the request's JSON text.
-  nlohmann::ordered_json exchange(const Caller& caller, std::string_view body);
+  // `body`: the request's JSON text; the answer's JSON text.
+  std::string exchange(const Caller& caller, std::string_view body);
 
  private:
-  std::int64_t push(const Caller& caller, std::string_view body, const nlohmann::json& frame);
-  nlohmann::ordered_json pull(const Caller& caller, std::int64_t since);
+  struct Pushed {
+    std::int64_t accepted = 0;
+    std::vector<std::vector<Row>> page;  // the answers to `then`
+  };
+  // Stores the change set; `then` (the page to answer with) goes with its COMMIT.
+  Pushed push(Connection& c, const Caller& caller, std::string_view body, const SyncFrame& frame,
+              std::vector<Statement> then);
+  // The statements that read one page after `from` (in one transaction): the user's last
+  // number, then the records.
+  std::vector<Statement> pageRead(const Caller& caller, std::int64_t from) const;
+  std::vector<std::vector<Row>> readPage(Connection& c, const Caller& caller,
+                                         std::int64_t from) const;
+  // The answer's JSON text from the rows of pageRead.
+  std::string answer(Connection& c, const Caller& caller, std::int64_t since, std::int64_t accepted,
+                     std::vector<std::vector<Row>> page);
 
   Database& db_;
   Clock clock_;
