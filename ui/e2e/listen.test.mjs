@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { contentDeskForFile, contentPacks, launchBrowser, openPage, serves } from './harness.mjs';
+import { contentDeskForFile, contentPacks, eventually, launchBrowser, openPage, serves } from './harness.mjs';
 import { SPEECH_ARGS, speechMissing, speechSessionForFile } from './speech.mjs';
 
 const skip = !serves('narration.plan')
@@ -135,14 +135,18 @@ describe('listen player', { skip }, () => {
     try {
       const { page, context } = await openPage(mute);
       await openPsalm(page, 'Salmos 23');
+      // Shown when "Ouvir" is pressed, not by itself: it would push the verses down meanwhile.
       const why = page.getByRole('region', { name: 'Ouvir a leitura' }).getByRole('status');
-      await why.waitFor({ timeout: SPEECH_WAIT });
+      await why.waitFor({ state: 'attached', timeout: SPEECH_WAIT });
+      assert.ok((await why.boundingBox()).height <= 1, 'not shown before the press');
+      await page.getByRole('button', { name: 'Ouvir', exact: true }).click();
+      await eventually(async () => assert.ok((await why.boundingBox()).height > 10, 'shown after the press'));
       assert.equal(
         await why.textContent(),
         'Este aparelho não tem nenhuma voz de leitura instalada. Instale uma nas configurações de voz do sistema. ' +
           'As vozes do servidor também não estão disponíveis agora.',
       );
-      assert.equal(await page.getByRole('button', { name: 'Ouvir', exact: true }).isDisabled(), true);
+      assert.equal(await page.evaluate(() => document.querySelector('[data-spoken]')), null, 'nothing reads');
       await context.close();
     } finally {
       await mute.close();

@@ -64,7 +64,15 @@ export function ListenPlayer(props: ListenPlayerProps) {
   }, [server.audioRef, sourceId]);
 
   const playDevice = () => void device.play(rates?.kind === 'system' ? rates.rate : undefined);
+  // Why nothing can read is shown when "Ouvir" is pressed (screen readers have it at once): the
+  // list of voices settles after the text is drawn, and a notice appearing by itself would push
+  // the verses down under the reader.
+  const [askedWhy, setAskedWhy] = useState(false);
   const listen = () => {
+    if (voice.unavailable) {
+      setAskedWhy(true);
+      return;
+    }
     onPlay?.();
     if (voice.useServer) {
       if (sourceId) engine.stopIf(sourceId);
@@ -136,12 +144,7 @@ export function ListenPlayer(props: ListenPlayerProps) {
       <>
         {audio}
         <section className={`listen-player idle${props.block ? ' block' : ''}`} aria-label="Ouvir a leitura">
-          <button
-            type="button"
-            className="button listen-play"
-            disabled={server.generating || !plan || !!voice.unavailable}
-            onClick={listen}
-          >
+          <button type="button" className="button listen-play" disabled={server.generating || !plan} onClick={listen}>
             <Glyph name="play" />{' '}
             {server.generating ? 'Gerando áudio no servidor…' : voice.useServer ? `Ouvir (${voice.serverName})` : 'Ouvir'}
           </button>
@@ -168,7 +171,7 @@ export function ListenPlayer(props: ListenPlayerProps) {
             </p>
           )}
           {voice.unavailable && (
-            <p className="listen-note" role="status">
+            <p className={askedWhy ? 'listen-note' : 'sr-only'} role="status">
               {voice.unavailable}
               {voice.serverReachable ? '' : ` ${NO_SERVER_TEXT}`}
             </p>
