@@ -182,6 +182,10 @@ TEST_F(StudyMethodsTest, TheNotesListIsFilteredAndPagedInTheCore) {
     // Ink is counted for the chapters of the notes shown.
     EXPECT_EQ(list["ink"].size(), std::count(ids.begin(), ids.end(), "a") ? 1u : 0u);
   }
+  // Each row carries the line its card shows: the text without its marks, or a sermon's caption.
+  const json firstTwo = ok("listNotes", {2});
+  EXPECT_EQ(firstTwo["notes"][0]["preview"], "Graça e paz");
+  EXPECT_EQ(firstTwo["notes"][1]["preview"], "Sermão ouvido · 08/03/2026 · Igreja Central");
   for (const json& bad : {json{{"offset", -1}}, json{{"kind", "x"}}, json{{"search", 3}}})
     EXPECT_FALSE(error("listNotes", {nullptr, bad}).empty()) << bad;
 }

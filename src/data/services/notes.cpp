@@ -8,6 +8,7 @@
 
 #include "data/repos/ink_repo.h"
 #include "data/repos/notes_repo.h"
+#include "data/services/note_card.h"
 #include "data/validation_error.h"
 #include "data/whole_number.h"
 #include "text/books.h"
@@ -115,15 +116,27 @@ nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit,
       ink.push_back({{"book", c.book}, {"chapter", c.chapter}, {"strokes", c.strokes}});
   const std::int64_t allNotes = data.notes->countLive();
   const bool filtered = filter.indexed || filter.kind != NoteFilter::Kind::all;
-  return {{"notes", std::move(notes)},
+  nlohmann::json rows = nlohmann::json::array();
+  for (const Note& n : notes) {
+    nlohmann::json row = n;
+    row["preview"] = notePreview(n);
+    rows.push_back(std::move(row));
+  }
+  return {{"notes", std::move(rows)},
           {"total", filtered ? data.notes->count(filter) : allNotes},
           {"allNotes", allNotes},
           {"ink", std::move(ink)}};
 }
 
-std::vector<NoteRevision> getNoteRevisions(StudyData& data, const std::string& noteId) {
-  if (data.empty()) return {};
-  return data.notes->revisions(noteId);
+nlohmann::json getNoteRevisions(StudyData& data, const std::string& noteId) {
+  nlohmann::json out = nlohmann::json::array();
+  if (data.empty()) return out;
+  for (const NoteRevision& r : data.notes->revisions(noteId)) {
+    nlohmann::json row = r;
+    row["text"] = notePlainText(r.body);
+    out.push_back(std::move(row));
+  }
+  return out;
 }
 
 }  // namespace kalamo::data

@@ -31,14 +31,14 @@ struct NotesQuery {
 void from_json(const nlohmann::json& j, NotesQuery& query);
 
 // The notes page's list: {notes: the live notes `query` lets through, at most `limit` of them
-// when given; total: how many it lets through; allNotes: the number of live notes; ink: [{book,
-// chapter, strokes}] for the chapters of these notes that have live ink strokes}. The page asks
-// for the rows it shows as they come into view.
+// when given, each with its card's `preview` (notePreview); total: how many it lets through;
+// allNotes: the number of live notes; ink: [{book, chapter, strokes}] for the chapters of these
+// notes that have live ink strokes}. The page asks for the rows it shows as they come into view.
 nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit,
                          const NotesQuery& query);
 
-// The bodies of the note that merges replaced ("Versões anteriores"), newest first; restoring
-// one is an ordinary updateNote.
-std::vector<NoteRevision> getNoteRevisions(StudyData& data, const std::string& noteId);
+// The bodies of the note that merges replaced ("Versões anteriores"), newest first, each with
+// `text`, its body as one plain line (notePlainText); restoring one is an ordinary updateNote.
+nlohmann::json getNoteRevisions(StudyData& data, const std::string& noteId);
 
 }  // namespace kalamo::data

@@ -238,7 +238,9 @@ function NoteRows({
                 <span className="note-row-ref">
                   {references.get(rangeKey(r.note)) ?? r.chapterRef} · {rowDetails(r.note)}
                 </span>
-                <span className={r.preview ? 'note-row-preview' : 'note-row-preview empty'}>{r.preview || '(nota sem texto)'}</span>
+                <span className={r.note.preview ? 'note-row-preview' : 'note-row-preview empty'}>
+                  {r.note.preview || '(nota sem texto)'}
+                </span>
                 {r.ink > 0 && <span className="note-row-ink">{inkLine(r.ink)}</span>}
               </span>
             </button>

@@ -19,11 +19,14 @@ export interface Note {
   updatedAt: number;
 }
 
-// A note of a passage answer, with the one line the core writes for it: the body's first line
-// without link brackets and Markdown marks, or a sermon record's caption.
-export interface PassageNote extends Note {
+// A note with the one line the core writes for its card: the body's first line without link
+// brackets and Markdown marks, or a sermon record's caption.
+export interface ListedNote extends Note {
   preview: string;
 }
+
+// A note of a passage answer.
+export type PassageNote = ListedNote;
 
 export interface NoteInput {
   book: number;
@@ -50,7 +53,7 @@ export interface NotesQuery {
 // them when asked), how many it lets through, the number of live notes, and the live ink strokes
 // of the chapters of these notes that have any.
 export interface NoteList {
-  notes: Note[];
+  notes: ListedNote[];
   total: number;
   allNotes: number;
   ink: { book: number; chapter: number; strokes: number }[];
@@ -102,6 +105,8 @@ export interface NoteRevision {
   body: string;
   updatedAt: number;
   replacedAt: number;
+  // The body as one plain line, without markup or embeds.
+  text: string;
   // The device that kept it; null when it came from merging a sync file.
   device: string | null;
 }
