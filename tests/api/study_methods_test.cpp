@@ -182,10 +182,17 @@ TEST_F(StudyMethodsTest, TheNotesListIsFilteredAndPagedInTheCore) {
     // Ink is counted for the chapters of the notes shown.
     EXPECT_EQ(list["ink"].size(), std::count(ids.begin(), ids.end(), "a") ? 1u : 0u);
   }
-  // Each row carries the line its card shows: the text without its marks, or a sermon's caption.
+  // Each row carries what its card shows (the passage; the first line without its marks, or a
+  // sermon's caption), its whole text without marks and the chapter it opens.
   const json firstTwo = ok("listNotes", {2});
-  EXPECT_EQ(firstTwo["notes"][0]["preview"], "Graça e paz");
-  EXPECT_EQ(firstTwo["notes"][1]["preview"], "Sermão ouvido · 08/03/2026 · Igreja Central");
+  for (const auto& [row, title, preview, text, ref] :
+       {std::tuple{0, "Romanos 8:1", "Graça e paz", "Graça e paz", "Romanos 8"},
+        {1, "Salmos 80:1", "Sermão ouvido · 08/03/2026 · Igreja Central", "", "Salmos 80"}}) {
+    EXPECT_EQ(firstTwo["notes"][row]["title"], title);
+    EXPECT_EQ(firstTwo["notes"][row]["preview"], preview);
+    EXPECT_EQ(firstTwo["notes"][row]["text"], text);
+    EXPECT_EQ(firstTwo["notes"][row]["ref"], ref);
+  }
   for (const json& bad : {json{{"offset", -1}}, json{{"kind", "x"}}, json{{"search", 3}}})
     EXPECT_FALSE(error("listNotes", {nullptr, bad}).empty()) << bad;
 }

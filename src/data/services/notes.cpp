@@ -13,6 +13,7 @@
 #include "data/whole_number.h"
 #include "text/books.h"
 #include "text/normalize.h"
+#include "text/reference.h"
 
 namespace kalamo::data {
 
@@ -118,8 +119,13 @@ nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit,
   const bool filtered = filter.indexed || filter.kind != NoteFilter::Kind::all;
   nlohmann::json rows = nlohmann::json::array();
   for (const Note& n : notes) {
+    const NoteCard card = noteCard(n);
     nlohmann::json row = n;
-    row["preview"] = notePreview(n);
+    row["preview"] = card.preview;
+    row["title"] = card.title;
+    row["text"] = notePlainText(n.body);
+    row["ref"] = text::formatReference(
+        {static_cast<int>(n.book), static_cast<int>(n.chapter), std::nullopt, std::nullopt});
     rows.push_back(std::move(row));
   }
   return {{"notes", std::move(rows)},

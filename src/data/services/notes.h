@@ -31,9 +31,11 @@ struct NotesQuery {
 void from_json(const nlohmann::json& j, NotesQuery& query);
 
 // The notes page's list: {notes: the live notes `query` lets through, at most `limit` of them
-// when given, each with its card's `preview` (notePreview); total: how many it lets through;
-// allNotes: the number of live notes; ink: [{book, chapter, strokes}] for the chapters of these
-// notes that have live ink strokes}. The page asks for the rows it shows as they come into view.
+// when given, each with its card's `title` (the passage) and `preview`, its whole `text` on one
+// plain line (notePlainText) and `ref`, the reference of its chapter ("Romanos 8"); total: how many
+// it lets through; allNotes: the number of live notes; ink: [{book, chapter, strokes}] for the
+// chapters of these notes that have live ink strokes}. The page asks for the rows it shows as they
+// come into view.
 nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit,
                          const NotesQuery& query);
 

@@ -18,6 +18,9 @@ const note = (over: Partial<ListedNote> & { id: string }): ListedNote => ({
   createdAt: 0,
   updatedAt: 0,
   preview: '',
+  title: '',
+  text: '',
+  ref: '',
   ...over,
 });
 

@@ -19,14 +19,20 @@ export interface Note {
   updatedAt: number;
 }
 
-// A note with the one line the core writes for its card: the body's first line without link
-// brackets and Markdown marks, or a sermon record's caption.
-export interface ListedNote extends Note {
+// A note of a passage answer, with the one line the core writes for it: the body's first line
+// without link brackets and Markdown marks, or a sermon record's caption.
+export interface PassageNote extends Note {
   preview: string;
 }
 
-// A note of a passage answer.
-export type PassageNote = ListedNote;
+// A note of the notes page's list: besides its line, the display form of its passage
+// ("Romanos 8:1–4"), its whole text on one plain line and the reference of its chapter, which
+// the row opens ("Romanos 8").
+export interface ListedNote extends PassageNote {
+  title: string;
+  text: string;
+  ref: string;
+}
 
 export interface NoteInput {
   book: number;
