@@ -170,6 +170,9 @@ TEST_F(StudyMethodsTest, TheNotesListIsFilteredAndPagedInTheCore) {
       {{{"search", "8"}, {"kind", "notes"}}, {"a", "d"}, 2},
       {{{"search", "abraao"}, {"kind", "sermons"}}, {}, 0},
       {{{"offset", 1}}, {"b", "c"}, 4},
+      {{{"book", 45}}, {"a"}, 1},
+      {{{"book", 43}, {"search", "deus"}}, {"c"}, 1},
+      {{{"book", 43}, {"kind", "sermons"}}, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query.dump());
@@ -193,7 +196,8 @@ TEST_F(StudyMethodsTest, TheNotesListIsFilteredAndPagedInTheCore) {
     EXPECT_EQ(firstTwo["notes"][row]["text"], text);
     EXPECT_EQ(firstTwo["notes"][row]["ref"], ref);
   }
-  for (const json& bad : {json{{"offset", -1}}, json{{"kind", "x"}}, json{{"search", 3}}})
+  for (const json& bad : {json{{"offset", -1}}, json{{"kind", "x"}}, json{{"search", 3}},
+                          json{{"book", 0}}, json{{"book", "Romanos"}}})
     EXPECT_FALSE(error("listNotes", {nullptr, bad}).empty()) << bad;
 }
 

@@ -83,9 +83,10 @@ try {
   const empty = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-empty-'));
   const bare = await startServer({ dataDir: empty });
   try {
+    // Past the welcome a new device opens with.
+    await bare.value('device.set', 'kalamo.onboarding-done', '1');
     const { page, context } = await openPage(browser, SHOT_SIZES.wide);
     await page.goto(bare.at());
-    await page.getByRole('heading', { name: 'Baixe uma Bíblia para começar' }).waitFor();
     await page.getByRole('region', { name: 'Bíblias' }).getByRole('button', { name: 'Baixar Greek New Testament' }).waitFor();
     await shoot(page, 'packs-no-bible-wide-light');
     await page

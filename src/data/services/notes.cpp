@@ -76,6 +76,7 @@ NoteFilter filterOf(const NotesQuery& query) {
   filter.kind = query.kind == "notes"     ? NoteFilter::Kind::notes
                 : query.kind == "sermons" ? NoteFilter::Kind::sermons
                                           : NoteFilter::Kind::all;
+  filter.book = query.book;
   const std::string_view search = trimmed(query.search);
   if (search.empty()) return filter;
   filter.indexed = noteSearchText(search);
@@ -97,6 +98,11 @@ void from_json(const nlohmann::json& j, NotesQuery& query) {
       throw ValidationError("Tipo de lista inválido: " + it->dump());
     query.kind = it->get<std::string>();
   }
+  if (const auto it = j.find("book"); it != j.end() && !it->is_null()) {
+    const auto book = wholeNumber(*it);
+    if (!book || *book < 1) throw ValidationError("Livro inválido na lista: " + it->dump());
+    query.book = *book;
+  }
   if (const auto it = j.find("search"); it != j.end() && !it->is_null()) {
     if (!it->is_string()) throw ValidationError("Busca inválida: " + it->dump());
     query.search = it->get<std::string>();
@@ -116,7 +122,7 @@ nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit,
     if (shown.contains({c.book, c.chapter}))
       ink.push_back({{"book", c.book}, {"chapter", c.chapter}, {"strokes", c.strokes}});
   const std::int64_t allNotes = data.notes->countLive();
-  const bool filtered = filter.indexed || filter.kind != NoteFilter::Kind::all;
+  const bool filtered = filter.indexed || filter.book || filter.kind != NoteFilter::Kind::all;
   nlohmann::json rows = nlohmann::json::array();
   for (const Note& n : notes) {
     const NoteCard card = noteCard(n);

@@ -19,15 +19,16 @@ Note updateNote(StudyData& data, const std::string& id, const NotePatch& patch);
 bool deleteNote(StudyData& data, const std::string& id);
 
 // What the notes page shows: from the `offset`-th, newest change first; of kind `kind` ("all",
-// "notes" or "sermons"); with a `search`, the notes whose text or source holds it, or whose
-// chapter's name ("Romanos 8") does, without regard to accents or case.
+// "notes" or "sermons"); of one `book` when given; with a `search`, the notes whose text or
+// source holds it, or whose chapter's name ("Romanos 8") does, without regard to accents or case.
 struct NotesQuery {
   std::int64_t offset = 0;
   std::string kind = "all";
+  std::optional<std::int64_t> book;
   std::string search;
 };
-// Reads {offset?, kind?, search?}; raises ValidationError for an offset that is not a whole
-// number from 0 or an unknown kind.
+// Reads {offset?, kind?, book?, search?}; raises ValidationError for an offset that is not a
+// whole number from 0, an unknown kind or a book that is not a whole number from 1.
 void from_json(const nlohmann::json& j, NotesQuery& query);
 
 // The notes page's list: {notes: the live notes `query` lets through, at most `limit` of them

@@ -47,11 +47,12 @@ export interface NoteInput {
 
 type Live = { deletedAt: number | null };
 
-// Which notes the notes page lists: from the `offset`-th (0 first), of one kind, and with a
-// search over the text, the source and the chapter's name.
+// Which notes the notes page lists: from the `offset`-th (0 first), of one kind, of one book,
+// and with a search over the text, the source and the chapter's name.
 export interface NotesQuery {
   offset?: number;
   kind?: 'all' | 'notes' | 'sermons';
+  book?: number;
   search?: string;
 }
 
