@@ -1,10 +1,9 @@
 // The editor's insertion dialogs: a link, verses, audio (recorded or chosen) and a book quotation.
 import { useEffect, useRef, useState } from 'react';
 
-import { pause, useAsync } from '../common/useAsync';
-
 import type { BookHit, Section } from '../bridge/types/books';
 import { call } from '../bridge/methods';
+import { pause, useAsync } from '../common/useAsync';
 import { attach, elapsedText, recordingName, recordingType } from './attachFlow';
 import type { AttachmentRecord } from '../bridge/types/attachments';
 import { bookQuotation, verseRuns } from './commands';
@@ -389,7 +388,11 @@ export function BookDialog(props: { onInsert: (block: string) => void; onClose: 
         placeholder="Palavra ou frase nos livros"
         value={query}
         autoFocus
-        onChange={(e) => setQuery(e.target.value)}
+        onChange={(e) => {
+          // A new search replaces what the last choice said.
+          setQuery(e.target.value);
+          setError(null);
+        }}
       />
       {searching && hits && hits.length === 0 && <p className="note-muted">Nada encontrado.</p>}
       {searching && hits && hits.length > 0 && (
