@@ -87,12 +87,10 @@ try {
     await bare.value('device.set', 'kalamo.onboarding-done', '1');
     const { page, context } = await openPage(browser, SHOT_SIZES.wide);
     await page.goto(bare.at());
-    await page.getByRole('region', { name: 'Bíblias' }).getByRole('button', { name: 'Baixar Greek New Testament' }).waitFor();
+    const download = page.getByRole('region', { name: 'Bíblias' }).getByRole('button', { name: /^Baixar Tischendorf/ });
+    await download.waitFor();
     await shoot(page, 'packs-no-bible-wide-light');
-    await page
-      .getByRole('button', { name: 'Baixar Greek New Testament' })
-      .click()
-      .catch(() => undefined);
+    await download.click();
     await page
       .getByRole('status', { name: 'Aguarde' })
       .waitFor({ timeout: 3000 })
