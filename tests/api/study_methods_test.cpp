@@ -170,6 +170,9 @@ TEST_F(StudyMethodsTest, TheNotesListIsFilteredAndPagedInTheCore) {
       {{{"search", "8"}, {"kind", "notes"}}, {"a", "d"}, 2},
       {{{"search", "abraao"}, {"kind", "sermons"}}, {}, 0},
       {{{"offset", 1}}, {"b", "c"}, 4},
+      {{{"book", 45}}, {"a"}, 1},
+      {{{"book", 43}, {"search", "deus"}}, {"c"}, 1},
+      {{{"book", 43}, {"kind", "sermons"}}, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query.dump());
@@ -182,7 +185,19 @@ TEST_F(StudyMethodsTest, TheNotesListIsFilteredAndPagedInTheCore) {
     // Ink is counted for the chapters of the notes shown.
     EXPECT_EQ(list["ink"].size(), std::count(ids.begin(), ids.end(), "a") ? 1u : 0u);
   }
-  for (const json& bad : {json{{"offset", -1}}, json{{"kind", "x"}}, json{{"search", 3}}})
+  // Each row carries what its card shows (the passage; the first line without its marks, or a
+  // sermon's caption), its whole text without marks and the chapter it opens.
+  const json firstTwo = ok("listNotes", {2});
+  for (const auto& [row, title, preview, text, ref] :
+       {std::tuple{0, "Romanos 8:1", "Graça e paz", "Graça e paz", "Romanos 8"},
+        {1, "Salmos 80:1", "Sermão ouvido · 08/03/2026 · Igreja Central", "", "Salmos 80"}}) {
+    EXPECT_EQ(firstTwo["notes"][row]["title"], title);
+    EXPECT_EQ(firstTwo["notes"][row]["preview"], preview);
+    EXPECT_EQ(firstTwo["notes"][row]["text"], text);
+    EXPECT_EQ(firstTwo["notes"][row]["ref"], ref);
+  }
+  for (const json& bad : {json{{"offset", -1}}, json{{"kind", "x"}}, json{{"search", 3}},
+                          json{{"book", 0}}, json{{"book", "Romanos"}}})
     EXPECT_FALSE(error("listNotes", {nullptr, bad}).empty()) << bad;
 }
 

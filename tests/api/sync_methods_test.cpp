@@ -135,6 +135,7 @@ TEST_F(SyncMethodsTest, AFileThatReplacesABodyKeepsItAndNamesOnlyUnseenEditsConf
   ASSERT_EQ(revisions.size(), 2u);
   EXPECT_EQ(revisions[0]["body"], "Editada aqui");
   EXPECT_EQ(revisions[1]["body"], "Primeira");
+  EXPECT_EQ(revisions[0]["text"], "Editada aqui");
   for (const json& r : revisions) EXPECT_TRUE(r["device"].is_null());  // from a file
   // Restoring is an ordinary edit.
   ok("updateNote", {id, {{"body", revisions[0]["body"]}}});

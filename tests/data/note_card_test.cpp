@@ -53,5 +53,19 @@ TEST(NoteCard, PreviewsTheFirstLineOrTheSermonCaption) {
                                      {"verse", 16}}));
 }
 
+TEST(NoteCard, PlainTextIsTheWholeBodyOnOneLineWithoutMarkup) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"# Título\n\n- um **forte**\n- dois _leve_", "Título um forte dois leve"},
+      {"Ver [[Romanos 8:1]] e [[Graça|a graça]]", "Ver Romanos 8:1 e a graça"},
+      {"Foto: ![foto](anexo:abc123) fim", "Foto: fim"},
+      {"![[João 3:16]]\r\nDepois", "Depois"},
+      {"Um [site](https://x.org) e <u>sub</u> ~~riscado~~ ==marca== `code`",
+       "Um site e sub riscado marca code"},
+      {"> citação\n1. primeiro\n2. segundo", "citação primeiro segundo"},
+      {"   \n\t ", ""},
+  };
+  for (const auto& [body, text] : cases) EXPECT_EQ(notePlainText(body), text) << body;
+}
+
 }  // namespace
 }  // namespace kalamo::data

@@ -7,16 +7,11 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
+import { dataDirWithPacks, launchBrowser, openPage, SHOT_SIZES, shotPacks, shotsFolder, startServer } from './harness.mjs';
 import { startSyncServer } from './sync_server.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
-fs.mkdirSync(dir, { recursive: true });
-const packs = contentPacks();
-if (!packs) {
-  console.error('sem pasta de conteúdo ou kalamo-pack: nada a fotografar');
-  process.exit(1);
-}
+const { shoot } = shotsFolder();
+const packs = shotPacks();
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-account-shots-'));
 const offered = path.join(work, 'offered');
 fs.mkdirSync(offered);
@@ -30,23 +25,10 @@ const server = await startServer({ dataDir });
 const browser = await launchBrowser();
 const rpc = (method, ...args) => server.value(method, ...args);
 
-async function shoot(page, name, locator) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-  });
-  const file = path.join(dir, `${name}.png`);
-  if (locator) await locator.screenshot({ path: file });
-  else await page.screenshot({ path: file });
-  console.log(file);
-}
-
-const SIZES = { wide: { width: 1440, height: 900 }, narrow: { width: 390, height: 844 } };
-
 try {
   await rpc('device.set', 'kalamo.onboarding-done', '1');
   await rpc('createNote', { book: 43, chapter: 3, verseStart: 16, body: 'Deus amou o mundo' });
-  for (const [size, viewport] of Object.entries(SIZES))
+  for (const [size, viewport] of Object.entries(SHOT_SIZES))
     for (const colorScheme of ['light', 'dark']) {
       const tag = `${size}-${colorScheme}`;
       await rpc('setPref', 'reading_theme', colorScheme);
@@ -91,10 +73,7 @@ try {
         .click()
         .catch(() => undefined);
       await page.goto(server.at('tab=hinario'));
-      await page
-        .getByRole('heading', { name: 'Bíblias' })
-        .waitFor({ timeout: 5000 })
-        .catch(() => undefined);
+      await page.getByText('Nenhum hinário instalado').waitFor();
       await shoot(page, `packs-hymnal-${tag}`);
       await context.close();
     }
@@ -104,14 +83,14 @@ try {
   const empty = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-empty-'));
   const bare = await startServer({ dataDir: empty });
   try {
-    const { page, context } = await openPage(browser, SIZES.wide);
+    // Past the welcome a new device opens with.
+    await bare.value('device.set', 'kalamo.onboarding-done', '1');
+    const { page, context } = await openPage(browser, SHOT_SIZES.wide);
     await page.goto(bare.at());
-    await page.getByRole('heading', { name: 'Bíblias' }).waitFor();
+    const download = page.getByRole('region', { name: 'Bíblias' }).getByRole('button', { name: /^Baixar Tischendorf/ });
+    await download.waitFor();
     await shoot(page, 'packs-no-bible-wide-light');
-    await page
-      .getByRole('button', { name: 'Baixar Greek New Testament' })
-      .click()
-      .catch(() => undefined);
+    await download.click();
     await page
       .getByRole('status', { name: 'Aguarde' })
       .waitFor({ timeout: 3000 })

@@ -9,9 +9,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { dataDirWith, defaultPacks, launchBrowser, openPage, startServer } from './day_harness.mjs';
+import { shotsFolder } from './harness.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
-fs.mkdirSync(dir, { recursive: true });
+const { shoot } = shotsFolder();
 const cache = defaultPacks();
 if (!cache || !fs.existsSync(path.join(cache, 'tdavid.db'))) {
   console.error('sem os pacotes de comentário (sword-comm-tdavid): nada a fotografar');
@@ -21,15 +21,6 @@ const dataDir = dataDirWith((id) => ['livre', 'web', 'tdavid', 'scofield'].inclu
 const server = await startServer({ dataDir });
 const browser = await launchBrowser();
 const rpc = (method, ...args) => server.value(method, ...args);
-
-async function shoot(page, name) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-  });
-  await page.screenshot({ path: path.join(dir, `${name}.png`) });
-  console.log(path.join(dir, `${name}.png`));
-}
 
 const WIDE = { width: 1440, height: 900 };
 const NARROW = { width: 390, height: 844 };

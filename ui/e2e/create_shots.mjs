@@ -4,23 +4,14 @@
 //
 //   node ui/e2e/create_shots.mjs [folder]     (default build/shots/create; KALAMO_BIN,
 //                                              KALAMO_UI_DIST, KALAMO_PACK_BIN, KALAMO_CONTENT_DIR)
-import fs from 'node:fs';
 import path from 'node:path';
 
-import { contentDesk, contentPacks } from './harness.mjs';
+import { contentDesk, contentPacks, settle, shotsFolder } from './harness.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots/create'));
-fs.mkdirSync(dir, { recursive: true });
+const { dir } = shotsFolder('create');
 const desk = await contentDesk(contentPacks());
 const WIDE = { width: 1440, height: 900 };
 const NARROW = { width: 390, height: 844 };
-
-async function settle(page) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-  });
-}
 
 async function shootArea(page, name) {
   await settle(page);

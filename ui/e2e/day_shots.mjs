@@ -3,13 +3,11 @@
 //
 //   node ui/e2e/day_shots.mjs [folder]   (default build/shots; KALAMO_BIN, KALAMO_UI_DIST,
 //                                         KALAMO_PACK_BIN, KALAMO_CONTENT_DIR as for the e2e suite)
-import fs from 'node:fs';
-import path from 'node:path';
 
 import { allPacks, launchBrowser, openPage, startServer } from './day_harness.mjs';
+import { shotsFolder } from './harness.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
-fs.mkdirSync(dir, { recursive: true });
+const { shoot } = shotsFolder();
 const server = await startServer({ dataDir: allPacks() });
 const browser = await launchBrowser();
 const rpc = (method, ...args) => server.value(method, ...args);
@@ -17,15 +15,6 @@ await rpc('device.set', 'kalamo.onboarding-done', '1');
 const today = new Date().toISOString().slice(0, 10);
 await rpc('startPlan', 'mcheyne', today);
 await rpc('setPlanDay', 'mcheyne', 1, true, today);
-
-async function shoot(page, name) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-  });
-  await page.waitForTimeout(150);
-  await page.screenshot({ path: path.join(dir, `${name}.png`) });
-  console.log(path.join(dir, `${name}.png`));
-}
 
 const PAGES = [
   ['home', '', 'Notas e sermões recentes'],

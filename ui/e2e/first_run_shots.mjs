@@ -8,16 +8,11 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
+import { dataDirWithPacks, launchBrowser, openPage, SHOT_SIZES, shotPacks, shotsFolder, startServer } from './harness.mjs';
 import { startSyncServer } from './sync_server.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
-fs.mkdirSync(dir, { recursive: true });
-const packs = contentPacks();
-if (!packs) {
-  console.error('sem pasta de conteúdo ou kalamo-pack: nada a fotografar');
-  process.exit(1);
-}
+const { shoot } = shotsFolder('', { fullPage: true });
+const packs = shotPacks();
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-first-run-shots-'));
 const offered = path.join(work, 'offered');
 fs.mkdirSync(offered);
@@ -30,19 +25,7 @@ const old = await startServer({ dataDir: oldDir, env });
 const freshDir = fs.mkdtempSync(path.join(work, 'fresh-'));
 const fresh = await startServer({ dataDir: freshDir, env });
 const browser = await launchBrowser();
-const SIZES = { wide: { width: 1440, height: 900 }, narrow: { width: 390, height: 844 } };
 const account = { email: 'ana@exemplo.com', password: 'senha-forte-1' };
-
-async function shoot(page, name, locator) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-  });
-  const file = path.join(dir, `${name}.png`);
-  if (locator) await locator.screenshot({ path: file });
-  else await page.screenshot({ path: file, fullPage: true });
-  console.log(file);
-}
 
 try {
   await old.value('device.set', 'kalamo.onboarding-done', '1');
@@ -52,7 +35,7 @@ try {
   await old.value('cloud.syncNow');
   await fresh.value('device.set', 'kalamo.onboarding-done', '1');
 
-  for (const [size, viewport] of Object.entries(SIZES))
+  for (const [size, viewport] of Object.entries(SHOT_SIZES))
     for (const colorScheme of ['light', 'dark']) {
       const tag = `${size}-${colorScheme}`;
       await fresh.value('setPref', 'reading_theme', colorScheme);
@@ -68,7 +51,7 @@ try {
   // Signed in: the account's packs offered.
   await fresh.value('cloud.signIn', { ...account, create: false });
   await fresh.value('cloud.syncNow');
-  for (const [size, viewport] of Object.entries(SIZES)) {
+  for (const [size, viewport] of Object.entries(SHOT_SIZES)) {
     const { page, context } = await openPage(browser, { ...viewport, colorScheme: 'light' });
     await fresh.value('setPref', 'reading_theme', 'light');
     await fresh.value('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, theme: 'light' }));
@@ -96,7 +79,7 @@ try {
   // A plan four days late, and the outline by hand.
   await old.value('startPlan', 'mcheyne', new Date(Date.now() - 5 * 864e5).toISOString().slice(0, 10));
   await old.value('setPlanDay', 'mcheyne', 1, true, new Date().toISOString().slice(0, 10));
-  for (const [size, viewport] of Object.entries(SIZES))
+  for (const [size, viewport] of Object.entries(SHOT_SIZES))
     for (const colorScheme of ['light', 'dark']) {
       const tag = `${size}-${colorScheme}`;
       await old.value('setPref', 'reading_theme', colorScheme);

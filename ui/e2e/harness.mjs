@@ -212,3 +212,39 @@ export async function eventually(check, { timeout = 30_000, every = 50 } = {}) {
     }
   }
 }
+
+// What the screenshot scripts (*_shots.mjs) share. They are not tests and check nothing: each
+// writes its pictures to the folder given as its first argument, else build/shots (or a folder
+// `sub` under it), and prints each file it writes.
+export const SHOT_SIZES = { wide: { width: 1440, height: 900 }, narrow: { width: 390, height: 844 } };
+
+// Once the fonts have loaded and running animations have finished.
+export async function settle(page) {
+  await page.evaluate(async () => {
+    await document.fonts.ready;
+    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
+  });
+}
+
+// The pictures' folder, and `shoot(page, name, locator?)`: the page (the whole page with
+// `fullPage`) or just `locator`, once settled, as <name>.png.
+export function shotsFolder(sub = '', { fullPage = false } = {}) {
+  const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots', sub));
+  fs.mkdirSync(dir, { recursive: true });
+  async function shoot(page, name, locator) {
+    await settle(page);
+    const file = path.join(dir, `${name}.png`);
+    if (locator) await locator.screenshot({ path: file });
+    else await page.screenshot({ path: file, fullPage });
+    console.log(file);
+  }
+  return { dir, shoot };
+}
+
+// The content packs, or an exit when the content folder or kalamo-pack is missing.
+export function shotPacks() {
+  const packs = contentPacks();
+  if (packs) return packs;
+  console.error('sem pasta de conteúdo ou kalamo-pack: nada a fotografar');
+  process.exit(1);
+}

@@ -4,23 +4,13 @@
 //
 //   node ui/e2e/library_shots.mjs [folder]   (default build/shots; the e2e suite's environment)
 import fs from 'node:fs';
-import path from 'node:path';
 
 import { dataDirWith, launchBrowser, openPage, startServer } from './day_harness.mjs';
+import { shotsFolder } from './harness.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
-fs.mkdirSync(dir, { recursive: true });
+const { shoot } = shotsFolder();
 const WIDE = { width: 1440, height: 900 };
 const NARROW = { width: 390, height: 844 };
-
-async function shoot(page, name) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-  });
-  await page.screenshot({ path: path.join(dir, `${name}.png`) });
-  console.log(path.join(dir, `${name}.png`));
-}
 
 for (const [size, theme] of [
   [WIDE, 'light'],

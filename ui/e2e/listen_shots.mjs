@@ -11,11 +11,10 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { dataDirWith } from './day_harness.mjs';
-import { launchBrowser, openPage, startServer } from './harness.mjs';
+import { launchBrowser, openPage, shotsFolder, startServer } from './harness.mjs';
 import { SPEECH_ARGS } from './speech.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots/listen'));
-fs.mkdirSync(dir, { recursive: true });
+const { shoot } = shotsFolder('listen');
 
 // Speech for the "reading" pictures, in a private runtime folder stopped at the end.
 const run = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-speech-'));
@@ -36,16 +35,6 @@ async function fresh(theme, viewport, on = browser) {
   await rpc('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, mode: 'study', theme }));
   await rpc('setPref', 'reading_theme', null);
   return openPage(on, { ...viewport, colorScheme: theme === 'dark' ? 'dark' : 'light' });
-}
-
-async function shoot(page, name) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-  });
-  const file = path.join(dir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(file);
 }
 
 const WIDE = { width: 1440, height: 900 };

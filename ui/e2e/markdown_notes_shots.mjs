@@ -6,33 +6,15 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
+import { dataDirWithPacks, launchBrowser, openPage, SHOT_SIZES, shotPacks, shotsFolder, startServer } from './harness.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
-fs.mkdirSync(dir, { recursive: true });
-const packs = contentPacks();
-if (!packs) {
-  console.error('sem pasta de conteúdo ou kalamo-pack: nada a fotografar');
-  process.exit(1);
-}
+const { shoot } = shotsFolder();
+const packs = shotPacks();
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-markdown-shots-'));
 const dataDir = dataDirWithPacks(packs);
 const server = await startServer({ dataDir });
 const browser = await launchBrowser();
 const rpc = (method, ...args) => server.value(method, ...args);
-
-async function shoot(page, name, locator) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-  });
-  const file = path.join(dir, `${name}.png`);
-  if (locator) await locator.screenshot({ path: file });
-  else await page.screenshot({ path: file });
-  console.log(file);
-}
-
-const SIZES = { wide: { width: 1440, height: 900 }, narrow: { width: 390, height: 844 } };
 
 try {
   await rpc('device.set', 'kalamo.onboarding-done', '1');
@@ -41,7 +23,7 @@ try {
   const zip = path.join(work, 'notas.zip');
   fs.writeFileSync(zip, Buffer.from((await rpc('notes.exportMarkdownZip')).data, 'base64'));
   await rpc('updateNote', note.id, { body: '# Amor de Deus\nEditada depois da exportação' });
-  for (const [size, viewport] of Object.entries(SIZES))
+  for (const [size, viewport] of Object.entries(SHOT_SIZES))
     for (const colorScheme of ['light', 'dark']) {
       const tag = `${size}-${colorScheme}`;
       await rpc('setPref', 'reading_theme', colorScheme);

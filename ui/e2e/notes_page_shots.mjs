@@ -3,18 +3,11 @@
 // Not a test; it checks nothing.
 //
 //   node ui/e2e/notes_page_shots.mjs [folder]   (default build/shots; environment as for notes_shots.mjs)
-import fs from 'node:fs';
-import path from 'node:path';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
+import { dataDirWithPacks, launchBrowser, openPage, shotPacks, shotsFolder, startServer } from './harness.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
-fs.mkdirSync(dir, { recursive: true });
-const packs = contentPacks();
-if (!packs) {
-  console.error('sem pasta de conteúdo ou kalamo-pack: nada a fotografar');
-  process.exit(1);
-}
+const { shoot } = shotsFolder();
+const packs = shotPacks();
 const server = await startServer({ dataDir: dataDirWithPacks(packs) });
 const browser = await launchBrowser();
 const rpc = (method, ...args) => server.value(method, ...args);
@@ -55,14 +48,6 @@ for (let i = 0; i < 3000; i++) {
     });
 }
 await rpc('importSync', JSON.stringify({ format: 'kalamo-sync', version: 1, notes, inks }));
-
-async function shoot(page, name) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-  });
-  await page.screenshot({ path: path.join(dir, `${name}.png`) });
-  console.log(path.join(dir, `${name}.png`));
-}
 
 try {
   for (const [size, theme] of [

@@ -6,29 +6,15 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
+import { dataDirWithPacks, launchBrowser, openPage, shotPacks, shotsFolder, startServer } from './harness.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
-fs.mkdirSync(dir, { recursive: true });
-const packs = contentPacks();
-if (!packs) {
-  console.error('sem pasta de conteúdo ou kalamo-pack: nada a fotografar');
-  process.exit(1);
-}
+const { dir, shoot } = shotsFolder();
+const packs = shotPacks();
 const dataDir = dataDirWithPacks(packs);
 const server = await startServer({ dataDir });
 const browser = await launchBrowser();
 
 const rpc = (method, ...args) => server.value(method, ...args);
-
-async function shoot(page, name) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-  });
-  await page.screenshot({ path: path.join(dir, `${name}.png`) });
-  console.log(path.join(dir, `${name}.png`));
-}
 
 const WIDE = { width: 1440, height: 900 };
 const NARROW = { width: 390, height: 844 };

@@ -12,7 +12,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-import { contentPacks, dataDirWithPacks, launchBrowser, openPage, startServer } from './harness.mjs';
+import { contentPacks, dataDirWithPacks, launchBrowser, openPage, SHOT_SIZES, startServer } from './harness.mjs';
 import { SERVER_BIN, startSyncServer } from './sync_server.mjs';
 
 const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
@@ -20,7 +20,6 @@ fs.mkdirSync(dir, { recursive: true });
 const packs = contentPacks();
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-ship-shots-'));
 const only = process.argv[3];
-const SIZES = { wide: { width: 1440, height: 900 }, narrow: { width: 390, height: 844 } };
 const run = (command, args, options = {}) => {
   const r = spawnSync(command, args, { encoding: 'utf8', ...options });
   if (r.status !== 0) throw new Error(`${command}: ${r.stderr}`);
@@ -128,11 +127,11 @@ async function kalamo({ env = {}, withPacks = true } = {}) {
 async function themed(server, size, colorScheme) {
   await server.value('setPref', 'reading_theme', colorScheme);
   await server.value('device.set', 'kalamo.reading-prefs', JSON.stringify({ pageTurn: false, theme: colorScheme }));
-  return openPage(browser, { ...SIZES[size], colorScheme });
+  return openPage(browser, { ...SHOT_SIZES[size], colorScheme });
 }
 
 try {
-  for (const size of only && only !== 'updates' ? [] : Object.keys(SIZES))
+  for (const size of only && only !== 'updates' ? [] : Object.keys(SHOT_SIZES))
     for (const colorScheme of ['light', 'dark']) {
       const tag = `${size}-${colorScheme}`;
 

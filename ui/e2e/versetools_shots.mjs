@@ -5,12 +5,11 @@
 //   node ui/e2e/versetools_shots.mjs [folder]   (default build/shots; KALAMO_BIN, KALAMO_UI_DIST,
 //                                                KALAMO_PACK_BIN, KALAMO_CONTENT_DIR as for the e2e suite)
 import fs from 'node:fs';
-import path from 'node:path';
 
 import { dataDirWith, defaultPacks, launchBrowser, openPage, startServer } from './day_harness.mjs';
+import { shotsFolder } from './harness.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots'));
-fs.mkdirSync(dir, { recursive: true });
+const { shoot } = shotsFolder();
 if (!defaultPacks()) {
   console.error('sem pasta de conteúdo ou kalamo-pack: nada a fotografar');
   process.exit(1);
@@ -20,15 +19,6 @@ const server = await startServer({ dataDir });
 const browser = await launchBrowser();
 
 const rpc = (method, ...args) => server.value(method, ...args);
-
-async function shoot(page, name) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-  });
-  await page.screenshot({ path: path.join(dir, `${name}.png`) });
-  console.log(path.join(dir, `${name}.png`));
-}
 
 // A wavy pen line through verse 1, a circle round a word of verse 2 and two stickers, in box
 // coordinates, so they land on the same words at every size.
@@ -91,6 +81,10 @@ try {
 
     // The original-text box and the word study on João 1.
     await page.goto(server.at('ref=Jo%C3%A3o%201&v=livre'));
+    await page.locator('.original-box').waitFor();
+    // On a narrow screen the box starts closed.
+    const closed = page.locator('.original-box-toggle[aria-expanded="false"]');
+    if (await closed.count()) await closed.click();
     await page.locator('.original-box .original-words').waitFor();
     await page.getByRole('region', { name: 'Texto original' }).getByRole('button', { name: 'Interlinear' }).click();
     await shoot(page, name('original-box'));

@@ -11,11 +11,10 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-import { contentDesk, contentPacks } from './harness.mjs';
+import { contentDesk, contentPacks, settle, shotsFolder } from './harness.mjs';
 import { startSyncServer } from './sync_server.mjs';
 
-const dir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build/shots/voices'));
-fs.mkdirSync(dir, { recursive: true });
+const { dir } = shotsFolder('voices');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kalamo-voices-shots-'));
 const sync = await startSyncServer(work, { voiceTestMode: true });
 process.env.KALAMO_SYNC_SERVER = sync.address;
@@ -31,13 +30,6 @@ const voicebox = http.createServer((req, res) => {
   res.end(req.url === '/profiles' ? JSON.stringify({ data: [{ profile_id: 7, title: 'Pastor' }, 'Ana'] }) : '{}');
 });
 await new Promise((r) => voicebox.listen(0, '127.0.0.1', r));
-
-async function settle(page) {
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-  });
-}
 
 async function shoot(page, locator, name) {
   await settle(page);

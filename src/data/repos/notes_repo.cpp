@@ -124,6 +124,10 @@ std::string filterSql(const NoteFilter& filter, std::vector<Param>& params) {
   if (filter.kind == NoteFilter::Kind::notes) sql += " AND kind = 'note'";
   if (filter.kind == NoteFilter::Kind::sermons)
     sql += " AND kind IN ('sermon_heard', 'sermon_preached')";
+  if (filter.book) {
+    sql += " AND book = ?";
+    params.emplace_back(*filter.book);
+  }
   if (!filter.indexed) return sql;
   sql += " AND (seq IN (SELECT rowid FROM notes_fts WHERE instr(";
   sql += kWithoutMarkup;

@@ -36,6 +36,7 @@ struct NoteFilter {
     bool anywhere = false;
   };
   Kind kind = Kind::all;
+  std::optional<std::int64_t> book;  // one book's notes only
   std::optional<std::string> indexed;
   std::vector<Chapters> chapters;
 };

@@ -1,6 +1,7 @@
 #include "data/services/note_card.h"
 
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "data/services/sermon_label.h"
 #include "text/books.h"
@@ -62,7 +63,47 @@ std::string withoutMarkdownMarks(std::string_view text) {
   return out;
 }
 
+// The line without its leading run of quote, heading and list marks (> # - * digits . space).
+std::string_view withoutLineMarks(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() &&
+         (line[i] == '>' || line[i] == '#' || line[i] == '-' || line[i] == '*' || line[i] == '.' ||
+          line[i] == ' ' || (line[i] >= '0' && line[i] <= '9')))
+    ++i;
+  return line.substr(i);
+}
+
 }  // namespace
+
+std::string notePlainText(std::string_view body) {
+  static const std::regex embed(R"(!\[\[[^\]\n]*\]\]|!\[[^\]\n]*\]\([^)\n]*\))");
+  static const std::regex markdownLink(R"(\[([^\]\n]*)\]\([^)\n]*\))");
+  static const std::regex underline("</?u>");
+  const std::string linked = std::regex_replace(
+      withoutLinks(std::regex_replace(std::string(body), embed, "")), markdownLink, "$1");
+  std::string lines;
+  std::size_t start = 0;
+  while (start <= linked.size()) {
+    std::size_t end = start;
+    while (end < linked.size() && !isLineBreak(linked[end])) ++end;
+    lines += withoutLineMarks(std::string_view(linked).substr(start, end - start));
+    lines += ' ';
+    start = end + 1;
+  }
+  std::string out;
+  bool space = false;
+  for (char c : std::regex_replace(lines, underline, "")) {
+    if (c == '=' || c == '*' || c == '_' || c == '`' || c == '~') continue;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
 
 std::string notePreview(const Note& note) {
   if (text::trimSpaces(note.body).empty()) return sermonLabel(note);

@@ -30,6 +30,12 @@ struct NoteCard {
 // when longer than 90.
 std::string notePreview(const Note& note);
 
+// The whole body as one plain line, for the notes page and a note's earlier versions: embeds
+// (![[…]] and ![…](…)) are dropped, note links become their labels as above and Markdown links
+// [label](…) their labels, each line loses its leading quote, heading and list marks, the marks = *
+// _ ` ~ and <u></u> go, and every run of white space becomes one space.
+std::string notePlainText(std::string_view body);
+
 // The card of a note, with book names in `lang` (pt, en, it, es).
 NoteCard noteCard(const Note& note, std::string_view lang = "pt");
 std::vector<NoteCard> noteCards(const std::vector<Note>& notes, std::string_view lang = "pt");

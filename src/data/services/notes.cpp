@@ -8,10 +8,12 @@
 
 #include "data/repos/ink_repo.h"
 #include "data/repos/notes_repo.h"
+#include "data/services/note_card.h"
 #include "data/validation_error.h"
 #include "data/whole_number.h"
 #include "text/books.h"
 #include "text/normalize.h"
+#include "text/reference.h"
 
 namespace kalamo::data {
 
@@ -74,6 +76,7 @@ NoteFilter filterOf(const NotesQuery& query) {
   filter.kind = query.kind == "notes"     ? NoteFilter::Kind::notes
                 : query.kind == "sermons" ? NoteFilter::Kind::sermons
                                           : NoteFilter::Kind::all;
+  filter.book = query.book;
   const std::string_view search = trimmed(query.search);
   if (search.empty()) return filter;
   filter.indexed = noteSearchText(search);
@@ -95,6 +98,11 @@ void from_json(const nlohmann::json& j, NotesQuery& query) {
       throw ValidationError("Tipo de lista inválido: " + it->dump());
     query.kind = it->get<std::string>();
   }
+  if (const auto it = j.find("book"); it != j.end() && !it->is_null()) {
+    const auto book = wholeNumber(*it);
+    if (!book || *book < 1) throw ValidationError("Livro inválido na lista: " + it->dump());
+    query.book = *book;
+  }
   if (const auto it = j.find("search"); it != j.end() && !it->is_null()) {
     if (!it->is_string()) throw ValidationError("Busca inválida: " + it->dump());
     query.search = it->get<std::string>();
@@ -114,16 +122,33 @@ nlohmann::json listNotes(StudyData& data, std::optional<std::int64_t> limit,
     if (shown.contains({c.book, c.chapter}))
       ink.push_back({{"book", c.book}, {"chapter", c.chapter}, {"strokes", c.strokes}});
   const std::int64_t allNotes = data.notes->countLive();
-  const bool filtered = filter.indexed || filter.kind != NoteFilter::Kind::all;
-  return {{"notes", std::move(notes)},
+  const bool filtered = filter.indexed || filter.book || filter.kind != NoteFilter::Kind::all;
+  nlohmann::json rows = nlohmann::json::array();
+  for (const Note& n : notes) {
+    const NoteCard card = noteCard(n);
+    nlohmann::json row = n;
+    row["preview"] = card.preview;
+    row["title"] = card.title;
+    row["text"] = notePlainText(n.body);
+    row["ref"] = text::formatReference(
+        {static_cast<int>(n.book), static_cast<int>(n.chapter), std::nullopt, std::nullopt});
+    rows.push_back(std::move(row));
+  }
+  return {{"notes", std::move(rows)},
           {"total", filtered ? data.notes->count(filter) : allNotes},
           {"allNotes", allNotes},
           {"ink", std::move(ink)}};
 }
 
-std::vector<NoteRevision> getNoteRevisions(StudyData& data, const std::string& noteId) {
-  if (data.empty()) return {};
-  return data.notes->revisions(noteId);
+nlohmann::json getNoteRevisions(StudyData& data, const std::string& noteId) {
+  nlohmann::json out = nlohmann::json::array();
+  if (data.empty()) return out;
+  for (const NoteRevision& r : data.notes->revisions(noteId)) {
+    nlohmann::json row = r;
+    row["text"] = notePlainText(r.body);
+    out.push_back(std::move(row));
+  }
+  return out;
 }
 
 }  // namespace kalamo::data

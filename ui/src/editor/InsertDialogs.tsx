@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from 'react';
 
 import type { BookHit, Section } from '../bridge/types/books';
 import { call } from '../bridge/methods';
+import { pause, useAsync } from '../common/useAsync';
 import { attach, elapsedText, recordingName, recordingType } from './attachFlow';
 import type { AttachmentRecord } from '../bridge/types/attachments';
 import { bookQuotation, verseRuns } from './commands';
@@ -60,26 +61,21 @@ export function VersesDialog(props: {
   onInsert: (references: string[]) => void;
   onClose: () => void;
 }) {
-  const [chapter, setChapter] = useState<{ book: number; name: string; verses: number[] } | null>(null);
   const [picked, setPicked] = useState<number[]>([]);
   const [other, setOther] = useState('');
   const [error, setError] = useState<string | null>(null);
   const { book, version } = props;
   const chapterNumber = props.chapter;
 
-  useEffect(() => {
-    let live = true;
-    (async () => {
+  // The chapter's verses to pick from; without them only the typed references insert.
+  const chapter =
+    useAsync(async () => {
       const n = await bookNumber(book);
-      if (n === null) return;
+      if (n === null) return null;
       const { ref } = await call('passageReference', { book: n, chapter: chapterNumber });
       const view = await call('getPassage', { ref, version: version || null, parallel: [] });
-      if (live && view.ok) setChapter({ book: n, name: view.bookName, verses: view.rows.map((r) => r.verse) });
-    })().catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, [book, chapterNumber, version]);
+      return view.ok ? { book: n, name: view.bookName, verses: view.rows.map((r) => r.verse) } : null;
+    }, [book, chapterNumber, version]).value ?? null;
 
   const insert = async () => {
     setError(null);
@@ -285,29 +281,22 @@ const plainSnippet = (s: string) => s.replaceAll('\u0002', '').replaceAll('\u000
 
 export function BookDialog(props: { onInsert: (block: string) => void; onClose: () => void }) {
   const [query, setQuery] = useState('');
-  const [hits, setHits] = useState<BookHit[] | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const [chooseError, setError] = useState<string | null>(null);
   const [open, setOpen] = useState<{ hit: BookHit; section: Section } | null>(null);
   const [chosen, setChosen] = useState<number[]>([]);
 
-  useEffect(() => {
-    const q = query.trim();
-    if ([...q].length < 2) return;
-    let live = true;
-    const timer = setTimeout(() => {
-      call('searchEbooks', q)
-        .then((r) => {
-          if (!live) return;
-          setHits(r.hits.slice(0, 30));
-          setError(null);
-        })
-        .catch(() => live && setError('Não foi possível buscar nos livros.'));
-    }, 250);
-    return () => {
-      live = false;
-      clearTimeout(timer);
-    };
-  }, [query]);
+  const q = query.trim();
+  const search = useAsync(
+    [...q].length < 2
+      ? null
+      : async (signal) => {
+          await pause(250, signal);
+          return (await call('searchEbooks', q)).hits.slice(0, 30);
+        },
+    [q],
+  );
+  const hits = search.value ?? null;
+  const error = search.status === 'error' ? 'Não foi possível buscar nos livros.' : chooseError;
 
   const choose = async (hit: BookHit) => {
     setError(null);
@@ -384,7 +373,7 @@ export function BookDialog(props: { onInsert: (block: string) => void; onClose: 
         </div>
       </Dialog>
     );
-  const searching = [...query.trim()].length >= 2;
+  const searching = [...q].length >= 2;
   return (
     <Dialog
       title="Citar um livro"
@@ -399,7 +388,11 @@ export function BookDialog(props: { onInsert: (block: string) => void; onClose: 
         placeholder="Palavra ou frase nos livros"
         value={query}
         autoFocus
-        onChange={(e) => setQuery(e.target.value)}
+        onChange={(e) => {
+          // A new search replaces what the last choice said.
+          setQuery(e.target.value);
+          setError(null);
+        }}
       />
       {searching && hits && hits.length === 0 && <p className="note-muted">Nada encontrado.</p>}
       {searching && hits && hits.length > 0 && (

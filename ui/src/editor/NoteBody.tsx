@@ -1,8 +1,9 @@
 // A note body as the reader sees it: blocks and inline runs, links to passages and topics,
 // verses embedded live in the reader's version, and attached images and audio.
-import { type ReactNode, useEffect, useMemo, useState } from 'react';
+import { type ReactNode, useMemo, useState } from 'react';
 
 import { call } from '../bridge/methods';
+import { useAsync } from '../common/useAsync';
 import { buildSearch } from '../shell/location';
 import { attachmentRecords, attachmentUrl } from './attachments';
 import type { AttachmentRecord } from '../bridge/types/attachments';
@@ -120,34 +121,32 @@ type EmbedState =
   { state: 'loading' } | { state: 'error'; message: string } | { state: 'ok'; label: string; verses: { verse: number; text: string }[] };
 
 function useEmbed(reference: string, version: string, from: number | null, to: number | null): EmbedState {
-  const [result, setResult] = useState<{ key: string; value: EmbedState } | null>(null);
   const key = `${reference}\u0000${version}`;
-  useEffect(() => {
-    let live = true;
-    void call('getPassage', { ref: reference, version: version || null, parallel: [] })
-      .then((r): EmbedState => {
-        if (!r.ok) return { state: 'error', message: r.message };
-        const view = r;
-        const column = view.columns.find((c) => c.role === 'main') ?? view.columns[0];
-        if (!column) return { state: 'error', message: 'Sem texto para este trecho.' };
-        const first = from ?? 1;
-        const verses = view.rows
-          .filter((row) => row.verse >= first && (to === null || row.verse <= to))
-          .map((row) => ({ verse: row.verse, text: row.texts[column.id] ?? '' }))
-          .filter((v) => v.text.trim() !== '');
-        if (verses.length === 0) return { state: 'error', message: 'Este trecho não existe nesta versão.' };
-        return { state: 'ok', label: column.label, verses };
-      })
-      .catch((e: unknown): EmbedState => ({
-        state: 'error',
-        message: e instanceof Error && e.message ? e.message : 'Não foi possível carregar o versículo.',
-      }))
-      .then((value) => live && setResult({ key, value }));
-    return () => {
-      live = false;
-    };
-  }, [key, reference, version, from, to]);
-  return result && result.key === key ? result.value : { state: 'loading' };
+  // Keyed by the passage: a new verse range of the same passage keeps its text until it arrives.
+  const loaded = useAsync(
+    () =>
+      call('getPassage', { ref: reference, version: version || null, parallel: [] })
+        .then((r): EmbedState => {
+          if (!r.ok) return { state: 'error', message: r.message };
+          const view = r;
+          const column = view.columns.find((c) => c.role === 'main') ?? view.columns[0];
+          if (!column) return { state: 'error', message: 'Sem texto para este trecho.' };
+          const first = from ?? 1;
+          const verses = view.rows
+            .filter((row) => row.verse >= first && (to === null || row.verse <= to))
+            .map((row) => ({ verse: row.verse, text: row.texts[column.id] ?? '' }))
+            .filter((v) => v.text.trim() !== '');
+          if (verses.length === 0) return { state: 'error', message: 'Este trecho não existe nesta versão.' };
+          return { state: 'ok', label: column.label, verses };
+        })
+        .catch((e: unknown): EmbedState => ({
+          state: 'error',
+          message: e instanceof Error && e.message ? e.message : 'Não foi possível carregar o versículo.',
+        }))
+        .then((value) => ({ key, value })),
+    [reference, version, from, to],
+  ).value;
+  return loaded?.key === key ? loaded.value : { state: 'loading' };
 }
 
 function Embed(props: { block: EmbedBlock; version: string; actions: Actions; onDetach?: (text: string) => void }) {
@@ -204,22 +203,18 @@ function Embed(props: { block: EmbedBlock; version: string; actions: Actions; on
 type AttachmentState = { state: 'loading' } | { state: 'missing' } | { state: 'ok'; record: AttachmentRecord; url: string };
 
 export function useAttachment(id: string): AttachmentState {
-  const [result, setResult] = useState<{ id: string; value: AttachmentState } | null>(null);
-  useEffect(() => {
-    let live = true;
-    void attachmentRecords()
-      .then(async (records): Promise<AttachmentState> => {
-        const record = records.find((r) => r.id === id);
-        const url = record ? await attachmentUrl(id) : null;
-        return record && url ? { state: 'ok', record, url } : { state: 'missing' };
-      })
-      .catch((): AttachmentState => ({ state: 'missing' }))
-      .then((value) => live && setResult({ id, value }));
-    return () => {
-      live = false;
-    };
-  }, [id]);
-  return result && result.id === id ? result.value : { state: 'loading' };
+  const loaded = useAsync(
+    () =>
+      attachmentRecords()
+        .then(async (records): Promise<AttachmentState> => {
+          const record = records.find((r) => r.id === id);
+          const url = record ? await attachmentUrl(id) : null;
+          return record && url ? { state: 'ok', record, url } : { state: 'missing' };
+        })
+        .catch((): AttachmentState => ({ state: 'missing' })),
+    [id],
+  );
+  return loaded.status === 'ok' ? loaded.value : { state: 'loading' };
 }
 
 export function AttachmentView({ id, caption }: { id: string; caption: string }) {

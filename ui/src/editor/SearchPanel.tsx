@@ -1,6 +1,7 @@
 // The editor's side panel: search the Bible and the notes, then embed, link or open a result.
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 
+import { pause, useAsync } from '../common/useAsync';
 import { runSearch, type ShownResult, Snippet } from '../search/SearchBox';
 import { DEBOUNCE_MS, queryOf, ResultCache } from '../search/searchCache';
 
@@ -12,32 +13,25 @@ export function SearchPanel(props: {
   onClose: () => void;
 }) {
   const [text, setText] = useState('');
-  const [shown, setShown] = useState<ShownResult | null>(null);
-  const [loading, setLoading] = useState(false);
   const cache = useMemo(() => new ResultCache<ShownResult>(), []);
   const version = props.version || null;
   const query = queryOf(text);
 
-  useEffect(() => {
-    if (!query) return;
-    let live = true;
-    const timer = setTimeout(() => {
-      const kept = cache.get(query, version);
-      if (kept) return setShown(kept);
-      setLoading(true);
-      runSearch(query, version)
-        .then((r) => {
+  // A cached answer shows at once; otherwise the core is asked once typing pauses.
+  const found = useAsync(
+    query
+      ? async (signal) => {
+          await pause(DEBOUNCE_MS, signal);
+          const r = await runSearch(query, version);
           cache.set(query, version, r);
-          if (live) setShown(r);
-        })
-        .catch(() => live && setShown(null))
-        .finally(() => live && setLoading(false));
-    }, DEBOUNCE_MS);
-    return () => {
-      live = false;
-      clearTimeout(timer);
-    };
-  }, [query, version, cache]);
+          return r;
+        }
+      : null,
+    [query, version],
+    () => (query ? cache.get(query, version) : undefined),
+  );
+  const shown = found.status === 'error' ? null : (found.value ?? null);
+  const loading = found.loading;
 
   const actions = (ref: string, embed: boolean) => (
     <span className="search-panel-actions">

@@ -1,9 +1,10 @@
 // What each "[[X]]" means, asked of the core in one call for every body shown together and kept
 // by inside text for the life of the page, so that typing only asks about insides never seen
 // before.
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo } from 'react';
 
 import { call } from '../bridge/methods';
+import { useAsync } from '../common/useAsync';
 import { type LinkResolver, linkInsides } from './dialect';
 import type { LinkMeaning } from '../bridge/types/text';
 
@@ -50,16 +51,10 @@ export function prefetchLinkMeanings(bodies: string[]): void {
 // (the unknown links then read as plain text rather than hiding the note).
 export function useLinkMeanings(body: string): { resolve: LinkResolver; ready: boolean } {
   const insides = useMemo(() => linkInsides(body), [body]);
-  const [settled, setSettled] = useState<string[] | null>(null);
-  const ready = settled === insides || insides.every((x) => known.has(x));
-  useEffect(() => {
-    if (ready) return;
-    let live = true;
-    void learnMeanings(insides).then(() => live && setSettled(insides));
-    return () => {
-      live = false;
-    };
-  }, [insides, ready]);
+  const allKnown = insides.every((x) => known.has(x));
+  // The insides once the core has answered for them.
+  const settled = useAsync(allKnown ? null : () => learnMeanings(insides).then(() => insides), [insides]).value;
+  const ready = allKnown || settled === insides;
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const resolve = useMemo<LinkResolver>(() => (inside) => known.get(inside), [settled]);
   return { resolve, ready };

@@ -19,7 +19,8 @@ const COLOR_NAME: Record<MarkColor, string> = { yellow: 'Amarelo', green: 'Verde
 
 // The book's items with the display reference of each.
 async function loadItems(book: number): Promise<{ item: BookItem; ref: string }[]> {
-  const items = bookItems(await call('exportSync'), book);
+  const [data, list] = await Promise.all([call('exportSync'), call('listNotes', null, { book })]);
+  const items = bookItems(data, list.notes, book);
   const refs = await call(
     'passageReferences',
     items.map((i) => rangeRequest(book, i.chapter, i.verse, i.verseEnd)),

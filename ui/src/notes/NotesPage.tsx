@@ -7,9 +7,8 @@ import { call } from '../bridge/methods';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import type { Location } from '../shell/location';
 import { KindIcon } from './KindIcon';
-import { noteRows, rangeRequest, type KindFilter, type NoteRow } from './lists';
+import { noteRows, type KindFilter, type NoteRow } from './lists';
 import { inkLine, isSermon, rowDetails } from './noteText';
-import type { Note, NoteList } from '../bridge/types/notes';
 import type { LoadState } from '../common/useAsync';
 
 const ROW_HEIGHT = 96;
@@ -25,33 +24,15 @@ const KIND_CHIPS: [KindFilter, string][] = [
   ['sermons', 'Sermões'],
 ];
 
-interface PageRow extends NoteRow {
-  chapterRef: string;
-}
-
 interface ListState {
   total: number; // notes the filters let through
   allNotes: number; // live notes, whatever the filters
-  rows: Map<number, PageRow>; // by place in the filtered list
+  rows: Map<number, NoteRow>; // by place in the filtered list
 }
 
 interface Range {
   first: number;
   last: number;
-}
-
-// The rows of one answer of the core with their chapters' names, each written once by the core.
-async function pageRows(list: NoteList): Promise<PageRow[]> {
-  const chapters = new Map<string, number>();
-  const requests: { book: number; chapter: number }[] = [];
-  const chapterKey = (n: Note) => `${n.book}:${n.chapter}`;
-  for (const n of list.notes) {
-    if (chapters.has(chapterKey(n))) continue;
-    chapters.set(chapterKey(n), requests.length);
-    requests.push({ book: n.book, chapter: n.chapter });
-  }
-  const refs = requests.length ? await call('passageReferences', requests) : [];
-  return noteRows(list).map((r) => ({ ...r, chapterRef: refs[chapters.get(chapterKey(r.note))!].ref }));
 }
 
 // The filtered list, page by page as `range` asks for its rows; new filters start it again.
@@ -69,10 +50,10 @@ function useNotePages(kind: KindFilter, search: string, range: Range): [LoadStat
       const mine = asked.current;
       (async () => {
         const list = await call('listNotes', PAGE, { offset: page * PAGE, kind, search });
-        const rows = await pageRows(list);
+        const rows = noteRows(list);
         if (asked.current !== mine) return;
         setState((before) => {
-          const known = before.of === key && before.value.status === 'ok' ? before.value.value.rows : new Map<number, PageRow>();
+          const known = before.of === key && before.value.status === 'ok' ? before.value.value.rows : new Map<number, NoteRow>();
           const next = new Map(known);
           rows.forEach((r, i) => next.set(page * PAGE + i, r));
           return { of: key, value: { status: 'ok', value: { total: list.total, allNotes: list.allNotes, rows: next } } };
@@ -104,36 +85,6 @@ function usePaused(text: string): string {
     return () => clearTimeout(timer);
   }, [text]);
   return text.trim() ? paused : '';
-}
-
-const rangeKey = (n: Note) => `${n.book}:${n.chapter}:${n.verseStart}-${n.verseEnd}`;
-
-// The references of the rows in view, asked for as they come into view and kept.
-function useRangeReferences(rows: PageRow[]): Map<string, string> {
-  const [known, setKnown] = useState(() => new Map<string, string>());
-  useEffect(() => {
-    const missing = [...new Map(rows.filter((r) => !known.has(rangeKey(r.note))).map((r) => [rangeKey(r.note), r.note])).values()];
-    if (missing.length === 0) return;
-    let live = true;
-    call(
-      'passageReferences',
-      missing.map((n) => rangeRequest(n.book, n.chapter, n.verseStart, n.verseEnd)),
-    ).then(
-      (refs) => {
-        if (!live) return;
-        setKnown((before) => {
-          const next = new Map(before);
-          missing.forEach((n, i) => next.set(rangeKey(n), refs[i].title));
-          return next;
-        });
-      },
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [rows, known]);
-  return known;
 }
 
 export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void }) {
@@ -173,12 +124,7 @@ export function NotesPage({ onNavigate }: { onNavigate: (loc: Location) => void 
         <EmptyState title="Nada com esse filtro" text="Tente outra palavra ou outro tipo." />
       )}
       {list && list.total > 0 && (
-        <NoteRows
-          rows={list.rows}
-          count={list.total}
-          onRange={setRange}
-          onOpen={(r) => onNavigate({ ref: r.chapterRef, nota: r.note.id })}
-        />
+        <NoteRows rows={list.rows} count={list.total} onRange={setRange} onOpen={(r) => onNavigate({ ref: r.note.ref, nota: r.note.id })} />
       )}
     </section>
   );
@@ -192,16 +138,14 @@ function NoteRows({
   onRange,
   onOpen,
 }: {
-  rows: Map<number, PageRow>;
+  rows: Map<number, NoteRow>;
   count: number;
   onRange: (range: Range) => void;
-  onOpen: (row: PageRow) => void;
+  onOpen: (row: NoteRow) => void;
 }) {
   const list = useRef<HTMLOListElement>(null);
   const [range, setRange] = useState<Range>({ first: 0, last: 0 });
   const places = useMemo(() => Array.from({ length: Math.max(0, range.last - range.first) }, (_, i) => range.first + i), [range]);
-  const visible = useMemo(() => places.flatMap((i) => rows.get(i) ?? []), [places, rows]);
-  const references = useRangeReferences(visible);
   useEffect(() => onRange(range), [range, onRange]);
   useLayoutEffect(() => {
     const update = () => {
@@ -236,9 +180,9 @@ function NoteRows({
               <KindIcon kind={r.note.kind} />
               <span className="note-row-text">
                 <span className="note-row-ref">
-                  {references.get(rangeKey(r.note)) ?? r.chapterRef} · {rowDetails(r.note)}
+                  {r.note.title} · {rowDetails(r.note)}
                 </span>
-                <span className={r.preview ? 'note-row-preview' : 'note-row-preview empty'}>{r.preview || '(nota sem texto)'}</span>
+                <span className={r.note.text ? 'note-row-preview' : 'note-row-preview empty'}>{r.note.text || '(nota sem texto)'}</span>
                 {r.ink > 0 && <span className="note-row-ink">{inkLine(r.ink)}</span>}
               </span>
             </button>

@@ -7,7 +7,6 @@ import { useAsync } from '../common/useAsync';
 import type { NoteRevision } from '../bridge/types/notes';
 import { NotesDialog } from './Dialog';
 import { errorText } from './errors';
-import { plainPreview } from './noteText';
 
 const WHEN = new Intl.DateTimeFormat('pt-BR', { dateStyle: 'short', timeStyle: 'short' });
 
@@ -48,7 +47,7 @@ export function RevisionsDialog(props: { noteId: string; onRestore: (body: strin
                 Escrita em {WHEN.format(new Date(r.updatedAt))} · substituída em {WHEN.format(new Date(r.replacedAt))}
                 {r.device && ` · guardada em ${r.device}`}
               </p>
-              <p className="revision-body">{plainPreview(r.body) || '(sem texto)'}</p>
+              <p className="revision-body">{r.text || '(sem texto)'}</p>
               <button type="button" className="button" disabled={restoring} onClick={() => void restore(r.body)}>
                 Restaurar esta versão
               </button>

@@ -1,8 +1,8 @@
 // The lists of the notes screens: every live note for the notes page, and the annotations of one
-// book from the sync file.
+// book (its notes from the core's list, its marks from the sync file).
 import type { MarkColor } from '../bridge/types/reader';
-import { bookItemTitle, isSermon, plainPreview } from './noteText';
-import type { Note, NoteList, SyncData } from '../bridge/types/notes';
+import { isSermon } from './noteText';
+import type { ListedNote, NoteList, SyncData } from '../bridge/types/notes';
 
 // The core's request for the reference of a verse range.
 export const rangeRequest = (book: number, chapter: number, start: number, end: number) => ({
@@ -14,8 +14,7 @@ export const rangeRequest = (book: number, chapter: number, start: number, end: 
 export type KindFilter = 'all' | 'notes' | 'sermons';
 
 export interface NoteRow {
-  note: Note;
-  preview: string;
+  note: ListedNote;
   ink: number; // live ink strokes in the note's chapter
 }
 
@@ -25,7 +24,7 @@ const chapterKey = (book: number, chapter: number) => `${book}:${chapter}`;
 // filtered by the core) with their chapter's ink count.
 export function noteRows(list: NoteList): NoteRow[] {
   const ink = new Map(list.ink.map((c) => [chapterKey(c.book, c.chapter), c.strokes]));
-  return list.notes.map((note) => ({ note, preview: plainPreview(note.body), ink: ink.get(chapterKey(note.book, note.chapter)) ?? 0 }));
+  return list.notes.map((note) => ({ note, ink: ink.get(chapterKey(note.book, note.chapter)) ?? 0 }));
 }
 
 type BookItemType = 'note' | 'sermon' | 'highlight' | 'underline';
@@ -48,18 +47,19 @@ export interface BookItem {
   stretch: boolean;
 }
 
-// The live notes, verse marks and word-range marks of one book, in reading order.
-export function bookItems(data: SyncData, book: number): BookItem[] {
+// The live notes (`notes`, the core's list), verse marks and word-range marks of one book, in
+// reading order; a note reads as its card's preview.
+export function bookItems(data: Pick<SyncData, 'marks' | 'textMarks'>, notes: ListedNote[], book: number): BookItem[] {
   const items: BookItem[] = [];
-  for (const n of data.notes)
-    if (n.book === book && n.deletedAt === null)
+  for (const n of notes)
+    if (n.book === book)
       items.push({
         key: n.id,
         type: isSermon(n.kind) ? 'sermon' : 'note',
         chapter: n.chapter,
         verse: n.verseStart,
         verseEnd: n.verseEnd,
-        title: bookItemTitle(n),
+        title: n.preview,
         color: null,
         stretch: false,
       });

@@ -1,5 +1,5 @@
-// How a note reads in lists and cards: its labels, dates and plain preview. The one-line preview
-// of a note in a passage answer comes from the core (PassageNote.preview).
+// How a note reads in lists and cards: its labels and dates. Its one-line preview, and the plain
+// text of an earlier version, come from the core (ListedNote.preview, NoteRevision.text).
 import type { Note, NoteKind } from '../bridge/types/notes';
 
 export const KIND_LABEL: Record<NoteKind, string> = {
@@ -18,19 +18,6 @@ export function cut(text: string, max: number, keep = max - 1): string {
   const code = text.charCodeAt(end - 1);
   if (code >= 0xd800 && code <= 0xdbff) end -= 1;
   return `${text.slice(0, end)}…`;
-}
-
-// The body's first line without its heading marks, or null for a blank body.
-function firstLine(body: string): string | null {
-  const trimmed = body.trim();
-  if (!trimmed) return null;
-  return trimmed.split(/\r\n|\r|\n/, 1)[0].replace(/^#+ */, '');
-}
-
-// The title of a note in the book's annotations: the first line cut to 120, else the source.
-export function bookItemTitle(note: Pick<Note, 'body' | 'source'>): string {
-  const line = firstLine(note.body);
-  return line === null ? (note.source?.trim() ?? '') : line.slice(0, 120);
 }
 
 export const verseLabel = (start: number, end: number) => (end > start ? `vv.${start}–${end}` : `v.${start}`);
@@ -70,20 +57,6 @@ export function relativeTime(then: number, now: number): string {
   if (elapsed < HOUR) return `há ${Math.floor(elapsed / MINUTE)} min`;
   if (elapsed < 48 * HOUR) return `há ${Math.floor(elapsed / HOUR)} h`;
   return `há ${Math.round(elapsed / (24 * HOUR))} dias`;
-}
-
-// The body as one plain line for lists and filters: no attachments, embeds or markup.
-export function plainPreview(body: string): string {
-  return body
-    .replace(/!\[\[[^\]\n]*\]\]/g, '')
-    .replace(/!\[[^\]\n]*\]\([^)\n]*\)/g, '')
-    .replace(/\[\[([^\]\n]*)\]\]/g, '$1')
-    .replace(/\[([^\]\n]*)\]\([^)\n]*\)/g, '$1')
-    .replace(/^[>#\-*\d. ]+/gm, '')
-    .replace(/<\/?u>/g, '')
-    .replace(/[=*_`~]/g, '')
-    .replace(/\s+/g, ' ')
-    .trim();
 }
 
 export const inkLine = (n: number) => `${n} ${n === 1 ? 'traço à mão' : 'traços à mão'} neste capítulo`;

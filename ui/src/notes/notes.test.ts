@@ -2,11 +2,11 @@ import { describe, expect, it } from 'vitest';
 
 import { bookItems, filterBookItems, noteRows } from './lists';
 import { countsLine, initialPositions, layoutGraph, layoutStep, mapLabel, nodeRadius, viewBox } from './mapLayout';
-import { cut, eventDateLabel, plainPreview, relativeTime, rowDetails, verseLabel } from './noteText';
+import { cut, eventDateLabel, relativeTime, rowDetails, verseLabel } from './noteText';
 import { syncLine } from './syncStatus';
-import type { GraphNode, Note, NoteList, SyncData } from '../bridge/types/notes';
+import type { GraphNode, ListedNote, NoteList, SyncData } from '../bridge/types/notes';
 
-const note = (over: Partial<Note & { deletedAt: number | null }> & { id: string }): Note & { deletedAt: number | null } => ({
+const note = (over: Partial<ListedNote> & { id: string }): ListedNote => ({
   book: 45,
   chapter: 8,
   verseStart: 1,
@@ -17,7 +17,10 @@ const note = (over: Partial<Note & { deletedAt: number | null }> & { id: string 
   source: null,
   createdAt: 0,
   updatedAt: 0,
-  deletedAt: null,
+  preview: '',
+  title: '',
+  text: '',
+  ref: '',
   ...over,
 });
 
@@ -63,18 +66,6 @@ describe('labels and dates', () => {
   ])('%d ms ago → %s', (ago, text) => expect(relativeTime(now - ago, now)).toBe(text));
 });
 
-describe('plain preview', () => {
-  it.each([
-    ['# Título\n\n- um **forte**\n- dois _leve_', 'Título um forte dois leve'],
-    ['Ver [[Romanos 8:1]] e [[Graça]]', 'Ver Romanos 8:1 e Graça'],
-    ['Foto: ![foto](anexo:abc123) fim', 'Foto: fim'],
-    ['![[João 3:16]]\nDepois', 'Depois'],
-    ['Um [site](https://x.org) e <u>sub</u> ~~riscado~~ ==marca== `code`', 'Um site e sub riscado marca code'],
-    ['> citação\n1. primeiro\n2. segundo', 'citação primeiro segundo'],
-    ['   \n\t ', ''],
-  ])('%j → %j', (body, preview) => expect(plainPreview(body)).toBe(preview));
-});
-
 describe('notes page list', () => {
   const data: NoteList = {
     notes: [
@@ -96,39 +87,37 @@ describe('notes page list', () => {
     expect(ids(rows)).toEqual(['new', 'sermon', 'old']);
     expect(rows.map((r) => r.ink)).toEqual([0, 2, 2]);
   });
-
-  it('shows the text without its marks', () => {
-    expect(rows[0].preview).toBe('Amor do Pai');
-  });
 });
 
 describe("the book's annotations", () => {
-  const data: SyncData = {
-    notes: [
-      note({ id: 'n2', chapter: 8, verseStart: 3, body: '# Primeira\nresto' }),
-      note({ id: 'n1', chapter: 8, verseStart: 3, verseEnd: 5, kind: 'sermon_preached', source: 'Célula' }),
-      note({ id: 'x', book: 43, chapter: 1 }),
-      note({ id: 'dead', chapter: 1, deletedAt: 1 }),
-      note({ id: 'long', chapter: 9, body: 'b'.repeat(130) }),
-    ],
+  // The core's list of live notes, each with its card's preview.
+  const notes = [
+    note({ id: 'n2', chapter: 8, verseStart: 3, preview: 'Primeira' }),
+    note({ id: 'n1', chapter: 8, verseStart: 3, verseEnd: 5, kind: 'sermon_preached', preview: 'Sermão pregado · Célula' }),
+    note({ id: 'x', book: 43, chapter: 1, preview: 'Outro livro' }),
+    note({ id: 'long', chapter: 9, preview: `${'b'.repeat(89)}…` }),
+  ];
+  const data: Pick<SyncData, 'marks' | 'textMarks'> = {
     marks: [
       { book: 45, chapter: 8, verse: 3, style: 'underline', color: 'blue', deletedAt: null },
       { book: 45, chapter: 8, verse: 3, style: 'highlight', color: 'yellow', deletedAt: null },
       { book: 45, chapter: 2, verse: 9, style: 'highlight', color: 'green', deletedAt: 3 },
     ],
-    textMarks: [{ id: 't', book: 45, chapter: 8, verse: 2, style: 'highlight', color: 'yellow', quote: 'o Espírito', deletedAt: null }],
-    inks: [],
+    textMarks: [
+      { id: 't', book: 45, chapter: 8, verse: 2, style: 'highlight', color: 'yellow', quote: 'o Espírito', deletedAt: null },
+      { id: 'gone', book: 45, chapter: 8, verse: 4, style: 'underline', color: 'pink', quote: 'apagado', deletedAt: 7 },
+    ],
   };
-  const items = bookItems(data, 45);
+  const items = bookItems(data, notes, 45);
 
   it('orders by chapter, verse and type, skipping other books and deleted records', () => {
     expect(items.map((i) => `${i.chapter}:${i.verse} ${i.type} ${i.title}`)).toEqual([
       '8:2 highlight o Espírito',
       '8:3 note Primeira',
-      '8:3 sermon Célula',
+      '8:3 sermon Sermão pregado · Célula',
       '8:3 highlight ',
       '8:3 underline ',
-      `9:1 note ${'b'.repeat(120)}`,
+      `9:1 note ${'b'.repeat(89)}…`,
     ]);
     expect(items[0].stretch).toBe(true);
   });

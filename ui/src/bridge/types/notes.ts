@@ -25,6 +25,15 @@ export interface PassageNote extends Note {
   preview: string;
 }
 
+// A note of the notes page's list: besides its line, the display form of its passage
+// ("Romanos 8:1–4"), its whole text on one plain line and the reference of its chapter, which
+// the row opens ("Romanos 8").
+export interface ListedNote extends PassageNote {
+  title: string;
+  text: string;
+  ref: string;
+}
+
 export interface NoteInput {
   book: number;
   chapter: number;
@@ -38,11 +47,12 @@ export interface NoteInput {
 
 type Live = { deletedAt: number | null };
 
-// Which notes the notes page lists: from the `offset`-th (0 first), of one kind, and with a
-// search over the text, the source and the chapter's name.
+// Which notes the notes page lists: from the `offset`-th (0 first), of one kind, of one book,
+// and with a search over the text, the source and the chapter's name.
 export interface NotesQuery {
   offset?: number;
   kind?: 'all' | 'notes' | 'sermons';
+  book?: number;
   search?: string;
 }
 
@@ -50,7 +60,7 @@ export interface NotesQuery {
 // them when asked), how many it lets through, the number of live notes, and the live ink strokes
 // of the chapters of these notes that have any.
 export interface NoteList {
-  notes: Note[];
+  notes: ListedNote[];
   total: number;
   allNotes: number;
   ink: { book: number; chapter: number; strokes: number }[];
@@ -102,6 +112,8 @@ export interface NoteRevision {
   body: string;
   updatedAt: number;
   replacedAt: number;
+  // The body as one plain line, without markup or embeds.
+  text: string;
   // The device that kept it; null when it came from merging a sync file.
   device: string | null;
 }
