@@ -213,10 +213,7 @@ void SpeechEngine::startListing() {
   QThread* worker = QThread::create([this] { made_ = lister_(); });
   listing_ = worker;
   connect(worker, &QThread::finished, this, [this, worker] {
-    if (listing_ != worker) return;  // already taken
-    takeListing();
-    const nlohmann::json answer = voicesAnswer();
-    for (api::ReplyFn& reply : std::exchange(waiting_, {})) reply(api::Reply::success(answer));
+    if (listing_ == worker) takeListing();  // else already taken
   });
   worker->start();
 }
@@ -228,6 +225,9 @@ void SpeechEngine::takeListing() {
   // An empty list is not kept: the service may have had no voices yet.
   if (!made_.empty()) voices_ = std::move(made_);
   made_.clear();
+  if (waiting_.empty()) return;
+  const nlohmann::json answer = voicesAnswer();
+  for (api::ReplyFn& reply : std::exchange(waiting_, {})) reply(api::Reply::success(answer));
 }
 
 const std::vector<ListedVoice>& SpeechEngine::listed() {
@@ -240,7 +240,9 @@ const std::vector<ListedVoice>& SpeechEngine::listed() {
     return voices_ ? *voices_ : none;
   }
   voices_.emplace();
-  // speech-dispatcher answers its own list while Qt walks its locales.
+  // speech-dispatcher answers its own list while Qt walks its locales; its tags and variants win.
+  // Qt's plugin reads a voice's language through QLocale, which takes espeak-ng's "pt" (Portugal)
+  // for Brazil: both Portuguese voices came out as pt-BR, and Portugal, listed first, was chosen.
   auto tags = std::async(std::launch::async, lister_);
   const QLocale startLocale = tts_->locale();
   const QVoice startVoice = tts_->voice();
