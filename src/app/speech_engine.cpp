@@ -456,9 +456,9 @@ SpeechThread::SpeechThread(SpeechEngine::Emit emit, QString engine)
   engine_->moveToThread(&thread_);
   QObject::connect(&thread_, &QThread::finished, engine_, &QObject::deleteLater);
   thread_.start();
-  // speech-dispatcher answers one request at a time: an utterance asked for while it lists its
-  // voices waits for the whole list. Listed as the program starts, it is there by the time the
-  // first chapter shows.
+  // While speech-dispatcher's synthesizer lists its voices, speech-dispatcher may hold an
+  // utterance asked for meanwhile until the list is done: listed as the program starts, it is
+  // mostly done by the time the first chapter shows.
   QMetaObject::invokeMethod(engine_, &SpeechEngine::supported, Qt::QueuedConnection);
 }
 

@@ -8,7 +8,7 @@
 // An utterance the system never starts ends in an error after kStartTimeoutMs instead of hanging.
 // On Linux the engine talks to speech-dispatcher itself: an utterance starts in a few
 // milliseconds, while the voice list takes over a second to make (espeak-ng lists thousands) and
-// is made on a worker of its own, so the first "Ouvir" never waits for it.
+// is made on a worker of its own, so the first "Ouvir" does not wait for the engine's list.
 
 #include <QElapsedTimer>
 #include <QObject>
