@@ -161,7 +161,9 @@ TEST_F(SpeechEngineTest, ALanguageWithoutAVoiceIsRefusedWithItsText) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), kNoVoiceText);
   }
-  // Through the page's method table too, answered on the engine's thread.
+  // Through the page's method table too, answered on the engine's thread, once the system's
+  // voices are known (until then a language is read by the system's voice for it).
+  ASSERT_FALSE(engine_.voices()["voices"].empty());
   api::MethodTable table;
   host::Databases databases;
   data::StudyService study(databases);
@@ -173,6 +175,66 @@ TEST_F(SpeechEngineTest, ALanguageWithoutAVoiceIsRefusedWithItsText) {
   ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
   EXPECT_FALSE(reply->ok);
   EXPECT_EQ(reply->error, kNoVoiceText);
+}
+
+// The first "Ouvir" comes before the system has listed its voices: the utterance starts while
+// the list is still being made, and the list answers once it is.
+TEST_F(SpeechEngineTest, SpeaksAtOnceWhileTheVoiceListIsStillBeingMade) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  SpeechEngine engine(
+      [this](const std::string&, const json& d) {
+        heard_.push_back({d["id"].get<std::int64_t>(), d["type"].get<std::string>(),
+                          d.value("message", std::string()), clock_.elapsed()});
+      },
+      QStringLiteral("speechd"), nullptr,
+      [released] {
+        released.wait();
+        ListedVoice brazil;
+        brazil.name = "Portuguese (Brazil)";
+        brazil.lang = "pt-BR";
+        brazil.module = "espeak-ng";
+        return std::vector<ListedVoice>{brazil};
+      });
+  // A failed step still lets the list finish, so that the engine can be destroyed.
+  struct Release {
+    std::promise<void>& promise;
+    bool done = false;
+    void operator()() {
+      if (!std::exchange(done, true)) promise.set_value();
+    }
+    ~Release() { (*this)(); }
+  } releaseList{release};
+  api::MethodTable table;
+  host::Databases databases;
+  data::StudyService study(databases);
+  api::Registrar def(table, study);
+  engine.addMethods(def);
+  std::optional<api::Reply> listed;
+  (*table.find("speech.voices"))(json::array(), [&](api::Reply r) { listed = std::move(r); });
+
+  const std::int64_t first = engine.speak({"Paz.", std::nullopt, "pt-BR", 1.5});
+  ASSERT_TRUE(waitFor([&] { return ended(first); }));
+  EXPECT_EQ(typesOf(first), (std::vector<std::string>{"start", "end"}));
+  EXPECT_FALSE(listed.has_value());
+  // A language no voice reads at all is refused without the list.
+  EXPECT_THROW(engine.speak({"ܫܠܡܐ", std::nullopt, "syc", 1}), std::runtime_error);
+
+  releaseList();
+  ASSERT_TRUE(waitFor([&] { return listed.has_value(); }));
+  ASSERT_TRUE(listed->ok) << listed->error;
+  EXPECT_EQ(listed->value["voices"].size(), 1U);
+  EXPECT_EQ(listed->value["voices"][0]["name"], "Portuguese (Brazil)");
+  // With the list made, the named voice reads, and a language none of its voices reads is refused.
+  const std::int64_t named = engine.speak({"Amém.", "Portuguese (Brazil)", "pt-BR", 1.5});
+  ASSERT_TRUE(waitFor([&] { return ended(named); }));
+  EXPECT_EQ(typesOf(named), (std::vector<std::string>{"start", "end"}));
+  try {
+    engine.speak({"Hello.", std::nullopt, "en-US", 1});
+    FAIL() << "read English without an English voice";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), kNoVoiceText);
+  }
 }
 
 // The window's thread hands speech to a thread of its own: the voice list (slow to make) and an

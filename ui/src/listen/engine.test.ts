@@ -231,6 +231,30 @@ describe('narration engine', () => {
     expect(speaker.last.utterance.rate).toBe(0.85);
   });
 
+  it('reads at once while the voice list loads and with the chosen voice from the next chunk on', async () => {
+    // A browser whose voice list has not arrived yet.
+    class LateSpeaker extends RecordingSpeaker {
+      late: SystemVoice[] = [];
+      changed: (() => void)[] = [];
+      voices = () => this.late;
+      voicesSettled = () => this.late.length > 0;
+      onVoicesChanged = (listener: () => void) => void this.changed.push(listener);
+    }
+    const speaker = new LateSpeaker();
+    const engine = new NarrationEngine(speaker, core, new ManualClock());
+    await engine.play({ id: psalm.sourceId!, lang: 'pt', plan: psalm });
+    // The system picks its voice for the language.
+    expect(speaker.last.utterance).toMatchObject({ text: 'Salmos 23.', voice: null, lang: 'pt-BR' });
+
+    speaker.late = [{ name: 'Portuguese (Brazil)', lang: 'pt-BR', offline: true, isDefault: false }];
+    for (const listener of speaker.changed) listener();
+    await new Promise((resolve) => setTimeout(resolve)); // the engine's new choice settles
+    expect(engine.getState()).toMatchObject({ status: 'playing', chunk: 0, voiceName: 'Portuguese (Brazil)' });
+    expect(speaker.said).toHaveLength(1); // the chunk being read is not started again
+    speaker.finishLast();
+    expect(speaker.last.utterance).toMatchObject({ text: 'O Senhor é', voice: 'Portuguese (Brazil)', lang: 'pt-BR' });
+  });
+
   it('stops only its own source', async () => {
     const { engine } = await playing();
     engine.stopIf('devotional:7');
