@@ -96,8 +96,7 @@ SyncPref recordOf(const host::Row& row, SyncPref*) {
 }
 // A preference written as a tombstone keeps the empty text.
 std::vector<Param> paramsOf(const SyncPref& r) {
-  return {r.key, r.stamp.deletedAt ? std::string() : r.value, r.stamp.updatedAt,
-          r.stamp.deletedAt};
+  return {r.key, r.stamp.deletedAt ? std::string() : r.value, r.stamp.updatedAt, r.stamp.deletedAt};
 }
 Params keyOf(const SyncPref& r) { return {r.key}; }
 
@@ -127,8 +126,16 @@ SyncAttachment recordOf(const host::Row& row, SyncAttachment*) {
           row.optInteger(5), row.text(6), row.integer(7), stampAt(row, 8)};
 }
 std::vector<Param> paramsOf(const SyncAttachment& r) {
-  return {r.id,        r.kind,   r.mime,      r.name,           r.size,
-          r.durationMs, r.sha256, r.createdAt, r.stamp.updatedAt, r.stamp.deletedAt};
+  return {r.id,
+          r.kind,
+          r.mime,
+          r.name,
+          r.size,
+          r.durationMs,
+          r.sha256,
+          r.createdAt,
+          r.stamp.updatedAt,
+          r.stamp.deletedAt};
 }
 Params keyOf(const SyncAttachment& r) { return {r.id}; }
 
