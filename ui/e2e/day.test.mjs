@@ -39,6 +39,7 @@ async function pageAt(s, time, { width = 1280, height = 900 } = {}) {
 describe('home page', { skip }, () => {
   test('asks the core once for the day and the states its side panels open with', async () => {
     const { page, context, problems } = await pageAt(server, '2026-12-25T08:30:00');
+    await rpc(server, 'cloud.setServer', 'https://sync.minha-igreja.org');
     const calls = [];
     page.on('request', (r) => {
       if (r.url().includes('/rpc')) calls.push(JSON.parse(r.postData() ?? '{}'));
@@ -58,6 +59,11 @@ describe('home page', { skip }, () => {
     // state by itself), nor the server field for its address.
     const alone = calls.map((c) => c.method).filter((m) => m === 'getHome' || m === 'cloud.server' || panels.slice(0, 4).includes(m));
     assert.deepEqual(alone, []);
+    // The advanced section shows the address written on this device, from the account's status.
+    await page.getByText('Avançado', { exact: true }).click();
+    const field = page.getByLabel('Endereço do servidor');
+    assert.equal(await field.inputValue(), 'https://sync.minha-igreja.org');
+    await rpc(server, 'cloud.setServer', null);
     assert.deepEqual(problems, []);
     await context.close();
   });
