@@ -136,8 +136,8 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
             <PackPanel kinds={['bible']} onChanged={reload} />
           </div>
           <aside className="home-side" aria-label="Conta e sincronização">
-            <AccountPanel onChanged={reload} />
-            <FileSyncPanel onChanged={reload} />
+            <AccountPanel initial={panels.status} onChanged={reload} />
+            <FileSyncPanel initial={panels.syncFile} onChanged={reload} />
           </aside>
         </div>
         <UpdatePanel initial={panels.updater} />
