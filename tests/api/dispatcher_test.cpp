@@ -60,6 +60,42 @@ TEST(Dispatcher, AnswersAndRefuses) {
   }
 }
 
+// A batch answers every call in its place, whatever each one did: a value, an error, a reply
+// from another thread, a second reply ignored, a name refused.
+TEST(Dispatcher, BatchAnswersEachCallInItsPlace) {
+  Dispatcher d(sampleTable());
+  struct Case {
+    const char* calls;  // JSON text of the batch's one argument
+    bool ok;
+    const char* value;  // JSON text of the replies, or the error
+  };
+  const std::vector<Case> cases = {
+      {R"([["echo", [1]], ["fail", []], ["later", [7]], ["twice", null], ["db_all", []]])", true,
+       R"([{"ok": true, "value": [1]}, {"ok": false, "error": "Nota não encontrada."},
+           {"ok": true, "value": 7}, {"ok": true, "value": 1},
+           {"ok": false, "error": "Método desconhecido: db_all"}])"},
+      {R"([["later", [1]], ["later", [2]], ["echo", ["três"]]])", true,
+       R"([{"ok": true, "value": 1}, {"ok": true, "value": 2},
+           {"ok": true, "value": ["três"]}])"},
+      {R"([["batch", [[["echo", [1]]]]], ["echo", {}], "echo", ["echo", [], 3]])", true,
+       R"([{"ok": false, "error": "Um batch não pode conter outro batch."},
+           {"ok": false, "error": "Chamada 2 de batch inválida: esperava [método, argumentos]."},
+           {"ok": false, "error": "Chamada 3 de batch inválida: esperava [método, argumentos]."},
+           {"ok": false, "error": "Chamada 4 de batch inválida: esperava [método, argumentos]."}])"},
+      {"[]", true, "[]"},
+      {R"({"echo": []})", false, R"("Argumento 1 de batch deve ser uma lista de chamadas.")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calls);
+    const Reply r = d.call(Dispatcher::kBatch, {nlohmann::json::parse(c.calls)});
+    EXPECT_EQ(r.ok, c.ok);
+    if (c.ok)
+      EXPECT_EQ(r.result(), nlohmann::json::parse(c.value));
+    else
+      EXPECT_EQ(r.error, nlohmann::json::parse(c.value).get<std::string>());
+  }
+}
+
 TEST(Dispatcher, RunsCallsInArrivalOrderOnOneThread) {
   std::vector<int> order;  // only touched on the study thread
   Dispatcher d(sampleTable(&order));
@@ -69,9 +105,16 @@ TEST(Dispatcher, RunsCallsInArrivalOrderOnOneThread) {
     done.push_back(p->get_future());
     d.invoke("record", {i}, [p](Reply) { p->set_value(); });
   }
+  // A batch's calls take their places among the others.
+  auto p = std::make_shared<std::promise<void>>();
+  done.push_back(p->get_future());
+  d.invoke(Dispatcher::kBatch, nlohmann::json::parse(R"([[["record", [200]], ["record", [201]]]])"),
+           [p](Reply) { p->set_value(); });
+  d.invoke("record", {202}, [](Reply) {});
   for (auto& f : done) f.get();
-  ASSERT_EQ(order.size(), 200u);
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
+  d.call("echo", {});
+  ASSERT_EQ(order.size(), 203u);
+  for (int i = 0; i < 203; ++i) EXPECT_EQ(order[i], i);
 }
 
 }  // namespace

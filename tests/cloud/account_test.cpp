@@ -207,6 +207,35 @@ class StandIn {
   int port_ = 0;
 };
 
+// The advanced section's server field: what the status says after each change, the address in
+// use and the field as written, and a refused address changing neither.
+TEST(ServerField, TheStatusCarriesTheAddressInUseAndTheFieldAsWritten) {
+  Device d;
+  const std::string built = d.ok("cloud.status")["server"];
+  struct Step {
+    json field;            // cloud.setServer's argument
+    const char* refusal;   // the start of its message, or nullptr
+    json server, written;  // then in cloud.status
+  };
+  const std::vector<Step> steps = {
+      {"https://sync.minha-igreja.org/", nullptr, "https://sync.minha-igreja.org",
+       "https://sync.minha-igreja.org"},
+      {"http://sync.minha-igreja.org", "Endereço do servidor inválido",
+       "https://sync.minha-igreja.org", "https://sync.minha-igreja.org"},
+      {nullptr, nullptr, built, nullptr},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.field.dump());
+    if (s.refusal)
+      EXPECT_EQ(d.error("cloud.setServer", {s.field}).rfind(s.refusal, 0), 0u);
+    else
+      d.ok("cloud.setServer", {s.field});
+    const json status = d.ok("cloud.status");
+    EXPECT_EQ(status["server"], s.server);
+    EXPECT_EQ(status["serverField"], s.written);
+  }
+}
+
 TEST(DeviceName, TheHostNameWithoutItsDomainOrThePlatformsName) {
   const struct {
     const char* host;

@@ -37,6 +37,37 @@ async function pageAt(s, time, { width = 1280, height = 900 } = {}) {
 }
 
 describe('home page', { skip }, () => {
+  test('asks the core once for the day and the states its side panels open with', async () => {
+    const { page, context, problems } = await pageAt(server, '2026-12-25T08:30:00');
+    await rpc(server, 'cloud.setServer', 'https://sync.minha-igreja.org');
+    const calls = [];
+    page.on('request', (r) => {
+      if (r.url().includes('/rpc')) calls.push(JSON.parse(r.postData() ?? '{}'));
+    });
+    await page.goto(server.at());
+    for (const name of ['Minha conta', 'Sincronizar por arquivo', 'Notas em Markdown'])
+      await page.getByRole('heading', { name, exact: true }).waitFor();
+    await page.getByRole('button', { name: 'Entrar', exact: true }).waitFor();
+    const panels = ['packs.forAccount', 'cloud.status', 'files.syncFileState', 'files.notesFolderState', 'updater.state'];
+    const batches = calls.filter((c) => c.method === 'batch' && c.args[0].some(([m]) => m === 'getHome'));
+    assert.equal(batches.length, 1);
+    assert.deepEqual(
+      batches[0].args[0].map(([m]) => m),
+      ['getHome', ...panels],
+    );
+    // None of them asked again on its own (the update banner of the shell reads the updater's
+    // state by itself), nor the server field for its address.
+    const alone = calls.map((c) => c.method).filter((m) => m === 'getHome' || m === 'cloud.server' || panels.slice(0, 4).includes(m));
+    assert.deepEqual(alone, []);
+    // The advanced section shows the address written on this device, from the account's status.
+    await page.getByText('Avançado', { exact: true }).click();
+    const field = page.getByLabel('Endereço do servidor');
+    assert.equal(await field.inputValue(), 'https://sync.minha-igreja.org');
+    await rpc(server, 'cloud.setServer', null);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('shows every block of the day over the default packs', async () => {
     const { page, context, problems } = await pageAt(server, '2026-12-25T08:30:00');
     await page.goto(server.at());

@@ -39,11 +39,14 @@ void storeUser(CloudRuntime& cloud, const CloudSession& from, const json& user) 
 json statusOf(CloudRuntime& cloud) {
   const auto session = cloud.sessions().load();
   const auto error = cloud.lastSyncError();
+  const auto field = cloud.device().get(cloud::kServerFieldKey);
   return {{"session", session ? cloud::sessionRecord(*session) : json(nullptr)},
           {"lastError", error ? json(*error) : json(nullptr)},
           {"tokenKeptOnDevice", cloud.sessions().tokenKeptOnDevice()},
           {"credentialStore", cloud.sessions().hasCredentialStore()},
-          {"server", cloud.server()}};
+          {"server", cloud.server()},
+          // What the user wrote in the server field on this device, if anything.
+          {"serverField", field ? json(*field) : json(nullptr)}};
 }
 
 json runReport(const cloud::SyncResult& r, const std::optional<CloudSession>& session) {

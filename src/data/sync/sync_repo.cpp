@@ -25,7 +25,8 @@ constexpr std::size_t kLargeMergeRecords = 2'000;
 constexpr int kLargeMergeCacheKiB = 256 * 1024;
 
 // ---- Rows as records ---------------------------------------------------------------------------
-// Each record type's columns, in the order recordOf reads them; the stamp comes last.
+// Each record type's columns, in the order recordOf reads them and paramsOf binds them; the stamp
+// comes last. keyOf binds the collection's identity.
 
 std::int64_t integer(const json& row, const char* column) {
   return row.at(column).get<std::int64_t>();
@@ -43,6 +44,11 @@ SyncNote recordOf(const host::Row& row, SyncNote*) {
   return {row.text(0), row.integer(1), row.integer(2), row.integer(3), row.integer(4),  row.text(5),
           row.text(6), row.optText(7), row.optText(8), row.integer(9), stampAt(row, 10)};
 }
+std::vector<Param> paramsOf(const SyncNote& r) {
+  return {r.id,   r.book,      r.chapter, r.verseStart, r.verseEnd,        r.body,
+          r.kind, r.eventDate, r.source,  r.createdAt,  r.stamp.updatedAt, r.stamp.deletedAt};
+}
+Params keyOf(const SyncNote& r) { return {r.id}; }
 
 const char* columnsOf(SyncMark*) {
   return "book, chapter, verse, style, color, updated_at, deleted_at";
@@ -51,6 +57,10 @@ SyncMark recordOf(const host::Row& row, SyncMark*) {
   return {row.integer(0), row.integer(1), row.integer(2),
           row.text(3),    row.text(4),    stampAt(row, 5)};
 }
+std::vector<Param> paramsOf(const SyncMark& r) {
+  return {r.book, r.chapter, r.verse, r.style, r.color, r.stamp.updatedAt, r.stamp.deletedAt};
+}
+Params keyOf(const SyncMark& r) { return {r.book, r.chapter, r.verse, r.style}; }
 
 const char* columnsOf(SyncTextMark*) {
   return "id, book, chapter, verse, translation_id, start_pos, end_pos, quote, style, color, "
@@ -61,6 +71,11 @@ SyncTextMark recordOf(const host::Row& row, SyncTextMark*) {
           row.text(4), row.integer(5), row.integer(6),  row.text(7),
           row.text(8), row.text(9),    row.optText(10), stampAt(row, 11)};
 }
+std::vector<Param> paramsOf(const SyncTextMark& r) {
+  return {r.id,    r.book,  r.chapter, r.verse,     r.translationId,   r.start,          r.end,
+          r.quote, r.style, r.color,   r.lineStyle, r.stamp.updatedAt, r.stamp.deletedAt};
+}
+Params keyOf(const SyncTextMark& r) { return {r.id}; }
 
 const char* columnsOf(SyncInk*) {
   return "id, book, chapter, verse, kind, color, width, data, updated_at, deleted_at";
@@ -69,21 +84,39 @@ SyncInk recordOf(const host::Row& row, SyncInk*) {
   return {row.text(0), row.integer(1), row.integer(2), row.integer(3), row.text(4),
           row.text(5), row.real(6),    row.text(7),    stampAt(row, 8)};
 }
+std::vector<Param> paramsOf(const SyncInk& r) {
+  return {r.id,    r.book,  r.chapter, r.verse,           r.kind,
+          r.color, r.width, r.data,    r.stamp.updatedAt, r.stamp.deletedAt};
+}
+Params keyOf(const SyncInk& r) { return {r.id}; }
 
 const char* columnsOf(SyncPref*) { return "key, value, updated_at, deleted_at"; }
 SyncPref recordOf(const host::Row& row, SyncPref*) {
   return {row.text(0), row.text(1), stampAt(row, 2)};
 }
+// A preference written as a tombstone keeps the empty text.
+std::vector<Param> paramsOf(const SyncPref& r) {
+  return {r.key, r.stamp.deletedAt ? std::string() : r.value, r.stamp.updatedAt, r.stamp.deletedAt};
+}
+Params keyOf(const SyncPref& r) { return {r.key}; }
 
 const char* columnsOf(SyncPlan*) { return "plan_id, started_on, updated_at, deleted_at"; }
 SyncPlan recordOf(const host::Row& row, SyncPlan*) {
   return {row.text(0), row.text(1), stampAt(row, 2)};
 }
+std::vector<Param> paramsOf(const SyncPlan& r) {
+  return {r.planId, r.startedOn, r.stamp.updatedAt, r.stamp.deletedAt};
+}
+Params keyOf(const SyncPlan& r) { return {r.planId}; }
 
 const char* columnsOf(SyncPlanDay*) { return "plan_id, day, read_on, updated_at, deleted_at"; }
 SyncPlanDay recordOf(const host::Row& row, SyncPlanDay*) {
   return {row.text(0), row.integer(1), row.text(2), stampAt(row, 3)};
 }
+std::vector<Param> paramsOf(const SyncPlanDay& r) {
+  return {r.planId, r.day, r.readOn, r.stamp.updatedAt, r.stamp.deletedAt};
+}
+Params keyOf(const SyncPlanDay& r) { return {r.planId, r.day}; }
 
 const char* columnsOf(SyncAttachment*) {
   return "id, kind, mime, name, size, duration_ms, sha256, created_at, updated_at, deleted_at";
@@ -92,6 +125,19 @@ SyncAttachment recordOf(const host::Row& row, SyncAttachment*) {
   return {row.text(0),       row.text(1), row.text(2),    row.text(3),    row.integer(4),
           row.optInteger(5), row.text(6), row.integer(7), stampAt(row, 8)};
 }
+std::vector<Param> paramsOf(const SyncAttachment& r) {
+  return {r.id,
+          r.kind,
+          r.mime,
+          r.name,
+          r.size,
+          r.durationMs,
+          r.sha256,
+          r.createdAt,
+          r.stamp.updatedAt,
+          r.stamp.deletedAt};
+}
+Params keyOf(const SyncAttachment& r) { return {r.id}; }
 
 template <class Record>
 Record rowAs(const host::Row& row) {
@@ -146,64 +192,79 @@ bool travels(const std::string& key, const std::string& oldestSeenDay) {
 
 // ---- Merging one list ---------------------------------------------------------------------------
 
+// The column names of a list "a, b, c".
+std::vector<std::string> columnList(std::string_view list) {
+  std::vector<std::string> names;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(", ");
+    names.emplace_back(list.substr(0, comma));
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 2);
+  }
+  return names;
+}
+
 // "{a} = ? AND {b} = ?" over the collection's identity columns.
 std::string identityWhere(const Collection& c) {
   std::string where;
-  std::string_view rest = c.identity;
-  while (!rest.empty()) {
-    const std::size_t comma = rest.find(", ");
-    if (!where.empty()) where += " AND ";
-    where += std::string(rest.substr(0, comma)) + " = ?";
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
-  }
+  for (const std::string& column : columnList(c.identity))
+    where += (where.empty() ? "" : " AND ") + column + " = ?";
   return where;
 }
 
-Params prepend(std::int64_t first, const Params& rest) {
-  json values = rest.toIpc();
-  values.insert(values.begin(), first);
-  return Params(std::move(values));
+// The write of one record over its row, inserted or overwritten in every column the record
+// carries (a column it does not carry, such as an attachment's upload marker, stays as it is);
+// `numbered`: the row also takes the change number bound after the record's values.
+std::string upsertSql(const Collection& c, const std::string& columns, bool numbered) {
+  std::vector<std::string> written = columnList(columns);
+  if (numbered) written.emplace_back("change_seq");
+  const std::vector<std::string> identity = columnList(c.identity);
+  std::string names, marks, set;
+  for (const std::string& column : written) {
+    names += (names.empty() ? "" : ", ") + column;
+    marks += marks.empty() ? "?" : ", ?";
+    if (std::find(identity.begin(), identity.end(), column) == identity.end())
+      set += (set.empty() ? "" : ", ") + column + " = excluded." + column;
+  }
+  return "INSERT INTO " + std::string(c.table) + " (" + names + ") VALUES (" + marks +
+         ") ON CONFLICT (" + std::string(c.identity) + ") DO UPDATE SET " + set;
 }
 
-// Merges `records` one by one: reads the local row by the collection's identity (bound with
-// key(r)), writes the record with `upsert` (bound with values(r)) when there is none or it is
-// older, and calls
-// written(r, local row) after each write. Records stamped too far ahead of `now` are refused.
+// Merges `records` one by one: reads the local row by the collection's identity, writes the
+// record when there is none or it is older, and calls written(r, local row) after each write.
+// Records stamped too far ahead of `now` are refused.
 // A record from a file takes the next change number, as any local write; one from the server
 // keeps the row's number (a new row takes 1, below every number a push has sent).
 //
 // Two devices may stamp one record alike (their stamps are hybrid, not unique). From a file the
 // local copy wins such a tie; from the server, whose copy every other device holds, the server's
 // copy wins when it differs, so that the devices cannot stay apart.
-template <class Record, class Key, class Values, class Written>
+template <class Record, class Written>
 MergeCounts mergeList(const Collection& c, DatabaseClient& db, const std::vector<Record>& records,
-                      const char* upsert, Key key, Values values, Written written, bool fromServer,
-                      std::int64_t now, std::int64_t& newest) {
-  const std::string where = identityWhere(c);
-  const std::string select = "SELECT " + columnsOf<Record>() + ", change_seq FROM " +
-                             std::string(c.table) + " WHERE " + where;
+                      Written written, bool fromServer, std::int64_t now, std::int64_t& newest) {
+  const std::string columns = columnsOf<Record>();
+  const std::string select = "SELECT " + columns + ", change_seq FROM " + std::string(c.table) +
+                             " WHERE " + identityWhere(c);
+  const std::string upsert = upsertSql(c, columns, !fromServer);
   MergeCounts counts;
-  const std::string numbering =
-      fromServer ? std::string()
-                 : "UPDATE " + std::string(c.table) + " SET change_seq = ? WHERE " + where;
   for (const Record& r : records) {
     if (stampTooFarAhead(r.stamp.updatedAt, now)) {
       ++counts.refused;
       continue;
     }
     newest = std::max(newest, r.stamp.updatedAt);
-    const std::optional<Local<Record>> local = readLocal<Record>(db, select, key(r));
+    const std::optional<Local<Record>> local = readLocal<Record>(db, select, keyOf(r));
+    std::vector<Param> values = paramsOf(r);
     if (local) {
       const std::int64_t localStamp = local->record.stamp.updatedAt;
       const bool tieTaken = fromServer && r.stamp.updatedAt == localStamp &&
-                            values(local->record).toIpc() != values(r).toIpc();
+                            Params(paramsOf(local->record)).toIpc() != Params(values).toIpc();
       if (r.stamp.updatedAt < localStamp || (r.stamp.updatedAt == localStamp && !tieTaken)) {
         ++counts.kept;
         continue;
       }
     }
-    db.runCached(upsert, values(r));
-    if (!fromServer) db.runCached(numbering, prepend(db.changes().next(r.stamp.updatedAt), key(r)));
+    if (!fromServer) values.emplace_back(db.changes().next(r.stamp.updatedAt));
+    db.runCached(upsert, Params(std::move(values)));
     written(r, local);
     const bool wasLive = local && !local->record.stamp.deletedAt;
     if (r.stamp.deletedAt && !wasLive) continue;  // gone here already, or never here
@@ -355,19 +416,6 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
     };
     report.notes = mergeList(
         kCollections[0], db_, file.notes,
-        "INSERT INTO notes (id, book, chapter, verse_start, verse_end, body, kind, event_date, "
-        "source, created_at, updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (id) DO UPDATE SET book = excluded.book, chapter = excluded.chapter, "
-        "verse_start = excluded.verse_start, verse_end = excluded.verse_end, body = excluded.body, "
-        "kind = excluded.kind, event_date = excluded.event_date, source = excluded.source, "
-        "created_at = excluded.created_at, updated_at = excluded.updated_at, "
-        "deleted_at = excluded.deleted_at",
-        [](const SyncNote& r) { return Params{r.id}; },
-        [](const SyncNote& r) {
-          return Params{
-              r.id,   r.book,      r.chapter, r.verseStart, r.verseEnd,        r.body,
-              r.kind, r.eventDate, r.source,  r.createdAt,  r.stamp.updatedAt, r.stamp.deletedAt};
-        },
         [&](const SyncNote& r, const std::optional<Local<SyncNote>>& local) {
           keepReplaced(r, local);
           index.note(r, local && !local->record.stamp.deletedAt);
@@ -376,116 +424,25 @@ MergeReport SyncRepo::merge(const SyncFile& file, const MergeOptions& options) {
     report.notes.conflicts = conflicts;
     index.write();
 
-    report.marks = mergeList(
-        kCollections[1], db_, file.marks,
-        "INSERT INTO marks (book, chapter, verse, style, color, updated_at, deleted_at) VALUES "
-        "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (book, chapter, verse, style) DO UPDATE SET "
-        "color = excluded.color, updated_at = excluded.updated_at, deleted_at = "
-        "excluded.deleted_at",
-        [](const SyncMark& r) {
-          return Params{r.book, r.chapter, r.verse, r.style};
-        },
-        [](const SyncMark& r) {
-          return Params{r.book,  r.chapter,         r.verse,          r.style,
-                        r.color, r.stamp.updatedAt, r.stamp.deletedAt};
-        },
-        kNothingMore, options.fromServer, now, newest);
-
-    report.textMarks = mergeList(
-        kCollections[2], db_, file.textMarks,
-        "INSERT INTO text_marks (id, book, chapter, verse, translation_id, start_pos, end_pos, "
-        "quote, style, color, line_style, updated_at, deleted_at) VALUES "
-        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
-        "book = excluded.book, chapter = excluded.chapter, verse = excluded.verse, "
-        "translation_id = excluded.translation_id, start_pos = excluded.start_pos, "
-        "end_pos = excluded.end_pos, quote = excluded.quote, style = excluded.style, "
-        "color = excluded.color, line_style = excluded.line_style, "
-        "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
-        [](const SyncTextMark& r) { return Params{r.id}; },
-        [](const SyncTextMark& r) {
-          return Params{
-              r.id,    r.book,  r.chapter, r.verse,     r.translationId,   r.start,          r.end,
-              r.quote, r.style, r.color,   r.lineStyle, r.stamp.updatedAt, r.stamp.deletedAt};
-        },
-        kNothingMore, options.fromServer, now, newest);
-
+    report.marks =
+        mergeList(kCollections[1], db_, file.marks, kNothingMore, options.fromServer, now, newest);
+    report.textMarks = mergeList(kCollections[2], db_, file.textMarks, kNothingMore,
+                                 options.fromServer, now, newest);
     // Preferences that do not travel are left out before counting.
     std::vector<SyncPref> prefs;
     for (const SyncPref& p : file.prefs)
       if (SettingsRepo::isAllowedPrefKey(p.key)) prefs.push_back(p);
-    report.prefs = mergeList(
-        kCollections[3], db_, prefs,
-        "INSERT INTO settings (key, value, updated_at, deleted_at) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (key) DO UPDATE SET value = excluded.value, "
-        "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
-        [](const SyncPref& r) { return Params{r.key}; },
-        [](const SyncPref& r) {
-          return Params{r.key, r.stamp.deletedAt ? std::string() : r.value, r.stamp.updatedAt,
-                        r.stamp.deletedAt};
-        },
-        kNothingMore, options.fromServer, now, newest);
-
-    report.plans = mergeList(
-        kCollections[4], db_, file.plans,
-        "INSERT INTO plan_starts (plan_id, started_on, updated_at, deleted_at) VALUES "
-        "(?, ?, ?, ?) ON CONFLICT (plan_id) DO UPDATE SET started_on = excluded.started_on, "
-        "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
-        [](const SyncPlan& r) { return Params{r.planId}; },
-        [](const SyncPlan& r) {
-          return Params{r.planId, r.startedOn, r.stamp.updatedAt, r.stamp.deletedAt};
-        },
-        kNothingMore, options.fromServer, now, newest);
-
-    report.planDays = mergeList(
-        kCollections[5], db_, file.planDays,
-        "INSERT INTO plan_reads (plan_id, day, read_on, updated_at, deleted_at) VALUES "
-        "(?, ?, ?, ?, ?) ON CONFLICT (plan_id, day) DO UPDATE SET read_on = excluded.read_on, "
-        "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
-        [](const SyncPlanDay& r) {
-          return Params{r.planId, r.day};
-        },
-        [](const SyncPlanDay& r) {
-          return Params{r.planId, r.day, r.readOn, r.stamp.updatedAt, r.stamp.deletedAt};
-        },
-        kNothingMore, options.fromServer, now, newest);
-
+    report.prefs =
+        mergeList(kCollections[3], db_, prefs, kNothingMore, options.fromServer, now, newest);
+    report.plans =
+        mergeList(kCollections[4], db_, file.plans, kNothingMore, options.fromServer, now, newest);
+    report.planDays = mergeList(kCollections[5], db_, file.planDays, kNothingMore,
+                                options.fromServer, now, newest);
     // uploaded_at is this device's own state: a new row starts without it, an overwrite keeps it.
-    report.attachments = mergeList(
-        kCollections[6], db_, file.attachments,
-        "INSERT INTO attachments (id, kind, mime, name, size, duration_ms, sha256, created_at, "
-        "updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE "
-        "SET kind = excluded.kind, mime = excluded.mime, name = excluded.name, "
-        "size = excluded.size, duration_ms = excluded.duration_ms, sha256 = excluded.sha256, "
-        "created_at = excluded.created_at, updated_at = excluded.updated_at, "
-        "deleted_at = excluded.deleted_at",
-        [](const SyncAttachment& r) { return Params{r.id}; },
-        [](const SyncAttachment& r) {
-          return Params{r.id,
-                        r.kind,
-                        r.mime,
-                        r.name,
-                        r.size,
-                        r.durationMs,
-                        r.sha256,
-                        r.createdAt,
-                        r.stamp.updatedAt,
-                        r.stamp.deletedAt};
-        },
-        kNothingMore, options.fromServer, now, newest);
-
-    report.inks = mergeList(
-        kCollections[7], db_, file.inks,
-        "INSERT INTO ink_strokes (id, book, chapter, verse, kind, color, width, data, updated_at, "
-        "deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
-        "book = excluded.book, chapter = excluded.chapter, verse = excluded.verse, "
-        "kind = excluded.kind, color = excluded.color, width = excluded.width, "
-        "data = excluded.data, updated_at = excluded.updated_at, deleted_at = excluded.deleted_at",
-        [](const SyncInk& r) { return Params{r.id}; },
-        [](const SyncInk& r) {
-          return Params{r.id,    r.book,  r.chapter, r.verse,           r.kind,
-                        r.color, r.width, r.data,    r.stamp.updatedAt, r.stamp.deletedAt};
-        },
-        kNothingMore, options.fromServer, now, newest);
+    report.attachments = mergeList(kCollections[6], db_, file.attachments, kNothingMore,
+                                   options.fromServer, now, newest);
+    report.inks =
+        mergeList(kCollections[7], db_, file.inks, kNothingMore, options.fromServer, now, newest);
     db_.changes().recordMerged(newest);
     return report;
   });

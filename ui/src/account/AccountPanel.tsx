@@ -13,8 +13,9 @@ import './account.css';
 
 const STALE_MS = 120_000;
 
-export function AccountPanel({ onChanged }: { onChanged: () => void }) {
-  const [status, setStatus] = useState<CloudStatus | null>(null);
+// `initial`: the status asked for together with the page (none: the panel asks itself).
+export function AccountPanel({ onChanged, initial }: { onChanged: () => void; initial?: CloudStatus | null }) {
+  const [status, setStatus] = useState<CloudStatus | null>(initial ?? null);
   const [busy, setBusy] = useState(false);
   const [message, setMessage] = useState<Message>(null);
   const [create, setCreate] = useState(false);
@@ -69,14 +70,15 @@ export function AccountPanel({ onChanged }: { onChanged: () => void }) {
   useEffect(() => {
     if (opened.current) return;
     opened.current = true;
-    void reload().then((s) => {
+    const first = async () => (initial !== undefined ? initial : reload());
+    void first().then((s) => {
       if (!s?.session) return;
       call('cloud.me')
         .then(() => reload())
         .catch(() => undefined);
       if (Date.now() - s.session.lastSyncAt > STALE_MS) void sync(true);
     });
-  }, [reload, sync]);
+  }, [initial, reload, sync]);
 
   useEffect(() => {
     const onSynced = () => {
@@ -182,7 +184,7 @@ export function AccountPanel({ onChanged }: { onChanged: () => void }) {
               {create ? 'Entrar' : 'Criar conta'}
             </button>
           </p>
-          <ServerField />
+          {status && <ServerField status={status} />}
         </form>
       )}
       {message && (
@@ -208,18 +210,10 @@ export function AccountPanel({ onChanged }: { onChanged: () => void }) {
 }
 
 // The advanced section: another server for this device (self-hosting), blank for the default.
-function ServerField() {
-  const [value, setValue] = useState('');
-  const [current, setCurrent] = useState('');
+function ServerField({ status }: { status: CloudStatus }) {
+  const [value, setValue] = useState(status.serverField ?? '');
+  const [current, setCurrent] = useState(status.server);
   const [note, setNote] = useState<Message>(null);
-  useEffect(() => {
-    call('cloud.server')
-      .then((s) => {
-        setValue(s.field ?? '');
-        setCurrent(s.address);
-      })
-      .catch(() => undefined);
-  }, []);
   return (
     <details className="account-advanced">
       <summary>Avançado</summary>

@@ -18,17 +18,22 @@ function download(text: string) {
   window.setTimeout(() => URL.revokeObjectURL(url), 10_000);
 }
 
-export function FileSyncPanel({ onChanged }: { onChanged: () => void }) {
-  const [state, setState] = useState<{ available: boolean; name: string | null }>({ available: false, name: null });
+type FileState = { available: boolean; name: string | null };
+
+// `initial`: the file's state asked for together with the page (none: the panel asks itself).
+export function FileSyncPanel({ onChanged, initial }: { onChanged: () => void; initial?: FileState }) {
+  const [state, setState] = useState<FileState>(initial ?? { available: false, name: null });
   const [busy, setBusy] = useState<string | null>(null);
   const [message, setMessage] = useState<Message>(null);
   const picker = useRef<HTMLInputElement>(null);
 
+  const known = initial !== undefined;
   useEffect(() => {
+    if (known) return;
     call('files.syncFileState')
       .then(setState)
       .catch(() => undefined);
-  }, []);
+  }, [known]);
 
   const run = async (label: string, action: () => Promise<string | null>) => {
     setBusy(label);

@@ -23,17 +23,20 @@ function importOutcome(report: MarkdownImport): Outcome {
   return { text: report.message, error: false, problems: report.problems };
 }
 
-export function MarkdownNotesPanel({ onChanged }: { onChanged: () => void }) {
-  const [folders, setFolders] = useState<NotesFolderState>({ available: false, name: null });
+// `initial`: the folder's state asked for together with the page (none: the panel asks itself).
+export function MarkdownNotesPanel({ onChanged, initial }: { onChanged: () => void; initial?: NotesFolderState }) {
+  const [folders, setFolders] = useState<NotesFolderState>(initial ?? { available: false, name: null });
   const [busy, setBusy] = useState<'export' | 'import' | null>(null);
   const [outcome, setOutcome] = useState<Outcome | null>(null);
   const picker = useRef<HTMLInputElement>(null);
 
+  const known = initial !== undefined;
   useEffect(() => {
+    if (known) return;
     call('files.notesFolderState')
       .then(setFolders)
       .catch(() => undefined);
-  }, []);
+  }, [known]);
 
   const run = async (kind: 'export' | 'import', action: () => Promise<Outcome | null>) => {
     setBusy(kind);

@@ -52,7 +52,8 @@ import type { UpdateInfo, UpdaterState } from './types/updates';
 import type { InkStroke } from './types/annotation';
 import type { CrossReferences, OriginalText, VerseVersions, WordStudy } from './types/versetools';
 import type { VerseSearchRequest, VerseSearchResult } from './types/search';
-import { invoke } from './bridge';
+import { BridgeError, invoke } from './bridge';
+import type { WireReply } from './transport';
 
 type Prefs = Record<string, string | null>;
 type VerseAt = { book: number; chapter: number; verse: number };
@@ -229,10 +230,30 @@ export interface Methods {
   'notifications.permission': { args: []; result: string };
   'notifications.request': { args: []; result: string };
   'notifications.show': { args: [title: string, body: string]; result: null };
+  // Several calls in one round trip (callAll), answered together once the last has answered.
+  batch: { args: [calls: [method: string, args: unknown[]][]]; result: WireReply[] };
 }
 
 export type MethodName = keyof Methods;
 
 export function call<M extends MethodName>(method: M, ...args: Methods[M]['args']): Promise<Methods[M]['result']> {
   return invoke<Methods[M]['result']>(method, ...args);
+}
+
+// One call of a batch: the method and its arguments.
+export type BatchCall = { [M in MethodName]: [M, ...Methods[M]['args']] }[MethodName];
+export type Settled<T> = { ok: true; value: T } | { ok: false; error: BridgeError };
+type SettledOf<C> = C extends [infer M extends MethodName, ...unknown[]] ? Settled<Methods[M]['result']> : never;
+
+// The calls in one round trip to the core, each settled in its place: for what a page needs at
+// once from several parts of the core. The answer waits for the slowest call, so a call that
+// may talk to a server stays out.
+export async function callAll<C extends BatchCall[]>(...calls: C): Promise<{ [K in keyof C]: SettledOf<C[K]> }> {
+  const replies = await call(
+    'batch',
+    calls.map(([method, ...args]) => [method, args] as [string, unknown[]]),
+  );
+  return replies.map((r) =>
+    r.ok ? { ok: true, value: r.value ?? null } : { ok: false, error: new BridgeError(r.error || 'Erro desconhecido.') },
+  ) as { [K in keyof C]: SettledOf<C[K]> };
 }

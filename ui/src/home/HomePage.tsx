@@ -3,7 +3,7 @@
 // version picker behind their toggles; the ask panel.
 import { useCallback, useState } from 'react';
 
-import { call } from '../bridge/methods';
+import { call, callAll, type Settled } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
 import { greeting, localToday, longDateLabel } from '../common/localDate';
 import type { ScreenProps } from '../common/screen';
@@ -26,19 +26,57 @@ import { seenCaption } from './story';
 import { StoryViewer } from './StoryViewer';
 import { linkNumber } from '../hymnal/HymnView';
 import type { HomeDay, StorySlide } from '../bridge/types/home';
+import type { CloudStatus } from '../bridge/types/account';
+import type { NotesFolderState } from '../bridge/types/markdown';
+import type { UpdaterState } from '../bridge/types/updates';
 import '../common/library.css';
 import './home.css';
+
+// What the side panels show first, asked for in the same round trip as the day. A panel whose
+// answer failed (undefined) asks again by itself. None of these calls talks to a server: the
+// answer waits for its slowest call, and the offer of the account's packs fetches the server's
+// catalogue only after the page is up, when there is something to offer.
+interface Panels {
+  missingPacks?: string[];
+  status?: CloudStatus;
+  syncFile?: { available: boolean; name: string | null };
+  notesFolder?: NotesFolderState;
+  updater?: UpdaterState;
+}
+
+const valueOf = <T,>(s: Settled<T>) => (s.ok ? s.value : undefined);
 
 export function HomePage({ onOpen, onNavigate }: ScreenProps) {
   const [now] = useState(() => new Date());
   const [today] = useState(localToday);
   const [lang, setLang] = useState(() => readLanguage(deviceStorage.getItem(LANG_KEY)));
   const [version, setVersion] = useState(0);
-  const home = useAsync(async () => {
-    const r = await call('getHome', { date: today, lang });
-    if (!r.ok) throw Object.assign(new Error(r.message), { code: r.code });
-    return r;
-  }, [today, lang, version]);
+  const [panels, setPanels] = useState<Panels>({});
+  const home = useAsync(
+    async (signal) => {
+      const [day, packs, status, syncFile, notesFolder, updater] = await callAll(
+        ['getHome', { date: today, lang }],
+        ['packs.forAccount'],
+        ['cloud.status'],
+        ['files.syncFileState'],
+        ['files.notesFolderState'],
+        ['updater.state'],
+      );
+      if (!signal.aborted)
+        setPanels({
+          missingPacks: valueOf(packs)?.missing,
+          status: valueOf(status),
+          syncFile: valueOf(syncFile),
+          notesFolder: valueOf(notesFolder),
+          updater: valueOf(updater),
+        });
+      if (!day.ok) throw day.error;
+      const r = day.value;
+      if (!r.ok) throw Object.assign(new Error(r.message), { code: r.code });
+      return r;
+    },
+    [today, lang, version],
+  );
   // Groups finished in this visit turn grey at once, before any reload.
   const [seenNow, setSeenNow] = useState<string[]>([]);
   const [viewer, setViewer] = useState<number | null>(null);
@@ -94,15 +132,15 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
                 os pacotes que você usa lá aparecem aqui para baixar.
               </p>
             </section>
-            <AccountPacksOffer key={version} onChanged={reload} dismissible={false} />
+            <AccountPacksOffer missing={panels.missingPacks} onChanged={reload} dismissible={false} />
             <PackPanel kinds={['bible']} onChanged={reload} />
           </div>
           <aside className="home-side" aria-label="Conta e sincronização">
-            <AccountPanel onChanged={reload} />
-            <FileSyncPanel onChanged={reload} />
+            <AccountPanel initial={panels.status} onChanged={reload} />
+            <FileSyncPanel initial={panels.syncFile} onChanged={reload} />
           </aside>
         </div>
-        <UpdatePanel />
+        <UpdatePanel initial={panels.updater} />
       </section>
     );
   if (home.error || !day)
@@ -110,7 +148,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
       <section className="page home">
         {header}
         <InlineError error={home.error} fallback="Não foi possível carregar o Início." onRetry={home.reload} />
-        <UpdatePanel />
+        <UpdatePanel initial={panels.updater} />
       </section>
     );
 
@@ -239,10 +277,10 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
               </button>
             ))
           )}
-          <AccountPacksOffer key={version} onChanged={reload} />
-          <AccountPanel onChanged={reload} />
-          <FileSyncPanel onChanged={reload} />
-          <MarkdownNotesPanel onChanged={reload} />
+          <AccountPacksOffer missing={panels.missingPacks} onChanged={reload} />
+          <AccountPanel initial={panels.status} onChanged={reload} />
+          <FileSyncPanel initial={panels.syncFile} onChanged={reload} />
+          <MarkdownNotesPanel initial={panels.notesFolder} onChanged={reload} />
         </aside>
       </div>
       <p className="home-footer muted">
@@ -250,7 +288,7 @@ export function HomePage({ onOpen, onNavigate }: ScreenProps) {
           ? 'Concluído hoje. Volte amanhã para a próxima leitura.'
           : 'Isso é tudo por hoje.'}
       </p>
-      <UpdatePanel />
+      <UpdatePanel initial={panels.updater} />
       {viewer !== null && (
         <StoryViewer
           groups={stories}

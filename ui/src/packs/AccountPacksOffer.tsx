@@ -16,18 +16,28 @@ function errorText(e: unknown) {
   return e instanceof Error && e.message ? e.message : 'Não foi possível baixar os pacotes.';
 }
 
-export function AccountPacksOffer({ onChanged, dismissible = true }: { onChanged: () => void; dismissible?: boolean }) {
+// `missing`: the account's packs this device lacks, asked for together with the page (none: the
+// offer asks itself); a new list (the page loaded again) is offered anew.
+export function AccountPacksOffer({
+  onChanged,
+  dismissible = true,
+  missing: known,
+}: {
+  onChanged: () => void;
+  dismissible?: boolean;
+  missing?: string[];
+}) {
   const [hidden, setHidden] = useState(() => deviceStorage.getItem(HIDDEN_KEY));
   const [running, setRunning] = useState<{ index: number; name: string } | null>(null);
   const [error, setError] = useState<string | null>(null);
 
   const offer = useAsync(async () => {
-    const { missing } = await call('packs.forAccount');
+    const missing = known ?? (await call('packs.forAccount')).missing;
     if (!missing.length) return null;
     const [server, catalogue] = await Promise.all([call('cloud.server'), call('cloud.packList')]);
     const entries = missing.map((id) => catalogue.find((e) => e.id === id)).filter((e): e is CatalogueEntry => !!e);
     return { entries, server: server.address };
-  }, []).value;
+  }, [known]).value;
 
   if (!offer || !offer.entries.length) return null;
   const ids = offer.entries.map((e) => e.id).join(',');

@@ -12,12 +12,15 @@ import type { UpdateInfo, UpdaterState } from '../bridge/types/updates';
 type Check =
   { kind: 'idle' } | { kind: 'checking' } | { kind: 'current' } | { kind: 'available'; info: UpdateInfo } | { kind: 'error'; text: string };
 
-export function UpdatePanel() {
-  const [updater, setUpdater] = useState<UpdaterState | null>(null);
+// `initial`: the updater's state asked for together with the page (none: the card asks itself).
+export function UpdatePanel({ initial }: { initial?: UpdaterState }) {
+  const [updater, setUpdater] = useState<UpdaterState | null>(initial ?? null);
   const [check, setCheck] = useState<Check>({ kind: 'idle' });
   const { state, install } = useInstall('Não foi possível instalar a atualização.');
 
+  const known = initial !== undefined;
   useEffect(() => {
+    if (known) return;
     let gone = false;
     call('updater.state')
       .then((s) => !gone && setUpdater(s))
@@ -25,7 +28,7 @@ export function UpdatePanel() {
     return () => {
       gone = true;
     };
-  }, []);
+  }, [known]);
 
   if (!updater?.available) return null;
   const working = state.kind === 'working';

@@ -34,6 +34,9 @@ export interface CloudStatus {
   tokenKeptOnDevice: boolean;
   credentialStore: boolean;
   server: string;
+  // The address written in the advanced section on this device (null: the build's or the
+  // environment's).
+  serverField: string | null;
 }
 
 export interface SyncReport {
