@@ -13,7 +13,7 @@ class RecordingSpeaker implements Speaker {
   supported = () => true;
   voices = () => this.list;
   voicesSettled = () => true;
-  onVoicesChanged = () => undefined;
+  onVoicesChanged: (listener: () => void) => void = () => undefined;
   refresh = () => undefined;
   speak = (utterance: Utterance, events: UtteranceEvents) => void this.said.push({ utterance, events });
   cancel = () => void this.cancels++;
@@ -236,9 +236,9 @@ describe('narration engine', () => {
     class LateSpeaker extends RecordingSpeaker {
       late: SystemVoice[] = [];
       changed: (() => void)[] = [];
-      voices = () => this.late;
-      voicesSettled = () => this.late.length > 0;
-      onVoicesChanged = (listener: () => void) => void this.changed.push(listener);
+      override voices = () => this.late;
+      override voicesSettled = () => this.late.length > 0;
+      override onVoicesChanged = (listener: () => void) => void this.changed.push(listener);
     }
     const speaker = new LateSpeaker();
     const engine = new NarrationEngine(speaker, core, new ManualClock());
