@@ -2,14 +2,23 @@
 // devices on one account through kalamo-server (SQLite) on 127.0.0.1, a wide one and a narrow one
 // whose clock runs an hour behind (libfaketime under its core); each writes a note, a highlight,
 // a pen line under words and a sticker, both edit the same note while the server is down, and
-// both come back.
+// both come back. Then the keyboard alone through the main screens at 390 px.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { contentPacks, dataDirWithPacks, eventually, launchBrowser, openPage, serves, startServer } from './harness.mjs';
+import {
+  contentDeskForFile,
+  contentPacks,
+  dataDirWithPacks,
+  eventually,
+  launchBrowser,
+  openPage,
+  serves,
+  startServer,
+} from './harness.mjs';
 import { inkOnWords, wordRects } from './ink_words.mjs';
 import { SERVER_BIN, signInOnPage, startSyncServer } from './sync_server.mjs';
 
@@ -179,4 +188,40 @@ describe('two devices of one account, 1440 px and 390 px an hour behind', { skip
       await narrow.stop();
     }
   });
+});
+
+describe('the keyboard alone at 390 px', { skip: contentPacks() ? false : 'no content folder or pack builder' }, () => {
+  const desk = contentDeskForFile(contentPacks());
+  // Every stop Tab reaches scrolls clear of the bottom bar, so the focus is never hidden under it.
+  for (const [screen, params] of [
+    ['home', ''],
+    ['reader', 'ref=Romanos%208&v=livre'],
+    ['notes', 'tab=notas'],
+    ['search', 'tab=busca&q=amor'],
+    ['plans', 'tab=planos'],
+  ]) {
+    test(`${screen}: the focused control is never under the bottom bar`, async () => {
+      const { page, context, problems } = await desk.fresh({}, { width: 390, height: 844 });
+      await page.goto(desk.server.at(params));
+      await page.locator('.nav-narrow').waitFor();
+      await page.locator('main h1, main h2').first().waitFor();
+      const hidden = new Set();
+      for (let i = 0; i < 60; i++) {
+        await page.keyboard.press('Tab');
+        const under = await page.evaluate(() => {
+          const el = document.activeElement;
+          if (!el || el === document.body || el.closest('.nav-narrow')) return null;
+          const r = el.getBoundingClientRect();
+          const bar = document.querySelector('.nav-narrow').getBoundingClientRect();
+          return r.height > 0 && r.bottom > bar.top
+            ? `${el.tagName} ${(el.getAttribute('aria-label') ?? el.textContent).trim().slice(0, 40)}`
+            : null;
+        });
+        if (under) hidden.add(under);
+      }
+      assert.deepEqual([...hidden], []);
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
 });
