@@ -170,12 +170,16 @@ describe('two devices of one account, 1440 px and 390 px an hour behind', { skip
       syncServer = await startSyncServer(work, { port });
       await pushed(wide);
       assert.doesNotMatch(await panel.innerText(), /há \d+ h/, 'the page and the core share the device clock');
-      await panel.getByRole('button', { name: 'Sincronizar agora' }).click();
+      // Pressed from the keyboard, the button keeps the focus while it works and after.
+      const syncButton = panel.getByRole('button', { name: 'Sincronizar agora' });
+      await syncButton.focus();
+      await narrow.page.keyboard.press('Enter');
       // The newest stamp wins: the narrow device's clock put its edit first, so it is the one kept
       // aside, and its report says so.
       await panel
         .getByText('1 alteração enviada. 1 nota atualizada. 1 conflito: a versão deste aparelho foi guardada em Versões anteriores.')
         .waitFor();
+      assert.equal(await syncButton.evaluate((b) => b === document.activeElement), true, 'the focus stays on "Sincronizar agora"');
       for (const d of [wide, narrow]) {
         const note = (await d.rpc('exportSync')).notes.find((n) => n.id === shared.id);
         assert.equal(note.body, 'Editada no computador');
@@ -224,4 +228,19 @@ describe('the keyboard alone at 390 px', { skip: contentPacks() ? false : 'no co
       await context.close();
     });
   }
+
+  test('"Exportar" pressed from the keyboard keeps the focus while the file is made and after', async () => {
+    const { page, context, problems } = await desk.fresh({}, { width: 390, height: 844 });
+    await page.goto(desk.server.at());
+    const panel = page.getByRole('region', { name: 'Sincronizar por arquivo' });
+    const button = panel.getByRole('button', { name: 'Exportar' });
+    await button.focus();
+    const download = page.waitForEvent('download');
+    await page.keyboard.press('Enter');
+    await download;
+    await panel.getByRole('status').waitFor();
+    assert.equal(await button.evaluate((b) => b === document.activeElement), true);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 });

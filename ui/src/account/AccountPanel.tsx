@@ -93,6 +93,7 @@ export function AccountPanel({ onChanged }: { onChanged: () => void }) {
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
+    if (busy) return;
     setBusy(true);
     setMessage(null);
     try {
@@ -131,7 +132,7 @@ export function AccountPanel({ onChanged }: { onChanged: () => void }) {
               Este computador não tem um cofre de senhas disponível: a sessão vale só enquanto o Kalamo estiver aberto.
             </p>
           )}
-          <button type="button" className="button primary" disabled={busy} onClick={() => void sync(false)}>
+          <button type="button" className="button primary" aria-disabled={busy} onClick={() => !busy && void sync(false)}>
             {busy && <span className="spinner" aria-hidden="true" />}
             Sincronizar agora
           </button>
@@ -165,7 +166,7 @@ export function AccountPanel({ onChanged }: { onChanged: () => void }) {
               autoComplete={create ? 'new-password' : 'current-password'}
             />
           </label>
-          <button type="submit" className="button primary" disabled={busy}>
+          <button type="submit" className="button primary" aria-disabled={busy}>
             {busy && <span className="spinner" aria-hidden="true" />}
             {create ? 'Criar conta' : 'Entrar'}
           </button>

@@ -31,6 +31,7 @@ export function FileSyncPanel({ onChanged }: { onChanged: () => void }) {
   }, []);
 
   const run = async (label: string, action: () => Promise<string | null>) => {
+    if (busy !== null) return;
     setBusy(label);
     setMessage(null);
     try {
@@ -46,6 +47,7 @@ export function FileSyncPanel({ onChanged }: { onChanged: () => void }) {
     }
   };
 
+  // Busy buttons stay focusable (aria-disabled, not disabled), so the keyboard's place is kept.
   const disabled = busy !== null;
   return (
     <section className="card file-sync-panel" aria-label="Sincronizar por arquivo">
@@ -60,7 +62,7 @@ export function FileSyncPanel({ onChanged }: { onChanged: () => void }) {
             <button
               type="button"
               className="button primary"
-              disabled={disabled}
+              aria-disabled={disabled}
               onClick={() => run('file', () => call('files.syncWithFile'))}
             >
               {busy === 'file' && <span className="spinner" aria-hidden="true" />}
@@ -70,7 +72,7 @@ export function FileSyncPanel({ onChanged }: { onChanged: () => void }) {
           <button
             type="button"
             className="button"
-            disabled={disabled}
+            aria-disabled={disabled}
             onClick={() =>
               run('choose', async () => {
                 const name = await call('files.chooseSyncFile');
@@ -88,7 +90,7 @@ export function FileSyncPanel({ onChanged }: { onChanged: () => void }) {
         <button
           type="button"
           className="button"
-          disabled={disabled}
+          aria-disabled={disabled}
           onClick={() =>
             run('export', async () => {
               const { file, summary } = await call('exportSyncReport');
@@ -99,7 +101,7 @@ export function FileSyncPanel({ onChanged }: { onChanged: () => void }) {
         >
           Exportar
         </button>
-        <button type="button" className="button" disabled={disabled} onClick={() => picker.current?.click()}>
+        <button type="button" className="button" aria-disabled={disabled} onClick={() => !disabled && picker.current?.click()}>
           Importar
         </button>
         <input
