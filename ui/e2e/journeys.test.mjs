@@ -194,7 +194,7 @@ describe('two devices of one account, 1440 px and 390 px an hour behind', { skip
   });
 });
 
-describe('the keyboard alone at 390 px', { skip: contentPacks() ? false : 'no content folder or pack builder' }, () => {
+describe('the keyboard alone', { skip: contentPacks() ? false : 'no content folder or pack builder' }, () => {
   const desk = contentDeskForFile(contentPacks());
   // Every stop Tab reaches scrolls clear of the bottom bar, so the focus is never hidden under it.
   for (const [screen, params] of [
@@ -243,4 +243,32 @@ describe('the keyboard alone at 390 px', { skip: contentPacks() ? false : 'no co
     assert.deepEqual(problems, []);
     await context.close();
   });
+
+  // Closed from the keyboard or the close button, or saved, the note composer gives the focus back
+  // to the header's "Nova nota" that opened it, as a sheet (390 px) and in the notes panel (1440 px).
+  for (const [width, how] of [
+    [390, 'Escape'],
+    [390, 'Fechar nota'],
+    [1440, 'Fechar nota'],
+    [1440, 'Salvar'],
+  ]) {
+    test(`${width} px: the note composer closed by "${how}" gives the focus back to "Nova nota"`, async () => {
+      const { page, context, problems } = await desk.fresh({ mode: 'study' }, { width, height: 900 });
+      await page.goto(desk.server.at('ref=Romanos%208&v=livre'));
+      const opener = page.getByRole('banner').getByRole('button', { name: 'Nova nota', exact: true });
+      await opener.focus();
+      await page.keyboard.press('Enter');
+      const text = page.getByRole('textbox', { name: 'Texto da nota' });
+      await text.waitFor();
+      if (how === 'Escape') await page.keyboard.press('Escape');
+      else if (how === 'Salvar') {
+        await text.fill('Escrita pelo teclado');
+        await page.getByRole('form', { name: 'Nova nota' }).getByRole('button', { name: 'Salvar' }).click();
+      } else await page.getByRole('button', { name: 'Fechar nota' }).click();
+      await page.getByRole('form', { name: 'Nova nota' }).waitFor({ state: 'detached' });
+      await eventually(async () => assert.equal(await opener.evaluate((b) => b === document.activeElement), true));
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
 });
