@@ -162,6 +162,10 @@ describe('two devices of one account, 1440 px and 390 px an hour behind', { skip
       await syncServer.stop();
       await wide.rpc('updateNote', shared.id, { body: 'Editada no computador' });
       await narrow.rpc('updateNote', shared.id, { body: 'Editada no celular' });
+      // The narrow device's write schedules a sync five seconds on; leaving its window runs it now
+      // (it fails) and cancels the timer, so it cannot push before the wide device once back.
+      await narrow.rpc('cloud.visibility', false);
+      await narrow.rpc('cloud.visibility', true);
       await narrow.page.goto(narrow.server.at());
       const panel = narrow.page.getByRole('region', { name: 'Minha conta' });
       await panel.getByRole('button', { name: 'Sincronizar agora' }).click();
