@@ -19,7 +19,7 @@ packages=(
   minisign lintian desktop-file-utils appstream file
   libreoffice-impress poppler-utils
   qt6-speech-dev qt6-speech-speechd-plugin libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  pulseaudio stress-ng
+  pulseaudio stress-ng libfaketime
 )
 
 missing=()

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { contentPacks, dataDirWithPacks, KALAMO, launchBrowser, openPage, serves, startServer } from './harness.mjs';
-import { SERVER_BIN, startSyncServer } from './sync_server.mjs';
+import { SERVER_BIN, signInOnPage, startSyncServer } from './sync_server.mjs';
 
 const skip = !fs.existsSync(SERVER_BIN)
   ? 'no kalamo-server in this build'
@@ -42,16 +42,6 @@ async function eventually(check, what, timeoutMs = 20000) {
     await new Promise((r) => setTimeout(r, 250));
   }
   assert.fail(`timed out waiting for ${what}`);
-}
-
-async function signInOnPage(page, email, create) {
-  const panel = page.getByRole('region', { name: 'Minha conta' });
-  if (create) await panel.getByRole('button', { name: 'Criar conta' }).last().click();
-  await panel.getByLabel('E-mail').fill(email);
-  await panel.getByLabel('Senha').fill('senha-forte-1');
-  await panel.locator('button[type=submit]').click();
-  await panel.getByRole('button', { name: 'Sincronizar agora' }).waitFor();
-  return panel;
 }
 
 let work;

@@ -6,15 +6,16 @@ import path from 'node:path';
 export const SERVER_BIN = process.env.KALAMO_SERVER_BIN ?? path.resolve(import.meta.dirname, '../../build/server/kalamo-server');
 
 // kalamo-server on a free loopback port, over a fresh SQLite file; `voiceTestMode` lets it clone
-// voices (the engine is then named "kalamo-tts-test").
-export async function startSyncServer(dir, { packs, voiceTestMode } = {}) {
+// voices (the engine is then named "kalamo-tts-test"). Started again over the same folder with the
+// `port` it had, it is the same server coming back.
+export async function startSyncServer(dir, { packs, voiceTestMode, port = 0 } = {}) {
   const child = spawn(
     SERVER_BIN,
     [
       '--database',
       `sqlite:${path.join(dir, 'server.db')}`,
       '--listen',
-      '127.0.0.1:0',
+      `127.0.0.1:${port}`,
       ...(packs ? ['--packs', packs] : []),
       ...(voiceTestMode ? ['--voice-test-mode'] : []),
     ],
@@ -39,4 +40,15 @@ export async function startSyncServer(dir, { packs, voiceTestMode } = {}) {
     address,
     stop: () => new Promise((r) => (child.exitCode !== null ? r() : (child.on('exit', r), child.kill('SIGTERM')))),
   };
+}
+
+// Signs in (or creates the account) in the home page's account panel and waits for the first sync.
+export async function signInOnPage(page, email, create) {
+  const panel = page.getByRole('region', { name: 'Minha conta' });
+  if (create) await panel.getByRole('button', { name: 'Criar conta' }).last().click();
+  await panel.getByLabel('E-mail').fill(email);
+  await panel.getByLabel('Senha').fill('senha-forte-1');
+  await panel.locator('button[type=submit]').click();
+  await panel.getByRole('button', { name: 'Sincronizar agora' }).waitFor();
+  return panel;
 }

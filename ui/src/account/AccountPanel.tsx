@@ -95,6 +95,7 @@ export function AccountPanel({ onChanged, initial }: { onChanged: () => void; in
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
+    if (busy) return;
     setBusy(true);
     setMessage(null);
     try {
@@ -133,7 +134,7 @@ export function AccountPanel({ onChanged, initial }: { onChanged: () => void; in
               Este computador não tem um cofre de senhas disponível: a sessão vale só enquanto o Kalamo estiver aberto.
             </p>
           )}
-          <button type="button" className="button primary" disabled={busy} onClick={() => void sync(false)}>
+          <button type="button" className="button primary" aria-disabled={busy} onClick={() => !busy && void sync(false)}>
             {busy && <span className="spinner" aria-hidden="true" />}
             Sincronizar agora
           </button>
@@ -167,7 +168,7 @@ export function AccountPanel({ onChanged, initial }: { onChanged: () => void; in
               autoComplete={create ? 'new-password' : 'current-password'}
             />
           </label>
-          <button type="submit" className="button primary" disabled={busy}>
+          <button type="submit" className="button primary" aria-disabled={busy}>
             {busy && <span className="spinner" aria-hidden="true" />}
             {create ? 'Criar conta' : 'Entrar'}
           </button>

@@ -36,6 +36,7 @@ export function FileSyncPanel({ onChanged, initial }: { onChanged: () => void; i
   }, [known]);
 
   const run = async (label: string, action: () => Promise<string | null>) => {
+    if (busy !== null) return;
     setBusy(label);
     setMessage(null);
     try {
@@ -51,6 +52,7 @@ export function FileSyncPanel({ onChanged, initial }: { onChanged: () => void; i
     }
   };
 
+  // Busy buttons stay focusable (aria-disabled, not disabled), so the keyboard's place is kept.
   const disabled = busy !== null;
   return (
     <section className="card file-sync-panel" aria-label="Sincronizar por arquivo">
@@ -65,7 +67,7 @@ export function FileSyncPanel({ onChanged, initial }: { onChanged: () => void; i
             <button
               type="button"
               className="button primary"
-              disabled={disabled}
+              aria-disabled={disabled}
               onClick={() => run('file', () => call('files.syncWithFile'))}
             >
               {busy === 'file' && <span className="spinner" aria-hidden="true" />}
@@ -75,7 +77,7 @@ export function FileSyncPanel({ onChanged, initial }: { onChanged: () => void; i
           <button
             type="button"
             className="button"
-            disabled={disabled}
+            aria-disabled={disabled}
             onClick={() =>
               run('choose', async () => {
                 const name = await call('files.chooseSyncFile');
@@ -93,7 +95,7 @@ export function FileSyncPanel({ onChanged, initial }: { onChanged: () => void; i
         <button
           type="button"
           className="button"
-          disabled={disabled}
+          aria-disabled={disabled}
           onClick={() =>
             run('export', async () => {
               const { file, summary } = await call('exportSyncReport');
@@ -104,7 +106,7 @@ export function FileSyncPanel({ onChanged, initial }: { onChanged: () => void; i
         >
           Exportar
         </button>
-        <button type="button" className="button" disabled={disabled} onClick={() => picker.current?.click()}>
+        <button type="button" className="button" aria-disabled={disabled} onClick={() => !disabled && picker.current?.click()}>
           Importar
         </button>
         <input

@@ -44,6 +44,16 @@ export function Composer(props: {
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [asking, setAsking] = useState(false);
+  // Closed or saved, the composer gives the focus back to what opened it (the header's "Nova nota",
+  // a panel's button), which would otherwise be lost with the form.
+  const [opener] = useState(() => document.activeElement);
+  useEffect(
+    () => () => {
+      const lost = document.activeElement === null || document.activeElement === document.body;
+      if (lost && opener instanceof HTMLElement && opener.isConnected) opener.focus();
+    },
+    [opener],
+  );
   const form = useRef<HTMLFormElement>(null);
   const sermon = isSermon(kind);
   const texts = kind === 'note' ? null : SERMON_TEXT[kind];
