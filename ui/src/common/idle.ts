@@ -12,7 +12,8 @@ export function afterPaint(work: () => void): () => void {
 }
 
 // When the page is next idle, and at the latest after `timeout` ms: what nothing waits for (a
-// refreshed copy, a stored bookmark). Returns the cancel.
+// refreshed copy, a stored bookmark). Returns the cancel. `idle` is the same as a promise, for a
+// load that waits for it (rejected at once when its request is dropped).
 export function whenIdle(work: () => void, timeout = 200): () => void {
   if (typeof requestIdleCallback === 'function') {
     const id = requestIdleCallback(() => work(), { timeout });
@@ -20,4 +21,18 @@ export function whenIdle(work: () => void, timeout = 200): () => void {
   }
   const id = setTimeout(work, 1);
   return () => clearTimeout(id);
+}
+
+export function idle(signal: AbortSignal): Promise<void> {
+  return new Promise((resolve, reject) => {
+    const cancel = whenIdle(resolve);
+    signal.addEventListener(
+      'abort',
+      () => {
+        cancel();
+        reject(new DOMException('Aborted', 'AbortError'));
+      },
+      { once: true },
+    );
+  });
 }

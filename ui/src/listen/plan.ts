@@ -1,9 +1,9 @@
 // What a listen player reads and the speeds it offers, as the core answers them.
-import { useEffect, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import { deviceStorage } from '../bridge/deviceStorage';
-import { whenIdle } from '../common/idle';
+import { idle } from '../common/idle';
+import { useAsync } from '../common/useAsync';
 import type { NarrationPlan, NarrationRequest, RateTable, VoiceKind } from '../bridge/types/narration';
 
 export const RATES_KEY = 'kalamo.rates';
@@ -32,29 +32,21 @@ export function planFor(request: NarrationRequest): Promise<NarrationPlan> {
 // The plan of `request`: undefined while it is on its way, null when there is none (no request,
 // or the core refused it).
 export function usePlan(request: NarrationRequest | null): NarrationPlan | null | undefined {
-  const [plan, setPlan] = useState<{ record: object; plan: NarrationPlan | null } | null>(null);
+  // The record and the version identify the request; it is asked once the page has drawn the
+  // passage it is for.
   const record = request ? recordOf(request) : null;
   const version = request && 'passage' in request ? (request.version ?? '') : '';
-  useEffect(() => {
-    if (!request) return;
-    let live = true;
-    // Asked once the page has drawn the passage it is for.
-    const cancel = whenIdle(
-      () =>
-        void planFor(request).then(
-          (p) => live && setPlan({ record: recordOf(request), plan: p }),
-          () => live && setPlan({ record: recordOf(request), plan: null }),
-        ),
-    );
-    return () => {
-      live = false;
-      cancel();
-    };
-    // The record and the version identify the request.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [record, version]);
+  const plan = useAsync(
+    request
+      ? async (signal) => {
+          await idle(signal);
+          return planFor(request).catch(() => null);
+        }
+      : null,
+    [record, version],
+  );
   // The last plan stays until the next one arrives, so a reloaded passage does not blink.
-  return request ? plan?.plan : null;
+  return request ? plan.value : null;
 }
 
 export function storedRates(): Record<string, unknown> {
