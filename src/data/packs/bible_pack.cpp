@@ -156,6 +156,10 @@ std::vector<HitPlace> BiblePack::searchPlaces(std::string_view query,
       "JOIN verses v ON v.id = verses_fts.rowid WHERE verses_fts MATCH ? AND v.book BETWEEN ? "
       "AND ?",
       {*expression, bookFrom, bookTo});
+  return placesOfRows(rows);
+}
+
+std::vector<HitPlace> BiblePack::placesOfRows(const json& rows) {
   std::vector<HitPlace> places;
   places.reserve(rows.size());
   for (const json& row : rows)
@@ -176,13 +180,7 @@ std::vector<HitPlace> BiblePack::placesOf(const std::vector<std::array<int, 3>>&
       "AS w JOIN verses v ON v.book = json_extract(w.value, '$[0]') AND v.ref_chapter = "
       "json_extract(w.value, '$[1]') AND v.ref_verse = json_extract(w.value, '$[2]')",
       {list.dump()});
-  std::vector<HitPlace> places;
-  places.reserve(rows.size());
-  for (const json& row : rows)
-    places.push_back({source_.integer(row, "id"), static_cast<int>(source_.integer(row, "book")),
-                      static_cast<int>(source_.integer(row, "c")),
-                      static_cast<int>(source_.integer(row, "v"))});
-  return places;
+  return placesOfRows(rows);
 }
 
 std::map<std::int64_t, Verse> BiblePack::versesByRowid(const std::vector<std::int64_t>& rowids) {

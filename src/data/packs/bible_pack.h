@@ -71,6 +71,9 @@ class BiblePack {
   DatabaseClient& client() const { return source_.client(); }
 
  private:
+  // Rows of {id, book, c, v} as hit places.
+  std::vector<HitPlace> placesOfRows(const nlohmann::json& rows);
+
   PackSource source_;
   std::optional<TranslationInfo> translation_;
 };

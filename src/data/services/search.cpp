@@ -53,10 +53,12 @@ json verseHits(BibleLibrary& library, const std::string& query, const std::strin
   return verses;
 }
 
-json noteHits(NotesRepo& notes, const std::string& query, bool wholeWords,
-              const std::string& lang) {
+}  // namespace
+
+json noteHits(NotesRepo& notes, const std::string& query, bool wholeWords, const std::string& lang,
+              int limit) {
   json found = json::array();
-  for (const NoteHit& hit : notes.search(query, kNoteHits, SearchMatch::phrases, wholeWords)) {
+  for (const NoteHit& hit : notes.search(query, limit, SearchMatch::phrases, wholeWords)) {
     const Note& n = hit.note;
     const std::string ref =
         text::formatReference({static_cast<int>(n.book), static_cast<int>(n.chapter),
@@ -69,8 +71,6 @@ json noteHits(NotesRepo& notes, const std::string& query, bool wholeWords,
   }
   return found;
 }
-
-}  // namespace
 
 json emptySearchResult() {
   return json{{"reference", nullptr},
@@ -115,7 +115,7 @@ json searchBible(StudyData& data, const json& request) {
           verseHits(*data.bible, searched, *translation,
                     limitField(request, "limit", kDefaultVerseHits), wholeWords, lang);
   }
-  if (data.notes) result["notes"] = noteHits(*data.notes, searched, wholeWords, lang);
+  if (data.notes) result["notes"] = noteHits(*data.notes, searched, wholeWords, lang, kNoteHits);
   return result;
 }
 

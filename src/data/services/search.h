@@ -3,6 +3,7 @@
 // translation and matching notes, at once.
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "data/study_data.h"
 
@@ -14,6 +15,12 @@ namespace kalamo::data {
 // requested one when installed, else the default one) and notes ([{id, title, ref, snippet}], at
 // most 8). A query shorter than 2 UTF-16 units gives the empty result without reading anything.
 nlohmann::json searchBible(StudyData& data, const nlohmann::json& request);
+
+// At most `limit` notes matching `query` (phrases; whole words unless `wholeWords` is false), as
+// [{id, title, ref, snippet}]: the title in display form, the ref of the note's passage, the
+// snippet with its hits marked.
+nlohmann::json noteHits(NotesRepo& notes, const std::string& query, bool wholeWords,
+                        const std::string& lang, int limit);
 
 // {reference: null, references: [], verses: [], notes: []}
 nlohmann::json emptySearchResult();

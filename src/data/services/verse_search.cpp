@@ -161,21 +161,15 @@ json bookCounts(const std::vector<Place>& places, const std::string& lang) {
   return out;
 }
 
+// The page draws the notes' snippets as segments.
 json noteHitsOf(NotesRepo& notes, const std::string& query, bool wholeWords,
                 const std::string& lang) {
-  json out = json::array();
-  for (const NoteHit& hit : notes.search(query, kNoteHits, SearchMatch::phrases, wholeWords)) {
-    const Note& n = hit.note;
-    const std::string ref =
-        text::formatReference({static_cast<int>(n.book), static_cast<int>(n.chapter),
-                               static_cast<int>(n.verseStart), static_cast<int>(n.verseEnd)},
-                              lang);
-    out.push_back({{"id", n.id},
-                   {"title", text::displayReference(ref)},
-                   {"ref", ref},
-                   {"segments", segmentsOf(hit.snippet)}});
+  json hits = noteHits(notes, query, wholeWords, lang, kNoteHits);
+  for (json& hit : hits) {
+    hit["segments"] = segmentsOf(hit["snippet"].get<std::string>());
+    hit.erase("snippet");
   }
-  return out;
+  return hits;
 }
 
 }  // namespace

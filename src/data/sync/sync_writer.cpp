@@ -104,150 +104,100 @@ void SyncFileWriter::value(const std::optional<std::int64_t>& n) {
 }
 
 void SyncFileWriter::endRecord(const SyncStamp& s) {
-  field("updatedAt");
-  value(s.updatedAt);
-  field("deletedAt");
-  value(s.deletedAt);
+  member("updatedAt", s.updatedAt);
+  member("deletedAt", s.deletedAt);
   out_ += '}';
 }
 
 void SyncFileWriter::add(const SyncNote& r) {
   beginRecord();
-  field("id");
-  value(r.id);
-  field("book");
-  value(r.book);
-  field("chapter");
-  value(r.chapter);
-  field("verseStart");
-  value(r.verseStart);
-  field("verseEnd");
-  value(r.verseEnd);
-  field("body");
-  value(r.body);
-  field("kind");
-  value(r.kind);
-  field("eventDate");
-  value(r.eventDate);
-  field("source");
-  value(r.source);
-  field("createdAt");
-  value(r.createdAt);
+  member("id", r.id);
+  member("book", r.book);
+  member("chapter", r.chapter);
+  member("verseStart", r.verseStart);
+  member("verseEnd", r.verseEnd);
+  member("body", r.body);
+  member("kind", r.kind);
+  member("eventDate", r.eventDate);
+  member("source", r.source);
+  member("createdAt", r.createdAt);
   endRecord(r.stamp);
 }
 
 void SyncFileWriter::add(const SyncMark& r) {
   beginRecord();
-  field("book");
-  value(r.book);
-  field("chapter");
-  value(r.chapter);
-  field("verse");
-  value(r.verse);
-  field("style");
-  value(r.style);
-  field("color");
-  value(r.color);
+  member("book", r.book);
+  member("chapter", r.chapter);
+  member("verse", r.verse);
+  member("style", r.style);
+  member("color", r.color);
   endRecord(r.stamp);
 }
 
 void SyncFileWriter::add(const SyncTextMark& r) {
   beginRecord();
-  field("id");
-  value(r.id);
-  field("book");
-  value(r.book);
-  field("chapter");
-  value(r.chapter);
-  field("verse");
-  value(r.verse);
-  field("translationId");
-  value(r.translationId);
-  field("start");
-  value(r.start);
-  field("end");
-  value(r.end);
-  field("quote");
-  value(r.quote);
-  field("style");
-  value(r.style);
-  field("color");
-  value(r.color);
+  member("id", r.id);
+  member("book", r.book);
+  member("chapter", r.chapter);
+  member("verse", r.verse);
+  member("translationId", r.translationId);
+  member("start", r.start);
+  member("end", r.end);
+  member("quote", r.quote);
+  member("style", r.style);
+  member("color", r.color);
   if (r.lineStyle) {
-    field("lineStyle");
-    value(*r.lineStyle);
+    member("lineStyle", *r.lineStyle);
   }
   endRecord(r.stamp);
 }
 
 void SyncFileWriter::add(const SyncInk& r) {
   beginRecord();
-  field("id");
-  value(r.id);
-  field("book");
-  value(r.book);
-  field("chapter");
-  value(r.chapter);
-  field("verse");
-  value(r.verse);
-  field("kind");
-  value(r.kind);
-  field("color");
-  value(r.color);
+  member("id", r.id);
+  member("book", r.book);
+  member("chapter", r.chapter);
+  member("verse", r.verse);
+  member("kind", r.kind);
+  member("color", r.color);
   field("width");
   out_ += nlohmann::json(r.width).dump();  // the number exactly as the JSON library writes it
-  field("data");
-  value(r.data);
+  member("data", r.data);
   endRecord(r.stamp);
 }
 
 void SyncFileWriter::add(const SyncPref& r) {
   beginRecord();
-  field("key");
-  value(r.key);
-  field("value");
-  value(r.value);
+  member("key", r.key);
+  member("value", r.value);
   endRecord(r.stamp);
 }
 
 void SyncFileWriter::add(const SyncPlan& r) {
   beginRecord();
-  field("planId");
-  value(r.planId);
-  field("startedOn");
-  value(r.startedOn);
+  member("planId", r.planId);
+  member("startedOn", r.startedOn);
   endRecord(r.stamp);
 }
 
 void SyncFileWriter::add(const SyncPlanDay& r) {
   beginRecord();
-  field("planId");
-  value(r.planId);
-  field("day");
-  value(r.day);
-  field("readOn");
-  value(r.readOn);
+  member("planId", r.planId);
+  member("day", r.day);
+  member("readOn", r.readOn);
   endRecord(r.stamp);
 }
 
 void SyncFileWriter::add(const SyncAttachment& r) {
   beginRecord();
-  field("id");
-  value(r.id);
-  field("kind");
-  value(r.kind);
-  field("mime");
-  value(r.mime);
-  field("name");
-  value(r.name);
-  field("size");
-  value(r.size);
-  field("durationMs");
-  value(r.durationMs);
-  field("sha256");
-  value(r.sha256);
-  field("createdAt");
-  value(r.createdAt);
+  member("id", r.id);
+  member("kind", r.kind);
+  member("mime", r.mime);
+  member("name", r.name);
+  member("size", r.size);
+  member("durationMs", r.durationMs);
+  member("sha256", r.sha256);
+  member("createdAt", r.createdAt);
   endRecord(r.stamp);
 }
 

@@ -41,6 +41,12 @@ class SyncFileWriter {
   void value(const std::string& text) { value(std::string_view(text)); }
   void value(const std::optional<std::string>& text);
   void value(const std::optional<std::int64_t>& n);
+  // One field and its value.
+  template <class T>
+  void member(std::string_view name, const T& v) {
+    field(name);
+    value(v);
+  }
   void beginRecord();
   // Every record ends with its stamp.
   void endRecord(const SyncStamp& s);
