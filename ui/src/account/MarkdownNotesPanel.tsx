@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 
 import { call } from '../bridge/methods';
 import type { MarkdownImport, NotesFolderState } from '../bridge/types/markdown';
+import { plural } from '../common/localDate';
 import { base64ToBytes, bytesToBase64 } from '../editor/attachments';
 import { saveGeneratedFile } from '../create/saveFile';
 import { errorMessage } from './account';
@@ -120,7 +121,7 @@ export function MarkdownNotesPanel({ onChanged, initial }: { onChanged: () => vo
           </p>
           {problems.length > 0 && (
             <details open={problems.length <= 3}>
-              <summary>{problems.length === 1 ? '1 aviso' : `${problems.length} avisos`}</summary>
+              <summary>{plural(problems.length, 'aviso', 'avisos')}</summary>
               <ul className="markdown-notes-problems small">
                 {problems.slice(0, SHOWN_PROBLEMS).map((line, i) => (
                   <li key={i}>{line}</li>

@@ -3,11 +3,10 @@
 // the verse it starts on. A long entry waits folded under its place, so the chapter stays readable.
 import { useCallback, useMemo } from 'react';
 
-import { call } from '../bridge/methods';
 import type { CommentaryEntry, CommentaryInfo } from '../bridge/types/commentary';
 import { InlineError, Loading } from '../common/states';
-import { useAsync } from '../common/useAsync';
 import { entriesByVerse, useChapterCommentary } from './chapterCommentary';
+import { CommentaryHead } from './CommentaryColumn';
 import type { CommentaryColumnState } from './columnState';
 import { EntryView } from './EntryView';
 
@@ -45,7 +44,6 @@ export function CommentaryBelow(props: {
 }) {
   const { book, chapter, verses, state, onOpen } = props;
   const load = useChapterCommentary(book, chapter, state.id);
-  const list = useAsync(() => call('listCommentaries'), []);
   const result = load.status === 'ok' && load.value.ok ? load.value : null;
   const byVerse = useMemo(() => (result ? entriesByVerse(result.entries, verses) : null), [result, verses]);
   const below = useCallback(
@@ -61,28 +59,12 @@ export function CommentaryBelow(props: {
     [byVerse, result, onOpen],
   );
 
-  const commentaries = list.status === 'ok' ? list.value.commentaries : [];
   const failure = load.status === 'ok' && !load.value.ok ? load.value : null;
   const chapterWide = byVerse?.get(0);
   return (
     <>
       <section className="cm-below-bar" aria-label="Comentário">
-        <header className="cm-column-head">
-          {commentaries.length > 1 && result ? (
-            <select aria-label="Escolher o comentário" value={result.commentary.id} onChange={(e) => state.show(e.target.value)}>
-              {commentaries.map((c) => (
-                <option key={c.id} value={c.id}>
-                  {c.name}
-                </option>
-              ))}
-            </select>
-          ) : (
-            <strong>{result ? result.commentary.name : 'Comentário'}</strong>
-          )}
-          <button type="button" className="icon-button" aria-label="Fechar o comentário" onClick={state.hide}>
-            ×
-          </button>
-        </header>
+        <CommentaryHead shown={result ? result.commentary : null} state={state} />
         {load.status === 'loading' ? (
           <Loading />
         ) : load.status === 'error' || (failure && failure.code !== 'no-data') ? (

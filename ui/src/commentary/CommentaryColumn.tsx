@@ -4,7 +4,7 @@
 import { useEffect, useRef } from 'react';
 
 import { call } from '../bridge/methods';
-import type { CommentaryEntry } from '../bridge/types/commentary';
+import type { CommentaryEntry, CommentaryInfo } from '../bridge/types/commentary';
 import { EmptyState, InlineError, Loading } from '../common/states';
 import { useAsync } from '../common/useAsync';
 import { readChapter, useChapterCommentary } from './chapterCommentary';
@@ -72,7 +72,6 @@ function useFollowScroll(column: React.RefObject<HTMLElement | null>, entries: C
 export function CommentaryColumn(props: { book: number; chapter: number; state: CommentaryColumnState; onOpen: (ref: string) => void }) {
   const { book, chapter, state } = props;
   const load = useChapterCommentary(book, chapter, state.id);
-  const list = useAsync(() => call('listCommentaries'), []);
   const column = useRef<HTMLElement>(null);
   const result = load.status === 'ok' ? load.value : null;
   const entries = result?.ok ? result.entries : null;
@@ -86,25 +85,9 @@ export function CommentaryColumn(props: { book: number; chapter: number; state: 
     if (loaded) void readChapter(book, chapter + 1, state.id).catch(() => undefined);
   }, [loaded, book, chapter, state.id]);
 
-  const commentaries = list.status === 'ok' ? list.value.commentaries : [];
   return (
     <aside className="cm-column" aria-label="Comentário" ref={column}>
-      <header className="cm-column-head">
-        {commentaries.length > 1 && result?.ok ? (
-          <select aria-label="Escolher o comentário" value={result.commentary.id} onChange={(e) => state.show(e.target.value)}>
-            {commentaries.map((c) => (
-              <option key={c.id} value={c.id}>
-                {c.name}
-              </option>
-            ))}
-          </select>
-        ) : (
-          <strong>{result?.ok ? result.commentary.name : 'Comentário'}</strong>
-        )}
-        <button type="button" className="icon-button" aria-label="Fechar o comentário" onClick={state.hide}>
-          ×
-        </button>
-      </header>
+      <CommentaryHead shown={result?.ok ? result.commentary : null} state={state} />
       {load.status === 'loading' ? (
         <Loading />
       ) : result && !result.ok && result.code === 'no-data' ? (
@@ -145,5 +128,30 @@ export function CommentaryToggle({ state, below = false }: { state: CommentaryCo
     >
       Comentário
     </button>
+  );
+}
+
+// The head of a commentary's column or bar: a chooser of the installed commentaries when there are
+// several (else the name of the one shown) and the close button.
+export function CommentaryHead({ shown, state }: { shown: CommentaryInfo | null; state: CommentaryColumnState }) {
+  const list = useAsync(() => call('listCommentaries'), []);
+  const commentaries = list.status === 'ok' ? list.value.commentaries : [];
+  return (
+    <header className="cm-column-head">
+      {commentaries.length > 1 && shown ? (
+        <select aria-label="Escolher o comentário" value={shown.id} onChange={(e) => state.show(e.target.value)}>
+          {commentaries.map((c) => (
+            <option key={c.id} value={c.id}>
+              {c.name}
+            </option>
+          ))}
+        </select>
+      ) : (
+        <strong>{shown ? shown.name : 'Comentário'}</strong>
+      )}
+      <button type="button" className="icon-button" aria-label="Fechar o comentário" onClick={state.hide}>
+        ×
+      </button>
+    </header>
   );
 }

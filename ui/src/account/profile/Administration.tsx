@@ -2,6 +2,7 @@
 import { useState } from 'react';
 
 import { call } from '../../bridge/methods';
+import { plural } from '../../common/localDate';
 import { useAsync } from '../../common/useAsync';
 import { relativeTime } from '../../notes/noteText';
 import { errorMessage } from '../account';
@@ -33,7 +34,7 @@ export function Administration({ self, actions }: { self: string; actions: Profi
                 </strong>
                 <span className="muted small">
                   {u.name ? `${u.email} · ` : ''}
-                  {u.records} {u.records === 1 ? 'registro' : 'registros'} · desde {relativeTime(u.createdAt, now)}
+                  {plural(u.records, 'registro', 'registros')} · desde {relativeTime(u.createdAt, now)}
                 </span>
               </span>
               {u.id !== self && (
